@@ -1,0 +1,53 @@
+#include "app/Startup.h"
+
+#include "app/TfrmAbout.h"
+#include "data/DataModule.h"
+#include "documents/TfrmMain.h"
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QLocale>
+
+const QString ConnectionFailureText = QStringLiteral(
+    "ОШИБКА СВЯЗИ С БАЗОЙ ДАННЫХ: ПРОВЕРЬТЕ НАЛИЧИЕ ФАЙЛА KVORA1.5.GDB ИЛИ ФУНКЦИОНАЛЬНОСТЬ FIREBIRD. "
+    "ЗА ДОПОЛНИТЕЛЬНОЙ СПРАВКОЙ ОБРАЩАЙТЕСЬ К РАЗРАБОТЧИКУ.");
+
+Program::~Program()
+{
+    // Exit: the main window saves its settings and commits while the connection is open;
+    // then the data module disconnects.
+    about.reset();
+    mainWindow.reset();
+    dataModule.reset();
+}
+
+void setUpApplication()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Kazakhstan));
+    QApplication::setApplicationName(ProgramTitle);
+}
+
+std::unique_ptr<Program> startProgram(const QString &workingDir, const QString &databasePath, bool showSplash)
+{
+    auto program = std::make_unique<Program>();
+    std::unique_ptr<TfrmAbout> splash;
+    if (showSplash) {
+        splash = std::make_unique<TfrmAbout>();
+        splash->showAsSplash();
+    }
+    program->dataModule = std::make_unique<DataModule>();
+    try {
+        program->dataModule->start(workingDir, databasePath, [](const QString &text) {
+            messages().error(nullptr, text);
+        });
+    } catch (const fb::Error &) {
+        splash.reset();
+        messages().error(nullptr, ConnectionFailureText);
+        return nullptr;
+    }
+    splash.reset();
+    program->mainWindow = std::make_unique<TfrmMain>();
+    program->about = std::make_unique<TfrmAbout>(program->mainWindow.get());
+    program->mainWindow->setAboutWindow(program->about.get());
+    return program;
+}

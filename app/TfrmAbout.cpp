@@ -1,0 +1,117 @@
+#include "app/TfrmAbout.h"
+
+#include "data/DataModule.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+QPixmap logo(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QSvgRenderer svg(QStringLiteral(":/app/logo.svg"));
+    QPainter p(&pm);
+    svg.render(&p);
+    return pm;
+}
+
+} // namespace
+
+TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmAbout"));
+    setWindowTitle(QStringLiteral("О ПРОГРАММЕ"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto *picture = new QLabel(this);
+    picture->setPixmap(logo(120));
+    picture->setAlignment(Qt::AlignTop);
+
+    auto *title = new QLabel(QStringLiteral("<span style='font-size:16pt; font-weight:bold'>%1</span>").arg(ProgramTitle), this);
+    auto *text = new QLabel(
+        QStringLiteral("Программа учета сделок и выписки первичных документов<br>"
+                       "для индивидуальных предпринимателей и малых предприятий Казахстана:<br>"
+                       "счета на оплату, счета-фактуры, акты выполненных работ, накладные,<br>"
+                       "приходные кассовые ордера, доверенности, платежные поручения,<br>"
+                       "договоры и коммерческие предложения; мини-склад, книга доходов<br>"
+                       "и расходов, акт сверки взаиморасчетов."),
+        this);
+    auto *maker = new QLabel(QStringLiteral("Разработчик: команда Tallyvo<br>"
+                                            "Сайт: <a href='https://tallyvo.kz'>tallyvo.kz</a><br>"
+                                            "E-mail: <a href='mailto:support@tallyvo.kz'>support@tallyvo.kz</a>"),
+                             this);
+    maker->setTextFormat(Qt::RichText);
+    maker->setOpenExternalLinks(false);
+    connect(maker, &QLabel::linkActivated, this, [](const QString &link) { shell().open(link); });
+
+    auto *textBox = new QVBoxLayout;
+    textBox->addWidget(title);
+    textBox->addSpacing(6);
+    textBox->addWidget(text);
+    textBox->addSpacing(6);
+    textBox->addWidget(maker);
+    textBox->addStretch();
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(picture);
+    top->addSpacing(12);
+    top->addLayout(textBox);
+
+    btnOk = new QPushButton(QStringLiteral("ОК"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnManual = new QPushButton(QStringLiteral("РУКОВОДСТВО ПОЛЬЗОВАТЕЛЯ"), this);
+    btnManual->setObjectName(QStringLiteral("btnManual"));
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnManual, &QPushButton::clicked, this, &TfrmAbout::btnManualClick);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnManual);
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+
+    auto *root = new QVBoxLayout(this);
+    root->addLayout(top);
+    root->addSpacing(8);
+    root->addLayout(buttons);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmAbout::showAsSplash()
+{
+    btnOk->hide();
+    btnManual->hide();
+    setWindowTitle(QString());
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setCursor(Qt::BusyCursor);
+    adjustSize();
+    if (QScreen *screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    repaint();
+    QApplication::processEvents();
+}
+
+void TfrmAbout::btnManualClick()
+{
+    const QString base = DataModule::instance() && !dm().workingDir().isEmpty() ? dm().workingDir() : QDir::currentPath();
+    const QString manual = QDir(base).filePath(QStringLiteral("README.PDF"));
+    if (!QFileInfo::exists(manual)) {
+        messages().info(this, QStringLiteral("РУКОВОДСТВО ПОЛЬЗОВАТЕЛЯ НЕ НАЙДЕНО: ФАЙЛ %1 ОТСУТСТВУЕТ.")
+                                  .arg(QDir::toNativeSeparators(manual)));
+        return;
+    }
+    shell().open(manual);
+}

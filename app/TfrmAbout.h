@@ -1,0 +1,21 @@
+#pragma once
+// "О ПРОГРАММЕ": what the program is and who makes it; also the start-up splash.
+
+#include <QDialog>
+
+class QPushButton;
+
+class TfrmAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAbout(QWidget *parent = nullptr);
+
+    // The splash: no OK button, no caption, the busy cursor of a starting program.
+    void showAsSplash();
+
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnManual = nullptr;
+
+private:
+    void btnManualClick();
+};

@@ -1,0 +1,34 @@
+#include "data/CreateDatabase.h"
+
+#include "data/DataModule.h"
+#include "data/Schema.h"
+#include "data/fb/fb.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void createDatabase(const QString &dir, bool demo)
+{
+    const QString path = DataModule::databasePathFor(dir);
+    if (QFileInfo::exists(path))
+        throw fb::Error(QStringLiteral("ФАЙЛ %1 УЖЕ СУЩЕСТВУЕТ. СУЩЕСТВУЮЩАЯ БАЗА ДАННЫХ НЕ ПЕРЕЗАПИСЫВАЕТСЯ.").arg(path));
+    if (!QDir().mkpath(dir))
+        throw fb::Error(QStringLiteral("НЕ УДАЛОСЬ СОЗДАТЬ ПАПКУ %1").arg(dir));
+    QDir(dir).mkpath(QStringLiteral("img"));
+
+    fb::Connection conn;
+    conn.create(path, DatabaseUser, DatabasePassword);
+    fb::Transaction tr(conn);
+    tr.start();
+    for (const QString &sql : schema::createStatements()) {
+        fb::executeSql(tr, sql);
+        tr.commit(); // each DDL statement takes effect before the next refers to it
+        tr.start();
+    }
+    fb::executeSql(tr, QStringLiteral("insert into REKVIZITY (KOD, NUMSTART, VARRASCHET, STNDS) "
+                                      "values (gen_id(REKVIZITY_KOD_GEN, 1), 1, 0, 12)"));
+    if (demo)
+        fillDemoData(tr, dir);
+    tr.commit();
+    conn.detach();
+}

@@ -1,0 +1,236 @@
+#include "data/DataModule.h"
+
+#include "data/Computations.h"
+#include "data/Schema.h"
+#include "data/Upgrade.h"
+
+#include <QDir>
+
+const QString ProgramTitle = QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5");
+const QString DatabaseFileName = QStringLiteral("KVORA1.5.GDB");
+const QString DatabaseUser = QStringLiteral("SYSDBA");
+const QString DatabasePassword = QStringLiteral("quillbark");
+const QString DataModule::DetailSql = QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=0 order by NUM");
+
+DataModule *DataModule::s_instance = nullptr;
+
+DataModule::DataModule(QObject *parent) : QObject(parent), m_tr(m_conn)
+{
+    s_instance = this;
+    DSetRekvizity = make(QStringLiteral("DSetRekvizity"), QStringLiteral("REKVIZITY"),
+                         QStringLiteral("Select * from REKVIZITY "), QStringLiteral("REKVIZITY_KOD_GEN"));
+    DSetSchetORG = make(QStringLiteral("DSetSchetORG"), QStringLiteral("RASSCHET"),
+                        QStringLiteral("Select * from RASSCHET where KODORG=0 order by IIK"), QStringLiteral("RASSCHET_KOD_GEN"));
+    DSetDocs = make(QStringLiteral("DSetDocs"), QStringLiteral("DOCS"), QStringLiteral("Select * from DOCS"),
+                    QStringLiteral("DOCS_KOD_GEN"));
+    DSetDetail = make(QStringLiteral("DSetDetail"), QStringLiteral("DETAILDOCS"), DetailSql, QStringLiteral("DETAILDOCS_KOD_GEN"));
+    DSetDetail->setMaster(DSetDocs);
+    DSetDetOSN = makeReadOnly(QStringLiteral("DSetDetOSN"), DetailSql, schema::table(QStringLiteral("DETAILDOCS")).columnNames());
+    DSetDetOSN->setMaster(DSetDocs);
+    DSetNumDetail = makeReadOnly(QStringLiteral("DSetNumDetail"),
+                                 QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD order by NUM desc"),
+                                 {QStringLiteral("KOD"), QStringLiteral("KODDOCS"), QStringLiteral("NUM"), QStringLiteral("TIP")});
+    DSetNumDetail->setMaster(DSetDocs);
+    DSetKOD = makeReadOnly(QStringLiteral("DSetKOD"), QStringLiteral("Select * from DOCS where KODARCHIV=0"),
+                           {QStringLiteral("KOD"), QStringLiteral("KODARCHIV"), QStringLiteral("NUMSCH"), QStringLiteral("NUMSCHF"),
+                            QStringLiteral("NUMACT"), QStringLiteral("NUMNAKL"), QStringLiteral("NUMPRIX"), QStringLiteral("NUMDOV"),
+                            QStringLiteral("NUMPLAT"), QStringLiteral("NUMDOG"), QStringLiteral("NUMPREDL")});
+    DSetPS = makeReadOnly(QStringLiteral("DSetPS"),
+                          QStringLiteral("select NUMSCHPRED from  DOCS where NUMSCHPRED<>0 and KODARCHIV=0 order by NUMSCHPRED desc"),
+                          {QStringLiteral("NUMSCHPRED")});
+    DSetOS = makeReadOnly(QStringLiteral("DSetOS"),
+                          QStringLiteral("select NUMSCHOKON from  DOCS where NUMSCHOKON<>0 and KODARCHIV=0 order by NUMSCHOKON desc"),
+                          {QStringLiteral("NUMSCHOKON")});
+    DSetClients = make(QStringLiteral("DSetClients"), QStringLiteral("CLIENTS"),
+                       QStringLiteral("Select * from CLIENTS where TIP=0 order by NAMEORG"), QStringLiteral("CLIENTS_KOD_GEN"));
+    DSetSchets = make(QStringLiteral("DSetSchets"), QStringLiteral("RASSCHET"),
+                      QStringLiteral("Select * from RASSCHET where KODORG=:KOD order by IIK"), QStringLiteral("RASSCHET_KOD_GEN"));
+    DSetSchets->setMaster(DSetClients);
+    DSetOsnovanie = make(QStringLiteral("DSetOsnovanie"), QStringLiteral("OSNOVANIE"),
+                         QStringLiteral("Select * from OSNOVANIE where KODORG=:KOD order by osnovanie"),
+                         QStringLiteral("OSNOVANIE_KOD_GEN"));
+    DSetOsnovanie->setMaster(DSetClients);
+    DSetKNP = make(QStringLiteral("DSetKNP"), QStringLiteral("KNP"), QStringLiteral("Select * from KNP order by KNP"),
+                   QStringLiteral("KNP_KOD_GEN"));
+    DSetNomenkl = make(QStringLiteral("DSetNomenkl"), QStringLiteral("NOMENKLOTURA"),
+                       QStringLiteral("Select * from NOMENKLOTURA order by NAME"), QStringLiteral("NOMENKLOTURA_KOD_GEN"));
+    DSetJurn = make(QStringLiteral("DSetJurn"), QStringLiteral("JURN"),
+                    QStringLiteral("Select * from JURN where KODNOM=:KOD order by DATA, KOD "), QStringLiteral("JURN_KOD_GEN"));
+    DSetJurn->setMaster(DSetNomenkl);
+    DSetRasx = make(QStringLiteral("DSetRasx"), QStringLiteral("RASX"), QStringLiteral("Select * from RASX order by DATA"),
+                    QStringLiteral("RASX_KOD_GEN"));
+    DSetDetRasx = make(QStringLiteral("DSetDetRasx"), QStringLiteral("DETRASX"),
+                       QStringLiteral("Select * from DETRASX where KODRASX=:KOD order by NUM"), QStringLiteral("DETRASX_KOD_GEN"));
+    DSetDetRasx->setMaster(DSetRasx);
+    DSetNumDetRasx = makeReadOnly(QStringLiteral("DSetNumDetRasx"),
+                                  QStringLiteral("Select * from DETRASX where KODRASX=:KOD order by NUM desc"),
+                                  {QStringLiteral("KOD"), QStringLiteral("KODRASX"), QStringLiteral("NUM")});
+    DSetNumDetRasx->setMaster(DSetRasx);
+    DSetTbNst = make(QStringLiteral("DSetTbNst"), QStringLiteral("TABLNASTR"),
+                     QStringLiteral("Select * from TABLNASTR where TIP=1 order by A"));
+    DSetAktSverki = make(QStringLiteral("DSetAktSverki"), QStringLiteral("AKTSVERKI"), QStringLiteral("Select * from AKTSVERKI"));
+    DSetStart = makeReadOnly(QStringLiteral("DSetStart"), QStringLiteral("Select * from DOCS"),
+                             {QStringLiteral("KBE"), QStringLiteral("BINIIN"), QStringLiteral("IIK"), QStringLiteral("BIK"),
+                              QStringLiteral("KNP")});
+    for (const char *f : {"KBE", "BINIIN", "IIK", "BIK", "KNP"})
+        DSetStart->setFieldLength(QString::fromLatin1(f), 512);
+
+    setupRecordDefaults();
+    computations::install(*this);
+}
+
+DataModule::~DataModule()
+{
+    try {
+        disconnectDatabase();
+    } catch (...) {
+    }
+    for (Dataset *d : m_all)
+        delete d;
+    m_all.clear();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+Dataset *DataModule::make(const QString &name, const QString &table, const QString &sql, const QString &generator)
+{
+    auto *d = new Dataset(name, m_tr);
+    d->setTable(schema::table(table));
+    d->setSql(sql);
+    d->setGenerator(generator);
+    m_all.push_back(d);
+    return d;
+}
+
+Dataset *DataModule::makeReadOnly(const QString &name, const QString &sql, const QStringList &fields)
+{
+    auto *d = new Dataset(name, m_tr);
+    d->setFieldNames(fields);
+    d->setSql(sql);
+    m_all.push_back(d);
+    return d;
+}
+
+void DataModule::setupRecordDefaults()
+{
+    DSetDocs->setDeclaredDefault(QStringLiteral("TIPDOG"), 0);
+    DSetDocs->setDeclaredDefault(QStringLiteral("TIPSCHPRNT"), 0);
+    DSetDocs->setDeclaredDefault(QStringLiteral("TIPOPL"), 0);
+    DSetDetail->setDeclaredDefault(QStringLiteral("POMESH"), QStringLiteral(" "));
+    DSetDetRasx->setDeclaredDefault(QStringLiteral("OPRIXOD"), 0);
+
+    DSetDocs->setNewRecordHandler([this](Dataset &d) {
+        d.setValue(QStringLiteral("KODARCHIV"), 0);
+        d.setValue(QStringLiteral("TIPDOG"), 0);
+        // The city of a contract is the first word of the firm's address, with its blank.
+        const QString adres = DSetRekvizity->str(QStringLiteral("ADRES"));
+        const int blank = adres.indexOf(QLatin1Char(' '));
+        d.setValue(QStringLiteral("CITY"), blank >= 0 ? adres.left(blank + 1) : QString());
+        d.setValue(QStringLiteral("SPEC"), QStringLiteral("КОММЕРЧЕСКОЕ ПРЕДЛОЖЕНИЕ"));
+        d.setValue(QStringLiteral("ITOG"), QStringLiteral("НАСТОЯЩЕЕ ПРЕДЛОЖЕНИЕ ДЕЙСТВИТЕЛЬНО В ТЕЧЕНИЕ 7 ДНЕЙ"));
+    });
+    DSetDetail->setNewRecordHandler([this](Dataset &d) {
+        d.setValue(QStringLiteral("KODDOCS"), DSetDocs->value(QStringLiteral("KOD")));
+        d.setValue(QStringLiteral("TIP"), CurTip);
+        d.setValue(QStringLiteral("USLUGA"), CurUsluga == 1 ? 1 : 0);
+    });
+    DSetClients->setNewRecordHandler([this](Dataset &d) { d.setValue(QStringLiteral("TIP"), ClientsTab); });
+    DSetSchets->setNewRecordHandler([this](Dataset &d) {
+        d.setValue(QStringLiteral("KODORG"), DSetClients->value(QStringLiteral("KOD")));
+    });
+    DSetSchetORG->setNewRecordHandler([](Dataset &d) { d.setValue(QStringLiteral("KODORG"), 0); });
+    DSetOsnovanie->setNewRecordHandler([this](Dataset &d) {
+        d.setValue(QStringLiteral("KODORG"), DSetClients->value(QStringLiteral("KOD")));
+    });
+    DSetNomenkl->setNewRecordHandler([this](Dataset &d) { d.setValue(QStringLiteral("TIP"), NomenklTab); });
+    DSetJurn->setNewRecordHandler([this](Dataset &d) {
+        d.setValue(QStringLiteral("KODNOM"), DSetNomenkl->value(QStringLiteral("KOD")));
+    });
+    DSetDetRasx->setNewRecordHandler([this](Dataset &d) {
+        d.setValue(QStringLiteral("KODRASX"), DSetRasx->value(QStringLiteral("KOD")));
+    });
+}
+
+std::vector<Dataset *> DataModule::datasets() const
+{
+    return m_all;
+}
+
+Dataset *DataModule::dataset(const QString &name) const
+{
+    for (Dataset *d : m_all)
+        if (d->name().compare(name, Qt::CaseInsensitive) == 0)
+            return d;
+    return nullptr;
+}
+
+QString DataModule::databasePathFor(const QString &workingDir)
+{
+    return QDir::toNativeSeparators(workingDir) + QDir::separator() + DatabaseFileName;
+}
+
+void DataModule::connectTo(const QString &workingDir, const QString &databasePath)
+{
+    disconnectDatabase();
+    m_workingDir = workingDir;
+    m_databasePath = databasePath.isEmpty() ? databasePathFor(workingDir) : databasePath;
+    m_conn.attach(m_databasePath, DatabaseUser, DatabasePassword);
+}
+
+void DataModule::start(const QString &workingDir, const QString &databasePath,
+                       const std::function<void(const QString &)> &upgradeError)
+{
+    connectTo(workingDir, databasePath);
+    m_tr.startIfInactive();
+    try {
+        upgradeSchema(*this);
+        schema::createMissingIndexes(m_tr);
+    } catch (const fb::Error &e) {
+        // The rest of the upgrade waits for the next start; what ran stays committed.
+        for (Dataset *d : m_all)
+            d->close();
+        if (upgradeError)
+            upgradeError(e.message());
+    }
+    DSetDocs->close();
+    if (m_tr.active())
+        m_tr.commit();
+}
+
+void DataModule::disconnectDatabase()
+{
+    if (!m_conn.attached())
+        return;
+    for (Dataset *d : m_all)
+        d->unprepare();
+    if (m_tr.active())
+        m_tr.commit();
+    m_conn.detach();
+}
+
+void DataModule::commit()
+{
+    if (m_tr.active())
+        m_tr.commit();
+}
+
+void DataModule::commitAndRefresh()
+{
+    const QVariant kod = DSetDocs->isOpen() ? DSetDocs->value(QStringLiteral("KOD")) : QVariant();
+    if (m_tr.active())
+        m_tr.commit();
+    for (Dataset *d : m_all)
+        d->close();
+    m_tr.startIfInactive();
+    for (Dataset *d : {DSetRekvizity, DSetSchetORG, DSetDocs, DSetNomenkl, DSetClients, DSetSchets, DSetKNP, DSetDetail,
+                       DSetOsnovanie, DSetTbNst, DSetJurn})
+        d->open();
+    if (kod.isValid() && !DSetDocs->locate(QStringLiteral("KOD"), kod))
+        DSetDocs->first();
+    const bool any = !DSetDocs->isEmpty();
+    const QString caption = DSetRekvizity->str(QStringLiteral("NAMEORG")) + QLatin1Char(' ') + ProgramTitle;
+    if (m_view) {
+        m_view->setRecordActionsEnabled(any);
+        m_view->setRegisterCaption(caption);
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The data module: the one connection, the one transaction, every shared dataset and
+// the process-wide mode values, from start-up to exit.
+
+#include "data/Dataset.h"
+#include "data/fb/fb.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// What commit-and-refresh tells the main window.
+class RegisterView {
+public:
+    virtual ~RegisterView() = default;
+    virtual void setRecordActionsEnabled(bool enabled) = 0;
+    virtual void setRegisterCaption(const QString &caption) = 0;
+};
+
+extern const QString ProgramTitle;   // "ОРВЕНДА ТАЛЛИВО 1.5"
+extern const QString DatabaseFileName; // "KVORA1.5.GDB"
+extern const QString DatabaseUser;
+extern const QString DatabasePassword;
+
+class DataModule : public QObject {
+    Q_OBJECT
+public:
+    explicit DataModule(QObject *parent = nullptr);
+    ~DataModule() override;
+
+    static DataModule *instance() { return s_instance; }
+
+    // Connects to the database of the working directory (or to the path given) and
+    // upgrades an older layout. Throws fb::Error when the connection fails; an error
+    // of an upgrade statement is passed to upgradeError and start-up goes on.
+    void start(const QString &workingDir, const QString &databasePath = QString(),
+               const std::function<void(const QString &)> &upgradeError = {});
+    // Connects without the upgrade (tools and tests that made the file themselves).
+    void connectTo(const QString &workingDir, const QString &databasePath = QString());
+    void disconnectDatabase();
+
+    QString workingDir() const { return m_workingDir; }
+    QString databasePath() const { return m_databasePath; }
+    static QString databasePathFor(const QString &workingDir);
+
+    fb::Connection &connection() { return m_conn; }
+    fb::Transaction &transaction() { return m_tr; }
+    void commit();
+
+    void commitAndRefresh();
+    void setRegisterView(RegisterView *view) { m_view = view; }
+
+    std::vector<Dataset *> datasets() const;
+    Dataset *dataset(const QString &name) const;
+
+    // The shared datasets.
+    Dataset *DSetRekvizity, *DSetSchetORG, *DSetDocs, *DSetDetail, *DSetDetOSN, *DSetNumDetail, *DSetKOD,
+        *DSetPS, *DSetOS, *DSetClients, *DSetSchets, *DSetOsnovanie, *DSetKNP, *DSetNomenkl, *DSetJurn,
+        *DSetRasx, *DSetDetRasx, *DSetNumDetRasx, *DSetTbNst, *DSetAktSverki, *DSetStart;
+
+    // Process-wide mode values.
+    int SchetMode = 0;
+    int CurTip = 0;
+    int CurUsluga = 0;
+    int NumSchKind = 0;
+    int NomenklMode = 0;
+    int OrgMode = 0;
+    int KnpMode = 0;
+    int OsnovanieMode = 0;
+    int VvodMode = 0;
+    QString SortDirection;       // "" or " DESC", flipped by each title click
+    // Active tabs of the counterparty and goods windows: new rows take them as TIP.
+    int ClientsTab = 0;
+    int NomenklTab = 0;
+
+    static const QString DetailSql;   // the normal statement of DSetDetail
+
+private:
+    Dataset *make(const QString &name, const QString &table, const QString &sql, const QString &generator = {});
+    Dataset *makeReadOnly(const QString &name, const QString &sql, const QStringList &fields);
+    void setupRecordDefaults();
+
+    static DataModule *s_instance;
+    fb::Connection m_conn;
+    fb::Transaction m_tr;
+    QString m_workingDir;
+    QString m_databasePath;
+    RegisterView *m_view = nullptr;
+    std::vector<Dataset *> m_all;
+};
+
+// The data module of the running program.
+inline DataModule &dm() { return *DataModule::instance(); }

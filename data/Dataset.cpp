@@ -1,0 +1,902 @@
+#include "data/Dataset.h"
+
+#include "data/Schema.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+constexpr int InitialFetch = 1;
+
+bool isNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool isTextType(fb::Type t)
+{
+    return t == fb::Type::Text || t == fb::Type::Char || t == fb::Type::Blob;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Record
+
+QVariant Record::value(const QString &field) const
+{
+    const int i = m_ds.fieldIndex(field);
+    return i >= 0 && i < m_row.size() ? m_row[i] : QVariant();
+}
+
+bool Record::isNull(const QString &field) const
+{
+    return isNullValue(value(field));
+}
+
+void Record::set(const QString &field, const QVariant &v)
+{
+    const int i = m_ds.fieldIndex(field);
+    if (i >= 0 && i < m_row.size())
+        m_row[i] = m_ds.coerce(i, v);
+}
+
+// ---------------------------------------------------------------- Dataset
+
+Dataset::Dataset(const QString &name, fb::Transaction &tr, QObject *parent)
+    : QObject(parent), m_name(name), m_tr(tr)
+{
+    setObjectName(name);
+    m_trListener = m_tr.addEndListener([this] { transactionEnding(); });
+}
+
+Dataset::~Dataset()
+{
+    m_tr.removeEndListener(m_trListener);
+}
+
+void Dataset::fail(const QString &message) const
+{
+    throw fb::Error(m_name + QStringLiteral(": ") + message);
+}
+
+void Dataset::setTable(const schema::TableDef &table)
+{
+    m_table = table.name;
+    m_tableColumns = table.columnNames();
+    m_fieldNames = m_tableColumns;
+    for (const auto &c : table.columns)
+        if (c.length > 0)
+            m_fieldLength.insert(c.name, c.length);
+}
+
+void Dataset::setFieldNames(const QStringList &names)
+{
+    m_fieldNames.clear();
+    for (const auto &n : names)
+        m_fieldNames << n.toUpper();
+}
+
+void Dataset::setFieldLength(const QString &name, int chars)
+{
+    m_fieldLength.insert(name.toUpper(), chars);
+}
+
+void Dataset::setSql(const QString &sql)
+{
+    if (sql == m_sql)
+        return;
+    m_sql = sql;
+    if (m_select && !m_select->cursorOpen())
+        m_select.reset();
+}
+
+void Dataset::replaceSql(const QString &sql)
+{
+    close();
+    m_sql.clear();
+    setSql(sql);
+    open();
+}
+
+void Dataset::setMaster(Dataset *master)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    if (master) {
+        connect(master, &Dataset::currentChanged, this, [this] { masterMoved(); });
+        connect(master, &Dataset::reset, this, [this] { masterMoved(); });
+        connect(master, &Dataset::rowChanged, this, [this](int row) {
+            if (row == m_master->recNo())
+                masterMoved();
+        });
+    }
+}
+
+void Dataset::setParam(const QString &name, const QVariant &value)
+{
+    m_params.insert(name.toUpper(), value);
+}
+
+void Dataset::setDeclaredDefault(const QString &field, const QVariant &value)
+{
+    m_defaults.insert(field.toUpper(), value);
+}
+
+void Dataset::addFieldRule(const QStringList &fields, Handler rule)
+{
+    QStringList up;
+    for (const auto &f : fields)
+        up << f.toUpper();
+    m_rules.emplace_back(up, std::move(rule));
+}
+
+void Dataset::addCalculatedField(const QString &name, fb::Type type)
+{
+    m_calcDefs.emplace_back(name, type);
+}
+
+// ---------------------------------------------------------------- update statements
+
+QString Dataset::insertSql() const
+{
+    QStringList params;
+    for (const auto &c : m_tableColumns)
+        params << QLatin1Char(':') + c;
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(m_table, m_tableColumns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+QString Dataset::modifySql() const
+{
+    QStringList sets;
+    for (const auto &c : m_tableColumns)
+        sets << c + QStringLiteral(" = :") + c;
+    return QStringLiteral("update %1 set %2 where KOD = :OLD_KOD").arg(m_table, sets.join(QStringLiteral(", ")));
+}
+
+QString Dataset::deleteSql() const
+{
+    return QStringLiteral("delete from %1 where KOD = :OLD_KOD").arg(m_table);
+}
+
+QString Dataset::refreshSql() const
+{
+    return QStringLiteral("select %1 from %2 where KOD = :KOD").arg(m_tableColumns.join(QStringLiteral(", ")), m_table);
+}
+
+void Dataset::ensureUpdateStatement(std::unique_ptr<fb::Statement> &stmt, const QString &sql)
+{
+    if (!stmt) {
+        auto s = std::make_unique<fb::Statement>(m_tr);
+        s->prepare(sql);
+        stmt = std::move(s);
+    }
+}
+
+void Dataset::bindRow(fb::Statement &stmt, const Row &row, const QVariant &oldKod)
+{
+    stmt.clearParameters();
+    for (const auto &c : m_tableColumns) {
+        const int i = fieldIndex(c);
+        stmt.setParameter(c, i >= 0 ? row[i] : QVariant());
+    }
+    stmt.setParameter(QStringLiteral("OLD_KOD"), oldKod);
+}
+
+// ---------------------------------------------------------------- open and close
+
+void Dataset::open()
+{
+    if (isOpen())
+        return;
+    if (m_sql.trimmed().isEmpty())
+        fail(QStringLiteral("SQL statement is empty"));
+    m_tr.startIfInactive();
+    try {
+        if (!m_select) {
+            auto s = std::make_unique<fb::Statement>(m_tr);
+            s->prepare(m_sql);
+            m_select = std::move(s);
+        }
+        bindFields(*m_select);
+    } catch (...) {
+        // a failed open must not keep a statement prepared on an older layout
+        m_select.reset();
+        throw;
+    }
+    m_select->clearParameters();
+    m_boundMasterKod = QVariant();
+    for (const auto &p : m_select->parameterNames()) {
+        if (m_master && p == QLatin1String("KOD")) {
+            m_boundMasterKod = m_master->isOpen() ? m_master->value(QStringLiteral("KOD")) : QVariant();
+            m_select->setParameter(p, m_boundMasterKod);
+        } else {
+            m_select->setParameter(p, m_params.value(p));
+        }
+    }
+    m_select->execute();
+    emit aboutToReset();
+    m_rows.clear();
+    m_allFetched = false;
+    m_cur = -1;
+    m_state = State::Browse;
+    m_modified = false;
+    fetchRows(InitialFetch);
+    m_cur = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    if (m_cur >= 0)
+        calcRow(m_rows[0]);
+    emit reset();
+    emit stateChanged();
+    emit currentChanged(m_cur);
+}
+
+void Dataset::bindFields(const fb::Statement &stmt)
+{
+    const auto &cols = stmt.columns();
+    QHash<QString, int> byName;
+    for (int i = 0; i < int(cols.size()); ++i)
+        if (!byName.contains(cols[i].name))
+            byName.insert(cols[i].name, i);
+    std::vector<Field> fields;
+    const QStringList names = m_fieldNames.isEmpty() ? [&] {
+        QStringList all;
+        for (const auto &c : cols)
+            all << c.name;
+        return all;
+    }() : m_fieldNames;
+    for (const auto &n : names) {
+        const auto it = byName.find(n.toUpper());
+        if (it == byName.end())
+            fail(QStringLiteral("Field '%1' not found").arg(n));
+        Field f;
+        f.name = n.toUpper();
+        f.column = it.value();
+        f.type = cols[it.value()].type;
+        f.charLength = m_fieldLength.value(f.name, cols[it.value()].charLength);
+        fields.push_back(f);
+    }
+    for (const auto &c : m_calcDefs) {
+        Field f;
+        f.name = c.first;
+        f.type = c.second;
+        f.calculated = true;
+        fields.push_back(f);
+    }
+    m_fields = std::move(fields);
+    m_fieldIndex.clear();
+    for (int i = 0; i < int(m_fields.size()); ++i)
+        m_fieldIndex.insert(m_fields[i].name.toUpper(), i);
+}
+
+void Dataset::close()
+{
+    if (!isOpen())
+        return;
+    emit aboutToReset();
+    if (m_select)
+        m_select->closeCursor();
+    m_rows.clear();
+    m_allFetched = true;
+    m_cur = -1;
+    m_eof = m_bof = true;
+    m_modified = false;
+    m_changed.clear();
+    m_state = State::Inactive;
+    emit reset();
+    emit stateChanged();
+    emit currentChanged(-1);
+}
+
+void Dataset::unprepare()
+{
+    close();
+    m_select.reset();
+    m_insertStmt.reset();
+    m_modifyStmt.reset();
+    m_deleteStmt.reset();
+    m_refreshStmt.reset();
+    m_genStmt.reset();
+}
+
+void Dataset::transactionEnding()
+{
+    if (!isOpen())
+        return;
+    // Ending the transaction closes the dataset; a pending change is saved first.
+    checkBrowseMode();
+    close();
+}
+
+bool Dataset::fetchRows(int count)
+{
+    if (m_allFetched || !m_select)
+        return false;
+    std::vector<Row> got;
+    got.reserve(std::max(count, 0));
+    const int nFields = int(m_fields.size());
+    while (int(got.size()) < count) {
+        if (!m_select->fetch()) {
+            m_allFetched = true;
+            break;
+        }
+        Row r(nFields);
+        for (int i = 0; i < nFields; ++i)
+            if (!m_fields[i].calculated)
+                r[i] = m_select->value(m_fields[i].column);
+        calcRow(r);
+        got.push_back(std::move(r));
+    }
+    if (got.empty())
+        return false;
+    const int first = int(m_rows.size());
+    emit aboutToAppend(first, first + int(got.size()) - 1);
+    for (auto &r : got)
+        m_rows.push_back(std::move(r));
+    emit appended();
+    return true;
+}
+
+void Dataset::fetchAll()
+{
+    while (fetchRows(256)) {
+    }
+}
+
+void Dataset::fetchMore(int count)
+{
+    fetchRows(count);
+}
+
+// ---------------------------------------------------------------- navigation
+
+bool Dataset::isEmpty()
+{
+    if (m_rows.empty() && !m_allFetched)
+        fetchRows(1);
+    return m_rows.empty();
+}
+
+void Dataset::moveTo(int row)
+{
+    if (row == m_cur)
+        return;
+    m_cur = row;
+    if (m_cur >= 0 && m_cur < int(m_rows.size()))
+        calcRow(m_rows[m_cur]);
+    emit currentChanged(m_cur);
+}
+
+void Dataset::first()
+{
+    if (!isOpen())
+        return;
+    checkBrowseMode();
+    moveTo(isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void Dataset::last()
+{
+    if (!isOpen())
+        return;
+    checkBrowseMode();
+    fetchAll();
+    moveTo(int(m_rows.size()) - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+void Dataset::next()
+{
+    if (!isOpen())
+        return;
+    checkBrowseMode();
+    if (m_cur + 1 < int(m_rows.size()) || fetchRows(1)) {
+        moveTo(m_cur + 1);
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+    m_bof = false;
+}
+
+void Dataset::prior()
+{
+    if (!isOpen())
+        return;
+    checkBrowseMode();
+    if (m_cur > 0) {
+        moveTo(m_cur - 1);
+        m_bof = false;
+    } else {
+        m_bof = true;
+    }
+    m_eof = false;
+}
+
+void Dataset::setRecNo(int row)
+{
+    if (!isOpen() || row < 0)
+        return;
+    while (row >= int(m_rows.size()) && fetchRows(std::max(64, row + 1 - int(m_rows.size())))) {
+    }
+    if (row >= int(m_rows.size()))
+        return;
+    if (row != m_cur)
+        checkBrowseMode();
+    // the row index may have shifted when a cancelled insert was removed
+    if (row >= int(m_rows.size()))
+        row = int(m_rows.size()) - 1;
+    moveTo(row);
+    m_bof = m_eof = false;
+}
+
+bool Dataset::locate(const QString &fieldName, const QVariant &value, bool caseInsensitive, bool partial)
+{
+    if (!isOpen())
+        return false;
+    const int fi = fieldIndex(fieldName);
+    if (fi < 0)
+        fail(QStringLiteral("Field '%1' not found").arg(fieldName));
+    checkBrowseMode();
+    const QVariant want = isNullValue(value) ? QVariant() : coerce(fi, value);
+    const bool text = isTextType(m_fields[fi].type);
+    auto matches = [&](const QVariant &have) {
+        if (isNullValue(want) || isNullValue(have))
+            return isNullValue(want) && isNullValue(have);
+        if (text) {
+            const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            const QString h = have.toString(), w = want.toString();
+            return partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+        }
+        if (m_fields[fi].type == fb::Type::Date)
+            return have.toDateTime() == want.toDateTime();
+        return have.toDouble() == want.toDouble();
+    };
+    for (int i = 0;; ++i) {
+        if (i >= int(m_rows.size()) && !fetchRows(256))
+            return false;
+        if (matches(m_rows[i][fi])) {
+            moveTo(i);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+}
+
+int Dataset::recordCount()
+{
+    if (!isOpen())
+        return 0;
+    fetchAll();
+    return int(m_rows.size());
+}
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged();
+}
+
+void Dataset::edit()
+{
+    if (!isOpen())
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (inEditMode())
+        return;
+    if (!editable())
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+    if (isEmpty()) {
+        insert();
+        return;
+    }
+    if (m_cur < 0)
+        moveTo(0);
+    m_saved = m_rows[m_cur];
+    m_changed.clear();
+    m_modified = false;
+    setState(State::Edit);
+}
+
+QVariant Dataset::generatorValue()
+{
+    if (m_generator.isEmpty())
+        return QVariant();
+    ensureUpdateStatement(m_genStmt, QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(m_generator));
+    m_tr.startIfInactive();
+    m_genStmt->execute();
+    QVariant v;
+    if (m_genStmt->fetch())
+        v = m_genStmt->value(0);
+    m_genStmt->closeCursor();
+    return QVariant(int(v.toLongLong()));
+}
+
+void Dataset::createRecord(int at)
+{
+    if (!isOpen())
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (!editable())
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+    checkBrowseMode();
+    // The key is taken now, so a cancelled record leaves a gap in the sequence.
+    const QVariant kod = generatorValue();
+    at = std::clamp(at, 0, int(m_rows.size()));
+    emit aboutToInsertRow(at);
+    m_rows.insert(m_rows.begin() + at, Row(int(m_fields.size())));
+    emit rowInserted(at);
+    m_cur = at;
+    m_saved.clear();
+    m_changed.clear();
+    setState(State::Insert);
+    const int kodIdx = fieldIndex(QStringLiteral("KOD"));
+    if (kodIdx >= 0 && kod.isValid())
+        m_rows[at][kodIdx] = kod;
+    if (m_onNewRecord)
+        m_onNewRecord(*this);
+    calcRow(m_rows[at]);
+    m_modified = false;
+    m_eof = m_bof = false;
+    emit rowChanged(at);
+    emit currentChanged(at);
+}
+
+void Dataset::insert()
+{
+    if (isOpen())
+        checkBrowseMode();
+    createRecord(std::max(m_cur, 0));
+}
+
+void Dataset::append()
+{
+    if (isOpen()) {
+        checkBrowseMode();
+        fetchAll();
+    }
+    createRecord(int(m_rows.size()));
+}
+
+void Dataset::checkLengths(const Row &row) const
+{
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        const Field &f = m_fields[i];
+        if (f.calculated || !isTextType(f.type) || f.charLength <= 0)
+            continue;
+        if (m_state == State::Edit && !m_changed.contains(i))
+            continue; // a value the user did not touch is kept as the file has it
+        const QString s = row[i].toString();
+        if (s.size() > f.charLength)
+            throw fb::Error(QStringLiteral("ЗНАЧЕНИЕ ПОЛЯ %1 СЛИШКОМ ДЛИННОЕ: %2 СИМВ. ПРИ НАИБОЛЬШЕЙ ДЛИНЕ %3.\n"
+                                           "arithmetic exception, numeric overflow, or string truncation\n"
+                                           "-string right truncation")
+                                .arg(f.name)
+                                .arg(s.size())
+                                .arg(f.charLength));
+    }
+}
+
+void Dataset::post()
+{
+    if (!inEditMode())
+        return;
+    Row &row = m_rows[m_cur];
+    if (m_state == State::Insert) {
+        for (auto it = m_defaults.begin(); it != m_defaults.end(); ++it) {
+            const int i = fieldIndex(it.key());
+            if (i >= 0 && isNullValue(row[i]))
+                row[i] = coerce(i, it.value());
+        }
+    }
+    checkLengths(row);
+    m_tr.startIfInactive();
+    if (m_state == State::Insert) {
+        ensureUpdateStatement(m_insertStmt, insertSql());
+        bindRow(*m_insertStmt, row, QVariant());
+        m_insertStmt->execute();
+    } else {
+        ensureUpdateStatement(m_modifyStmt, modifySql());
+        bindRow(*m_modifyStmt, row, m_saved.value(fieldIndex(QStringLiteral("KOD"))));
+        m_modifyStmt->execute();
+    }
+    m_saved.clear();
+    m_changed.clear();
+    m_modified = false;
+    setState(State::Browse);
+    emit rowChanged(m_cur);
+}
+
+void Dataset::cancel()
+{
+    if (m_state == State::Edit) {
+        m_rows[m_cur] = m_saved;
+        m_saved.clear();
+        m_changed.clear();
+        m_modified = false;
+        setState(State::Browse);
+        emit rowChanged(m_cur);
+        emit currentChanged(m_cur);
+    } else if (m_state == State::Insert) {
+        const int at = m_cur;
+        emit aboutToRemoveRow(at);
+        m_rows.erase(m_rows.begin() + at);
+        emit rowRemoved(at);
+        m_changed.clear();
+        m_modified = false;
+        setState(State::Browse);
+        m_cur = -2; // force the notification below
+        moveTo(m_rows.empty() ? -1 : std::min(at, int(m_rows.size()) - 1));
+        m_eof = m_bof = m_rows.empty();
+    }
+}
+
+void Dataset::checkBrowseMode()
+{
+    if (!inEditMode())
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void Dataset::remove()
+{
+    if (!isOpen())
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (isEmpty())
+        fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (!editable())
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+    m_tr.startIfInactive();
+    ensureUpdateStatement(m_deleteStmt, deleteSql());
+    bindRow(*m_deleteStmt, Row(), m_rows[m_cur].value(fieldIndex(QStringLiteral("KOD"))));
+    m_deleteStmt->execute();
+    const int at = m_cur;
+    emit aboutToRemoveRow(at);
+    m_rows.erase(m_rows.begin() + at);
+    emit rowRemoved(at);
+    if (at >= int(m_rows.size()))
+        fetchRows(1);
+    m_cur = -2;
+    moveTo(m_rows.empty() ? -1 : std::min(at, int(m_rows.size()) - 1));
+    m_eof = m_rows.empty();
+    m_bof = m_rows.empty();
+}
+
+void Dataset::refreshRecord()
+{
+    if (!isOpen() || m_cur < 0 || !editable())
+        return;
+    checkBrowseMode();
+    ensureUpdateStatement(m_refreshStmt, refreshSql());
+    m_refreshStmt->clearParameters();
+    m_refreshStmt->setParameter(QStringLiteral("KOD"), value(QStringLiteral("KOD")));
+    m_refreshStmt->execute();
+    if (m_refreshStmt->fetch()) {
+        Row &row = m_rows[m_cur];
+        for (int c = 0; c < m_refreshStmt->columnCount(); ++c) {
+            const int i = fieldIndex(m_refreshStmt->columns()[c].name);
+            if (i >= 0)
+                row[i] = m_refreshStmt->value(c);
+        }
+        calcRow(row);
+        emit rowChanged(m_cur);
+    }
+    m_refreshStmt->closeCursor();
+}
+
+// ---------------------------------------------------------------- fields
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    return m_fieldIndex.value(name.toUpper(), -1);
+}
+
+Row &Dataset::currentRow()
+{
+    if (!isOpen())
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (m_cur < 0 || m_cur >= int(m_rows.size()))
+        fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    return m_rows[m_cur];
+}
+
+const Row *Dataset::currentRowPtr() const
+{
+    if (m_cur < 0 || m_cur >= int(m_rows.size()))
+        return nullptr;
+    return &m_rows[m_cur];
+}
+
+QVariant Dataset::value(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        if (!isOpen())
+            return QVariant();
+        fail(QStringLiteral("Field '%1' not found").arg(name));
+    }
+    const Row *r = currentRowPtr();
+    return r ? (*r)[i] : QVariant();
+}
+
+QDate Dataset::date(const QString &name) const
+{
+    const QVariant v = value(name);
+    return isNullValue(v) ? QDate() : v.toDateTime().date();
+}
+
+bool Dataset::isNull(const QString &name) const
+{
+    return isNullValue(value(name));
+}
+
+QVariant Dataset::valueAt(int row, int fieldIdx) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || fieldIdx < 0 || fieldIdx >= int(m_fields.size()))
+        return QVariant();
+    return m_rows[row][fieldIdx];
+}
+
+QVariant Dataset::coerce(int fieldIdx, const QVariant &v) const
+{
+    if (isNullValue(v))
+        return QVariant();
+    const Field &f = m_fields[fieldIdx];
+    const int mt = v.metaType().id();
+    const bool isString = mt == QMetaType::QString;
+    switch (f.type) {
+    case fb::Type::Integer:
+    case fb::Type::SmallInt:
+    case fb::Type::BigInt: {
+        if (isString) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            bool ok = false;
+            const qlonglong n = s.toLongLong(&ok);
+            if (!ok)
+                fail(QStringLiteral("«%1» НЕ ЯВЛЯЕТСЯ ЦЕЛЫМ ЧИСЛОМ (ПОЛЕ %2)").arg(s, f.name));
+            if (f.type == fb::Type::BigInt)
+                return QVariant(n);
+            return QVariant(int(n));
+        }
+        if (mt == QMetaType::Double || mt == QMetaType::Float) {
+            const double d = std::nearbyint(v.toDouble());
+            return f.type == fb::Type::BigInt ? QVariant(qlonglong(d)) : QVariant(int(d));
+        }
+        return f.type == fb::Type::BigInt ? QVariant(v.toLongLong()) : QVariant(v.toInt());
+    }
+    case fb::Type::Float:
+    case fb::Type::Double: {
+        if (isString) {
+            QString s = v.toString().trimmed();
+            s.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).replace(QLatin1Char(','), QLatin1Char('.'));
+            if (s.isEmpty())
+                return QVariant();
+            bool ok = false;
+            const double d = s.toDouble(&ok);
+            if (!ok)
+                fail(QStringLiteral("«%1» НЕ ЯВЛЯЕТСЯ ЧИСЛОМ (ПОЛЕ %2)").arg(v.toString(), f.name));
+            return QVariant(d);
+        }
+        return QVariant(v.toDouble());
+    }
+    case fb::Type::Date: {
+        if (mt == QMetaType::QDate)
+            return QVariant(QDateTime(v.toDate(), QTime(0, 0), Qt::UTC));
+        if (mt == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            return QVariant(QDateTime(dt.date(), dt.time(), Qt::UTC));
+        }
+        if (isString) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            const QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+            if (!d.isValid())
+                fail(QStringLiteral("«%1» НЕ ЯВЛЯЕТСЯ ДАТОЙ (ПОЛЕ %2)").arg(s, f.name));
+            return QVariant(QDateTime(d, QTime(0, 0), Qt::UTC));
+        }
+        return v;
+    }
+    default:
+        if (mt == QMetaType::Double || mt == QMetaType::Float)
+            return QVariant(QString::number(v.toDouble(), 'g', 15));
+        return QVariant(v.toString());
+    }
+}
+
+void Dataset::setValue(const QString &name, const QVariant &v)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        fail(QStringLiteral("Field '%1' not found").arg(name));
+    setValueAt(-1, i, v);
+}
+
+void Dataset::setValueAt(int row, int i, const QVariant &v)
+{
+    if (!isOpen())
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (row >= 0 && row != m_cur)
+        setRecNo(row);
+    if (m_fields[i].calculated) {
+        currentRow()[i] = coerce(i, v);
+        emit rowChanged(m_cur);
+        return;
+    }
+    if (!inEditMode())
+        edit();
+    Row &r = currentRow();
+    r[i] = coerce(i, v);
+    m_modified = true;
+    m_changed.insert(i);
+    runRules(i);
+    calcRow(m_rows[m_cur]);
+    emit rowChanged(m_cur);
+}
+
+void Dataset::runRules(int fieldIdx)
+{
+    const QString name = m_fields[fieldIdx].name;
+    for (int r = 0; r < int(m_rules.size()); ++r) {
+        if (!m_rules[r].first.contains(name) || m_rulesRunning.contains(r))
+            continue;
+        m_rulesRunning.insert(r);
+        try {
+            m_rules[r].second(*this);
+        } catch (...) {
+            m_rulesRunning.remove(r);
+            throw;
+        }
+        m_rulesRunning.remove(r);
+    }
+}
+
+void Dataset::calcRow(Row &row)
+{
+    if (!m_calculator || m_calcDefs.empty())
+        return;
+    Record rec(*this, row);
+    m_calculator(rec);
+}
+
+void Dataset::recalc()
+{
+    if (m_cur >= 0 && m_cur < int(m_rows.size())) {
+        calcRow(m_rows[m_cur]);
+        emit rowChanged(m_cur);
+    }
+}
+
+void Dataset::masterMoved()
+{
+    if (!isOpen() || !m_master || !m_select || !m_select->hasParameter(QStringLiteral("KOD")))
+        return;
+    const QVariant kod = m_master->isOpen() ? m_master->value(QStringLiteral("KOD")) : QVariant();
+    if (kod == m_boundMasterKod && (isNullValue(kod) == isNullValue(m_boundMasterKod)))
+        return;
+    checkBrowseMode();
+    if (m_select)
+        m_select->closeCursor();
+    m_state = State::Inactive;
+    open();
+}

@@ -1,0 +1,214 @@
+#include "data/Schema.h"
+
+#include "data/fb/fb.h"
+
+#include <QSet>
+
+#include <stdexcept>
+
+namespace schema {
+
+namespace {
+
+ColumnDef I(const char *n, bool required = false) { return {QString::fromLatin1(n), ColType::Integer, 0, required, {}}; }
+ColumnDef S(const char *n, const char *def = nullptr) { return {QString::fromLatin1(n), ColType::SmallInt, 0, false, def ? QString::fromLatin1(def) : QString()}; }
+// Money, quantities and rates: double precision, so that amounts of millions keep their tiyn.
+ColumnDef F(const char *n) { return {QString::fromLatin1(n), ColType::Float, 0, false, {}}; }
+ColumnDef D(const char *n) { return {QString::fromLatin1(n), ColType::Double, 0, false, {}}; }
+ColumnDef DT(const char *n) { return {QString::fromLatin1(n), ColType::Date, 0, false, {}}; }
+ColumnDef T(const char *n, int len, const char *def = nullptr) { return {QString::fromLatin1(n), ColType::Text, len, false, def ? QString::fromUtf8(def) : QString()}; }
+ColumnDef C(const char *n, int len) { return {QString::fromLatin1(n), ColType::Char, len, false, {}}; }
+ColumnDef KEY() { return I("KOD", true); }
+
+std::vector<TableDef> makeTables()
+{
+    std::vector<TableDef> t;
+    t.push_back({"REKVIZITY", "REKVIZITY_KOD_GEN", {
+        KEY(), T("NAMEORG", 512), T("NAMEPODR", 512), T("NAMESKLAD", 512), T("RNN", 512),
+        T("ADRES", 512), T("RUK", 512), T("GLBUX", 512), T("KBE", 512), T("BINIIN", 512),
+        S("NUMSTART"), T("IIK", 512), T("BANK", 512), T("BIK", 512), F("STNDS"), S("VARRASCHET"),
+        T("TEL", 512), T("VLICE", 512), T("PODPECH", 128), T("NAOSN", 128), T("IMGPREDL", 512),
+        T("SAIT", 64), T("EMAIL", 64), T("ADRES2", 128)}});
+    t.push_back({"CLIENTS", "CLIENTS_KOD_GEN", {
+        KEY(), S("TIP"), T("NAMEORG", 512), T("KBE", 512), T("RNN", 512), T("BINIIN", 512),
+        T("ADRES", 512), T("IIK", 512), T("BANK", 512), T("BIK", 512), T("TEL", 512),
+        T("DIRECTOR", 512), T("VLICE", 128), T("NAOSN", 128), S("TIPLICA"), T("ADRES2", 128),
+        T("EMAIL", 64), T("WEB", 64), T("ROOT", 128), T("NOTE", 256)}});
+    t.push_back({"RASSCHET", "RASSCHET_KOD_GEN", {
+        KEY(), I("KODORG", true), T("IIK", 2048), T("BANK", 2048), T("BIK", 2048)}});
+    t.push_back({"KNP", "KNP_KOD_GEN", {KEY(), T("KNP", 2048), T("NAME", 2048)}});
+    t.push_back({"OSNOVANIE", "OSNOVANIE_KOD_GEN", {KEY(), I("KODORG", true), T("OSNOVANIE", 2048)}});
+    t.push_back({"NOMENKLOTURA", "NOMENKLOTURA_KOD_GEN", {
+        KEY(), S("TIP"), T("NAME", 1024), T("EDIZM", 512), F("CENA"), F("OSTATOK"), T("ROOT", 256),
+        T("NOTE", 256)}});
+    t.push_back({"DOCS", "DOCS_KOD_GEN", {
+        KEY(), S("KODARCHIV"), T("NAMEORG", 512), C("KBE", 128), T("NAZNPLAT", 512), C("BINIIN", 128),
+        T("ADRES", 512), C("IIK", 128), C("BIK", 128), T("BANK", 512), T("OSNOVANIE", 512),
+        C("KNP", 128), DT("DATASCH"), DT("DATASCHF"), DT("DATAACT"), DT("DATANAKL"), DT("DATAPRIX"),
+        DT("DATADOV"), DT("DATAPLAT"), I("NUMSCH"), I("NUMSCHF"), I("NUMACT"), I("NUMNAKL"),
+        I("NUMPRIX"), I("NUMDOV"), I("NUMPLAT"), T("USLOVOPLATY", 512), T("PUNKTNAZN", 512),
+        T("PODOVER", 512), T("SPOSOBOTPR", 512), T("NAKL", 512), F("STNDS"), F("STREALIZSUM"),
+        F("SUMBEZNDS"), F("VTNDS"), T("SUMPROPIS", 2048), S("SUMTOV"), DT("DEISTVDO"), T("KOMU", 512),
+        T("PASPVYD", 512), T("NOTE", 512), S("TIPDOG", "0"), T("DIRECTOR", 512), I("NUMDOG"),
+        DT("DATADOG"), F("SUM1"), F("PREDSUM"), F("SUM2"), S("SROK"), T("TEXZD", 1024), S("SROK2"),
+        S("SROK3"), C("DIRECTOR2", 512), T("CITY", 512), T("ADRES2", 512), T("GRUZOT", 256),
+        T("GRUZOPOL", 1024), T("KBK", 128), T("TEL", 128), T("ITOG", 256), T("SPEC", 64),
+        S("TIPSCHPRNT", "0"), T("NAOSN", 64), DT("DT1"), DT("DT2"), I("NUMPREDL"), DT("DATAPREDL"),
+        S("TIPUL"), DT("DATERXDV"), S("NUMDVRX"), C("DVRSCHF", 256), I("NUMSCHPRED"), I("NUMSCHOKON"),
+        DT("DATASCHPRED"), DT("DATASCHOKON"), I("TIPOPL"), DT("DATAOPL"), D("SUMOPL")}});
+    t.back().columns[75].defaultSql = QStringLiteral("0"); // TIPOPL
+    t.push_back({"DETAILDOCS", "DETAILDOCS_KOD_GEN", {
+        KEY(), I("KODDOCS", true), S("NUM"), T("NAME", 512), T("EDIZM", 512), F("KOLVO"), F("CENASHT"),
+        F("CENASUMBEZNDS"), F("STNDS"), F("SUMNDS"), F("STREALIZ"), F("STAKCIZ"), F("SUMAKCIZ"), S("TIP"),
+        T("VIDRABOT", 512), F("SROK"), F("STOIM"), T("ROOT", 256), T("POMESH", 128, "' '"), S("SPISAN"),
+        S("USLUGA")}});
+    t.push_back({"JURN", "JURN_KOD_GEN", {
+        KEY(), I("KODNOM"), S("TIP"), DT("DATA"), T("POST_POKU", 512), T("POSTAV", 512), F("PRIXOD"),
+        T("POKUP", 512), F("RASXOD"), F("OSTATOK"), F("CENA"), I("KODDOCS")}});
+    t.push_back({"RASX", "RASX_KOD_GEN", {
+        KEY(), DT("DATA"), T("NAMEORG", 128), F("SUMMA"), T("NUMDOC", 64), T("OSNOVANIE", 128)}});
+    t.push_back({"DETRASX", "DETRASX_KOD_GEN", {
+        KEY(), I("KODRASX", true), S("NUM"), T("NAME", 128), T("EDIZM", 64), F("KOLVO"), F("CENA"),
+        F("SUMMA"), S("OPRIXOD", "0")}});
+    t.push_back({"TABLNASTR", "", {KEY(), S("TIP"), I("A"), I("B")}});
+    t.push_back({"AKTSVERKI", "", {KEY(), T("NAME", 256), F("DEB"), F("KRED")}});
+    return t;
+}
+
+std::vector<IndexDef> makeIndexes()
+{
+    std::vector<IndexDef> ix;
+    auto add = [&](const QString &name, const QString &table, const QString &cols, bool desc = false) {
+        ix.push_back({name, table, cols, desc});
+    };
+    // The register: its filter and every column a title click sorts by, both ways.
+    for (const char *c : {"DATASCH", "NUMSCH", "NUMSCHF", "NUMACT", "NUMNAKL", "NUMPRIX", "NUMDOV", "NUMPLAT",
+                          "NUMDOG", "NUMPREDL", "NUMSCHPRED", "NUMSCHOKON", "DATASCHF", "DATAACT", "DATANAKL",
+                          "DATAPRIX", "DATADOV", "DATAPLAT", "DATADOG", "DATAPREDL", "STREALIZSUM", "KODARCHIV",
+                          "NAMEORG"}) {
+        const QString col = QString::fromLatin1(c);
+        add(QStringLiteral("DOCS_") + col, QStringLiteral("DOCS"), col);
+        add(QStringLiteral("DOCS_") + col + QStringLiteral("_DESC"), QStringLiteral("DOCS"), col, true);
+    }
+    // Every link column, and the keys rows are located by.
+    add(QStringLiteral("DETAILDOCS_KODDOCS"), QStringLiteral("DETAILDOCS"), QStringLiteral("KODDOCS"));
+    add(QStringLiteral("RASSCHET_KODORG"), QStringLiteral("RASSCHET"), QStringLiteral("KODORG"));
+    add(QStringLiteral("OSNOVANIE_KODORG"), QStringLiteral("OSNOVANIE"), QStringLiteral("KODORG"));
+    add(QStringLiteral("JURN_KODNOM"), QStringLiteral("JURN"), QStringLiteral("KODNOM"));
+    add(QStringLiteral("DETRASX_KODRASX"), QStringLiteral("DETRASX"), QStringLiteral("KODRASX"));
+    for (const char *t : {"DOCS", "DETAILDOCS", "CLIENTS", "RASSCHET", "KNP", "OSNOVANIE", "NOMENKLOTURA", "JURN",
+                          "RASX", "DETRASX"})
+        add(QString::fromLatin1(t) + QStringLiteral("_KOD"), QString::fromLatin1(t), QStringLiteral("KOD"));
+    // Names and dates that lists are ordered by.
+    add(QStringLiteral("CLIENTS_NAMEORG"), QStringLiteral("CLIENTS"), QStringLiteral("NAMEORG"));
+    add(QStringLiteral("CLIENTS_TIP"), QStringLiteral("CLIENTS"), QStringLiteral("TIP"));
+    add(QStringLiteral("RASX_DATA"), QStringLiteral("RASX"), QStringLiteral("DATA"));
+    add(QStringLiteral("JURN_DATA"), QStringLiteral("JURN"), QStringLiteral("DATA"));
+    return ix;
+}
+
+} // namespace
+
+const ColumnDef *TableDef::column(const QString &n) const
+{
+    for (const auto &c : columns)
+        if (c.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QStringList TableDef::columnNames() const
+{
+    QStringList out;
+    for (const auto &c : columns)
+        out << c.name;
+    return out;
+}
+
+const std::vector<TableDef> &tables()
+{
+    static const std::vector<TableDef> t = makeTables();
+    return t;
+}
+
+const TableDef &table(const QString &name)
+{
+    for (const auto &t : tables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    throw std::out_of_range(("unknown table " + name).toStdString());
+}
+
+const std::vector<IndexDef> &indexes()
+{
+    static const std::vector<IndexDef> ix = makeIndexes();
+    return ix;
+}
+
+QString sqlType(const ColumnDef &c)
+{
+    switch (c.type) {
+    case ColType::Integer: return QStringLiteral("INTEGER");
+    case ColType::SmallInt: return QStringLiteral("SMALLINT");
+    case ColType::Float:
+    case ColType::Double: return QStringLiteral("DOUBLE PRECISION");
+    case ColType::Date: return QStringLiteral("DATE");
+    case ColType::Text: return QStringLiteral("VARCHAR(%1)").arg(c.length);
+    case ColType::Char: return QStringLiteral("CHAR(%1)").arg(c.length);
+    }
+    return {};
+}
+
+QStringList createStatements()
+{
+    QStringList out;
+    for (const auto &t : tables()) {
+        QStringList cols;
+        for (const auto &c : t.columns) {
+            QString line = c.name + QLatin1Char(' ') + sqlType(c);
+            if (!c.defaultSql.isEmpty())
+                line += QStringLiteral(" DEFAULT ") + c.defaultSql;
+            if (c.required)
+                line += QStringLiteral(" NOT NULL");
+            cols << line;
+        }
+        out << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+        if (!t.generator.isEmpty())
+            out << QStringLiteral("CREATE GENERATOR %1").arg(t.generator);
+    }
+    for (const auto &ix : indexes())
+        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(ix.descending ? QStringLiteral("DESCENDING ") : QString(), ix.name, ix.table, ix.columns);
+    return out;
+}
+
+int createMissingIndexes(fb::Transaction &tr)
+{
+    // Tables and columns the database really has: an older file may lack a column an
+    // index would name, and then that index waits for the upgrade.
+    QSet<QString> have, columns;
+    {
+        fb::Statement s(tr);
+        s.prepare(QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES"));
+        s.execute();
+        while (s.fetch())
+            have.insert(s.value(0).toString());
+        s.prepare(QStringLiteral("select trim(RDB$RELATION_NAME) || '.' || trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS"));
+        s.execute();
+        while (s.fetch())
+            columns.insert(s.value(0).toString());
+    }
+    int made = 0;
+    for (const auto &ix : indexes()) {
+        if (have.contains(ix.name) || !columns.contains(ix.table + QLatin1Char('.') + ix.columns))
+            continue;
+        fb::executeSql(tr, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                               .arg(ix.descending ? QStringLiteral("DESCENDING ") : QString(), ix.name,
+                                    ix.table, ix.columns));
+        tr.commit();
+        ++made;
+    }
+    return made;
+}
+
+} // namespace schema

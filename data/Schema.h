@@ -1,0 +1,55 @@
+#pragma once
+// The layout of the database: every table with its columns in order, the generators
+// and the indexes the statements of the program need.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace fb {
+class Transaction;
+}
+
+namespace schema {
+
+enum class ColType { Integer, SmallInt, Float, Double, Date, Text, Char };
+
+struct ColumnDef {
+    QString name;
+    ColType type;
+    int length = 0;          // characters, for Text and Char
+    bool required = false;   // NOT NULL
+    QString defaultSql;      // declared default as written after DEFAULT, empty if none
+};
+
+struct TableDef {
+    QString name;
+    QString generator;       // empty: the program writes KOD itself
+    std::vector<ColumnDef> columns;
+
+    const ColumnDef *column(const QString &name) const;
+    QStringList columnNames() const;
+};
+
+struct IndexDef {
+    QString name;
+    QString table;
+    QString columns;         // as written in CREATE INDEX
+    bool descending = false;
+};
+
+const std::vector<TableDef> &tables();
+const TableDef &table(const QString &name);   // throws std::out_of_range for an unknown table
+const std::vector<IndexDef> &indexes();
+
+// SQL type as written in DDL, e.g. "VARCHAR(512)", "CHAR(128)", "DOUBLE PRECISION".
+QString sqlType(const ColumnDef &c);
+
+// Every DDL statement that makes the layout in an empty database.
+QStringList createStatements();
+
+// Creates the indexes missing from the database (older files have none); returns how many.
+int createMissingIndexes(fb::Transaction &tr);
+
+} // namespace schema

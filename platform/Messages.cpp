@@ -1,0 +1,80 @@
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+WidgetMessageService &widgetService()
+{
+    static WidgetMessageService s;
+    return s;
+}
+
+MessageService *g_service = nullptr;
+
+QString title()
+{
+    return QApplication::applicationDisplayName().isEmpty() ? QApplication::applicationName()
+                                                           : QApplication::applicationDisplayName();
+}
+
+} // namespace
+
+MessageService &messages()
+{
+    return g_service ? *g_service : widgetService();
+}
+
+MessageService *setMessageService(MessageService *service)
+{
+    MessageService *old = g_service;
+    g_service = service;
+    return old;
+}
+
+void WidgetMessageService::info(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, parent);
+    box.setButtonText(QMessageBox::Ok, QStringLiteral("OK"));
+    box.exec();
+}
+
+void WidgetMessageService::error(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool WidgetMessageService::confirm(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("ПОДТВЕРЖДЕНИЕ"), text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool WidgetMessageService::warnOkCancel(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ПРЕДУПРЕЖДЕНИЕ"), text, QMessageBox::Ok | QMessageBox::Cancel,
+                    parent);
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+QString WidgetMessageService::openFileName(QWidget *parent, const QString &caption, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+QString WidgetMessageService::saveFileName(QWidget *parent, const QString &caption, const QString &suggested,
+                                           const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// Message boxes, confirmations and file dialogs go through one service, so that every
+// window runs in tests with scripted answers instead of a person at the screen.
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    // A plain notice with one OK button.
+    virtual void info(QWidget *parent, const QString &text) = 0;
+    // An error box (error icon, one OK button); database errors show their own text.
+    virtual void error(QWidget *parent, const QString &text) = 0;
+    // "ПОДТВЕРЖДЕНИЕ", information icon, Yes/No with No preselected; true only for Yes.
+    virtual bool confirm(QWidget *parent, const QString &text) = 0;
+    // "ПРЕДУПРЕЖДЕНИЕ" with OK and Cancel; true for OK.
+    virtual bool warnOkCancel(QWidget *parent, const QString &text) = 0;
+    // File dialogs; an empty result means the user cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter) = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &suggested,
+                                 const QString &filter) = 0;
+};
+
+MessageService &messages();
+// Replaces the service (tests); returns the one that was in force.
+MessageService *setMessageService(MessageService *service);
+
+// Real boxes and dialogs of the toolkit.
+class WidgetMessageService : public MessageService {
+public:
+    void info(QWidget *parent, const QString &text) override;
+    void error(QWidget *parent, const QString &text) override;
+    bool confirm(QWidget *parent, const QString &text) override;
+    bool warnOkCancel(QWidget *parent, const QString &text) override;
+    QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &suggested,
+                         const QString &filter) override;
+};
+
+// Test double: records every box and answers from a script (Yes/OK when the script is empty).
+class ScriptedMessages : public MessageService {
+public:
+    struct Shown {
+        QString kind;  // "info", "error", "confirm", "warn", "open", "save"
+        QString text;
+    };
+    std::vector<Shown> shown;
+    std::deque<bool> answers;        // for confirm and warnOkCancel
+    std::deque<QString> fileNames;   // for the file dialogs
+
+    void info(QWidget *, const QString &text) override { shown.push_back({QStringLiteral("info"), text}); }
+    void error(QWidget *, const QString &text) override { shown.push_back({QStringLiteral("error"), text}); }
+    bool confirm(QWidget *, const QString &text) override
+    {
+        shown.push_back({QStringLiteral("confirm"), text});
+        return next();
+    }
+    bool warnOkCancel(QWidget *, const QString &text) override
+    {
+        shown.push_back({QStringLiteral("warn"), text});
+        return next();
+    }
+    QString openFileName(QWidget *, const QString &caption, const QString &) override
+    {
+        shown.push_back({QStringLiteral("open"), caption});
+        return nextFile();
+    }
+    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &) override
+    {
+        shown.push_back({QStringLiteral("save"), caption});
+        return nextFile();
+    }
+    QStringList texts(const QString &kind = {}) const
+    {
+        QStringList out;
+        for (const auto &s : shown)
+            if (kind.isEmpty() || s.kind == kind)
+                out << s.text;
+        return out;
+    }
+
+private:
+    bool next()
+    {
+        if (answers.empty())
+            return true;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    QString nextFile()
+    {
+        if (fileNames.empty())
+            return {};
+        QString f = fileNames.front();
+        fileNames.pop_front();
+        return f;
+    }
+};
+
+// Installs a scripted service for the lifetime of the object.
+class ScopedMessages {
+public:
+    ScopedMessages() : m_previous(setMessageService(&script)) {}
+    ~ScopedMessages() { setMessageService(m_previous); }
+    ScriptedMessages script;
+
+private:
+    MessageService *m_previous;
+};

@@ -1,0 +1,51 @@
+#include "platform/Shell.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+ShellService *g_shell = nullptr;
+}
+
+ShellService &shell()
+{
+    static DesktopShell desktop;
+    return g_shell ? *g_shell : desktop;
+}
+
+ShellService *setShellService(ShellService *service)
+{
+    ShellService *old = g_shell;
+    g_shell = service;
+    return old;
+}
+
+bool DesktopShell::open(const QString &target)
+{
+    const QUrl url = target.contains(QLatin1String("://")) || target.startsWith(QLatin1String("mailto:"))
+                         ? QUrl(target)
+                         : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+    return QDesktopServices::openUrl(url);
+}
+
+bool DesktopShell::showInFolder(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.exists()) {
+        // The freedesktop file manager call selects the file; without a file manager on
+        // the bus, the folder opens in whatever handles folders.
+        const QString uri = QUrl::fromLocalFile(fi.absoluteFilePath()).toString();
+        if (QProcess::execute(QStringLiteral("dbus-send"),
+                              {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                               QStringLiteral("--dest=org.freedesktop.FileManager1"),
+                               QStringLiteral("/org/freedesktop/FileManager1"),
+                               QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+                               QStringLiteral("array:string:") + uri, QStringLiteral("string:")})
+            == 0)
+            return true;
+    }
+    const QString folder = fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}

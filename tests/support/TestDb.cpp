@@ -1,0 +1,59 @@
+#include "tests/support/TestDb.h"
+
+#include "data/CreateDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <stdexcept>
+
+TestDir::TestDir()
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary directory");
+}
+
+QString TestDir::dbPath() const
+{
+    return DataModule::databasePathFor(m_dir.path());
+}
+
+QString TestDir::file(const QString &name) const
+{
+    return QDir(m_dir.path()).filePath(name);
+}
+
+TestDb::TestDb(bool demo)
+{
+    createDatabase(m_dir.path(), demo);
+    m_dm = std::make_unique<DataModule>();
+    m_dm->connectTo(m_dir.path());
+}
+
+TestDb::~TestDb()
+{
+    m_dm.reset();
+}
+
+void TestDb::exec(const QString &sql)
+{
+    fb::executeSql(m_dm->transaction(), sql);
+    m_dm->transaction().commit();
+}
+
+QVariant TestDb::scalar(const QString &sql)
+{
+    fb::Statement s(m_dm->transaction());
+    s.prepare(sql);
+    s.execute();
+    QVariant v;
+    if (s.fetch())
+        v = s.value(0);
+    s.closeCursor();
+    return v;
+}
+
+QString cliPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tallyvo-cli"));
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A fresh working directory with its own database for one test.
+
+#include "data/DataModule.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TestDir {
+public:
+    TestDir();
+    QString path() const { return m_dir.path(); }
+    QString dbPath() const;
+    QString file(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A working directory, a database made by the same code as "tallyvo-cli create-db",
+// and a data module connected to it.
+class TestDb {
+public:
+    explicit TestDb(bool demo = false);
+    ~TestDb();
+    DataModule &dm() { return *m_dm; }
+    QString dir() const { return m_dir.path(); }
+    // Runs a statement directly (fixtures); commits.
+    void exec(const QString &sql);
+    // First column of the first row of a query, in a transaction of its own connection.
+    QVariant scalar(const QString &sql);
+
+private:
+    TestDir m_dir;
+    std::unique_ptr<DataModule> m_dm;
+};
+
+// Path of the built command-line tool.
+QString cliPath();
