@@ -2,7 +2,36 @@
 
 #include "data/DataModule.h"
 
+#include <cmath>
+
 namespace computations {
+
+double r2(double x)
+{
+    // x × 100 is exact in extended precision, so the half is judged on the stored value.
+    const long double scaled = static_cast<long double>(x) * 100.0L;
+    return static_cast<double>(std::nearbyintl(scaled) / 100.0L);
+}
+
+double r0(double x)
+{
+    return std::nearbyint(x);
+}
+
+LineSums lineSums(int varRaschet, double kolvo, double cenaSht, double stNds)
+{
+    LineSums s;
+    if (varRaschet != 0) {
+        s.sumNds = stNds != 0 ? r2(kolvo * cenaSht * stNds / 100.0) : 0.0;
+        s.cenaSumBezNds = r2(kolvo * cenaSht);
+        s.strealiz = r2(s.sumNds + s.cenaSumBezNds);
+    } else {
+        s.strealiz = r2(kolvo * cenaSht);
+        s.sumNds = stNds != 0 ? r2(s.strealiz * stNds / (stNds + 100.0)) : 0.0;
+        s.cenaSumBezNds = r2(s.strealiz - s.sumNds);
+    }
+    return s;
+}
 
 void install(DataModule &dm)
 {

@@ -379,7 +379,7 @@ void Statement::prepare(const QString &sql)
     m_described.clear();
     for (int i = 0; i < m_in->sqld; ++i)
         m_described.push_back({short(m_in->sqlvar[i].sqltype & ~1), m_in->sqlvar[i].sqlscale,
-                               m_in->sqlvar[i].sqlsubtype});
+                               m_in->sqlvar[i].sqlsubtype, m_in->sqlvar[i].sqllen});
     m_params.assign(m_in->sqld, QVariant());
     m_inNull.assign(std::max<int>(m_in->sqld, 1), 0);
     m_paramData.assign(m_in->sqld, QByteArray());
@@ -432,6 +432,8 @@ void Statement::bindInput()
         const QVariant &val = m_params[i];
         QByteArray &data = m_paramData[i];
         v.sqlind = &m_inNull[i];
+        v.sqltype = short(d.type | 1);
+        v.sqllen = d.len;
         v.sqlscale = d.scale;
         v.sqlsubtype = d.subtype;
         if (isNullValue(val)) {
@@ -464,6 +466,7 @@ void Statement::bindInput()
             } else if (d.scale == 0 && mt != QMetaType::Double && mt != QMetaType::Float) {
                 data = rawBytes<ISC_INT64>(val.toLongLong());
                 v.sqltype = SQL_INT64 | 1;
+                v.sqllen = sizeof(ISC_INT64);
                 v.sqlscale = 0;
                 v.sqldata = data.data();
             } else {
@@ -472,6 +475,7 @@ void Statement::bindInput()
                     x = std::nearbyint(x);
                 data = rawBytes<double>(x);
                 v.sqltype = SQL_DOUBLE | 1;
+                    v.sqllen = sizeof(double);
                 v.sqlscale = 0;
                 v.sqldata = data.data();
             }
@@ -485,6 +489,7 @@ void Statement::bindInput()
                 if (ok) {
                     data = rawBytes<double>(x);
                     v.sqltype = SQL_DOUBLE | 1;
+                    v.sqllen = sizeof(double);
                     v.sqldata = data.data();
                 } else {
                     asText(val.toString().toUtf8()); // the database reports the conversion error
@@ -492,6 +497,7 @@ void Statement::bindInput()
             } else {
                 data = rawBytes<double>(val.toDouble());
                 v.sqltype = SQL_DOUBLE | 1;
+                    v.sqllen = sizeof(double);
                 v.sqlscale = 0;
                 v.sqldata = data.data();
             }
@@ -503,6 +509,7 @@ void Statement::bindInput()
                                                             : val.toDateTime();
                 data = rawBytes<ISC_TIMESTAMP>(toTimestamp(dt));
                 v.sqltype = SQL_TIMESTAMP | 1;
+                v.sqllen = sizeof(ISC_TIMESTAMP);
                 v.sqldata = data.data();
             } else {
                 asText(val.toString().toUtf8());

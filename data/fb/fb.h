@@ -152,6 +152,7 @@ private:
         short type;
         short scale;
         short subtype;
+        short len;
     };
     std::vector<Described> m_described;
     std::vector<char> m_data;

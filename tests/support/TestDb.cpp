@@ -57,3 +57,20 @@ QString cliPath()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tallyvo-cli"));
 }
+
+TestDb::Reader::Reader(const QString &dir)
+{
+    m_conn.attach(DataModule::databasePathFor(dir), DatabaseUser, DatabasePassword);
+}
+
+QVariant TestDb::Reader::scalar(const QString &sql)
+{
+    fb::Statement s(m_tr);
+    s.prepare(sql);
+    s.execute();
+    QVariant v;
+    if (s.fetch())
+        v = s.value(0);
+    s.closeCursor();
+    return v;
+}

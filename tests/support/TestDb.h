@@ -23,6 +23,17 @@ private:
 // and a data module connected to it.
 class TestDb {
 public:
+    // An independent connection to a database of a working directory, for checks.
+    class Reader {
+    public:
+        explicit Reader(const QString &dir);
+        QVariant scalar(const QString &sql);
+
+    private:
+        fb::Connection m_conn;
+        fb::Transaction m_tr{m_conn};
+    };
+
     explicit TestDb(bool demo = false);
     ~TestDb();
     DataModule &dm() { return *m_dm; }

@@ -1,0 +1,76 @@
+// Start-up and exit of the program.
+
+#include "app/Startup.h"
+#include "app/TfrmAbout.h"
+#include "data/CreateDatabase.h"
+#include "documents/TfrmMain.h"
+#include "platform/Messages.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+
+namespace {
+
+QStringList visibleWindows()
+{
+    QStringList out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out << w->objectName();
+    return out;
+}
+
+} // namespace
+
+TEST(Startup, MissingDatabaseShowsOnlyTheConnectionBox)
+{
+    TestDir dir;
+    ScopedMessages boxes;
+    auto program = startProgram(dir.path());
+    EXPECT_EQ(program, nullptr);
+    ASSERT_EQ(boxes.script.shown.size(), 1u);
+    EXPECT_EQ(boxes.script.shown[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(boxes.script.shown[0].text,
+              QStringLiteral("ОШИБКА СВЯЗИ С БАЗОЙ ДАННЫХ: ПРОВЕРЬТЕ НАЛИЧИЕ ФАЙЛА KVORA1.5.GDB ИЛИ ФУНКЦИОНАЛЬНОСТЬ "
+                             "FIREBIRD. ЗА ДОПОЛНИТЕЛЬНОЙ СПРАВКОЙ ОБРАЩАЙТЕСЬ К РАЗРАБОТЧИКУ."));
+    EXPECT_TRUE(visibleWindows().isEmpty()) << visibleWindows().join(QLatin1Char(',')).toStdString();
+}
+
+TEST(Startup, NewDatabaseReachesTheMainWindowAndExitCommits)
+{
+    TestDir dir;
+    createDatabase(dir.path());
+    ScopedMessages boxes;
+    {
+        auto program = startProgram(dir.path());
+        ASSERT_NE(program, nullptr);
+        EXPECT_TRUE(boxes.script.shown.empty());
+        EXPECT_TRUE(program->mainWindow->windowTitle().endsWith(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5")));
+        EXPECT_FALSE(program->about->isVisible());
+        EXPECT_EQ(DataModule::instance()->workingDir(), dir.path());
+        EXPECT_EQ(DataModule::instance()->databasePath(), dir.path() + QDir::separator() + QStringLiteral("KVORA1.5.GDB"));
+        // a change left pending when the program ends is committed on the way out
+        Dataset *knp = DataModule::instance()->DSetKNP;
+        knp->open();
+        knp->append();
+        knp->setValue(QStringLiteral("KNP"), QStringLiteral("710"));
+        knp->post();
+    }
+    EXPECT_EQ(DataModule::instance(), nullptr);
+    TestDb::Reader reader(dir.path());
+    EXPECT_EQ(reader.scalar(QStringLiteral("select KNP from KNP")).toString(), QStringLiteral("710"));
+}
+
+TEST(Startup, TheSplashIsGoneWhenTheMainWindowComes)
+{
+    TestDir dir;
+    createDatabase(dir.path());
+    auto program = startProgram(dir.path(), QString(), true);
+    ASSERT_NE(program, nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *about = qobject_cast<TfrmAbout *>(w))
+            EXPECT_FALSE(about->isVisible());
+}

@@ -1,0 +1,232 @@
+// Start-up of the data module on files of older layouts: the upgrade in place.
+
+#include "data/CreateDatabase.h"
+#include "data/DataModule.h"
+#include "data/Schema.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A database of the current layout turned into an older one by DDL, then filled.
+class OldFile {
+public:
+    explicit OldFile(const QStringList &ddl, const QStringList &fill = {})
+    {
+        createDatabase(dir.path());
+        fb::Connection c;
+        c.attach(dir.dbPath(), DatabaseUser, DatabasePassword);
+        fb::Transaction tr(c);
+        // Files of older versions have no indexes.
+        QStringList all;
+        if (!ddl.isEmpty())
+            for (const auto &ix : schema::indexes())
+                all << QStringLiteral("DROP INDEX ") + ix.name;
+        for (const QString &sql : all + ddl + fill) {
+            tr.start();
+            fb::executeSql(tr, sql);
+            tr.commit();
+        }
+    }
+
+    // Starts a data module on the file the way the program does; returns the errors shown.
+    QStringList start()
+    {
+        QStringList errors;
+        module = std::make_unique<DataModule>();
+        module->start(dir.path(), QString(), [&](const QString &e) { errors << e; });
+        return errors;
+    }
+
+    QList<QVariantList> rows(const QString &sql)
+    {
+        fb::Statement s(module->transaction());
+        s.prepare(sql);
+        s.execute();
+        QList<QVariantList> out;
+        while (s.fetch()) {
+            QVariantList r;
+            for (int i = 0; i < s.columnCount(); ++i)
+                r << s.value(i);
+            out << r;
+        }
+        module->transaction().commit();
+        return out;
+    }
+
+    // Columns of a table in order, with type code and character length.
+    QStringList columns(const QString &table)
+    {
+        QStringList out;
+        for (const auto &r : rows(QStringLiteral("select trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, coalesce(f.RDB$CHARACTER_LENGTH, 0) "
+                                                 "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                                 "where rf.RDB$RELATION_NAME = '%1' order by rf.RDB$FIELD_POSITION")
+                                      .arg(table)))
+            out << QStringLiteral("%1:%2:%3").arg(r[0].toString()).arg(r[1].toInt()).arg(r[2].toInt());
+        return out;
+    }
+
+    int format(const QString &table)
+    {
+        return rows(QStringLiteral("select RDB$FORMAT from RDB$RELATIONS where RDB$RELATION_NAME='%1'").arg(table))[0][0].toInt();
+    }
+
+    TestDir dir;
+    std::unique_ptr<DataModule> module;
+};
+
+const QString DropPaymentColumns = QStringLiteral("ALTER TABLE DOCS DROP TIPOPL, DROP DATAOPL, DROP SUMOPL");
+const QString DropInvoiceVariants = QStringLiteral("ALTER TABLE DOCS DROP NUMSCHPRED, DROP NUMSCHOKON, DROP DATASCHPRED, DROP DATASCHOKON");
+const QString DropDvr = QStringLiteral("ALTER TABLE DOCS DROP DVRSCHF");
+// The older form of the five text columns: long texts at the end of the table.
+const QStringList OldTextColumns = {
+    QStringLiteral("ALTER TABLE DOCS DROP KBE, DROP BINIIN, DROP IIK, DROP BIK, DROP KNP"),
+    QStringLiteral("ALTER TABLE DOCS ADD KBE VARCHAR(512), ADD BINIIN VARCHAR(512), ADD IIK VARCHAR(512), "
+                   "ADD BIK VARCHAR(512), ADD KNP VARCHAR(512)"),
+};
+
+} // namespace
+
+TEST(Upgrade, CurrentLayoutIsLeftUntouched)
+{
+    OldFile f({}, {QStringLiteral("insert into DOCS (KOD, NAMEORG, KBE, KNP) values (1, 'ТОО Альфа', '17', '710')"),
+                   QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NAME, TIP, USLUGA) values (1, 1, 'Болт', 0, 7)")});
+    EXPECT_TRUE(f.start().isEmpty());
+    const int docsFormat = f.format(QStringLiteral("DOCS")), detFormat = f.format(QStringLiteral("DETAILDOCS"));
+    EXPECT_FALSE(f.module->transaction().active()) << "start-up ends committed";
+    EXPECT_EQ(f.rows(QStringLiteral("select NAMEORG, KBE, KNP from DOCS"))[0],
+              (QVariantList{QStringLiteral("ТОО Альфа"), QStringLiteral("17"), QStringLiteral("710")}));
+    EXPECT_EQ(f.rows(QStringLiteral("select USLUGA from DETAILDOCS"))[0][0].toInt(), 7) << "a set mark is not recomputed";
+    // A second start runs no statement: the table formats stay as they are.
+    f.module.reset();
+    EXPECT_TRUE(f.start().isEmpty());
+    EXPECT_EQ(f.format(QStringLiteral("DOCS")), docsFormat);
+    EXPECT_EQ(f.format(QStringLiteral("DETAILDOCS")), detFormat);
+    for (Dataset *d : f.module->datasets())
+        EXPECT_FALSE(d->isOpen()) << d->name().toStdString();
+    EXPECT_EQ(f.module->DSetDetail->sql(), DataModule::DetailSql);
+}
+
+TEST(Upgrade, MissingServiceMarkIsTakenFromGoodsOfTheExactName)
+{
+    OldFile f({QStringLiteral("ALTER TABLE DETAILDOCS DROP USLUGA")},
+              {QStringLiteral("insert into NOMENKLOTURA (KOD, TIP, NAME) values (1, 0, 'Болт М8')"),
+               QStringLiteral("insert into NOMENKLOTURA (KOD, TIP, NAME) values (2, 1, 'Монтаж')"),
+               QStringLiteral("insert into NOMENKLOTURA (KOD, TIP, NAME) values (3, 2, 'Доставка')"),
+               QStringLiteral("insert into DOCS (KOD) values (1)"),
+               QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NAME, TIP) values (1, 1, 'Болт М8', 0)"),
+               QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NAME, TIP) values (2, 1, 'Монтаж', 0)"),
+               QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NAME, TIP) values (3, 1, 'монтаж', 2)"),
+               QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NAME, TIP) values (4, 1, 'Монтаж ', 3)"),
+               QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NAME, TIP) values (5, 1, 'Доставка', 1)"),
+               QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NAME, TIP) values (6, 1, 'Неизвестно', 0)"),
+               QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NAME, TIP) values (7, 1, NULL, 0)")});
+    EXPECT_TRUE(f.start().isEmpty());
+    const auto r = f.rows(QStringLiteral("select KOD, USLUGA from DETAILDOCS order by KOD"));
+    ASSERT_EQ(r.size(), 7);
+    const int expected[] = {0, 1, 0, 0, 2, 0, 0}; // case and blanks count; "other" keeps its group
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(r[i][1].toInt(), expected[i]) << "line " << i + 1;
+    EXPECT_FALSE(r[0][1].isNull());
+    EXPECT_TRUE(f.columns(QStringLiteral("DETAILDOCS")).last().startsWith(QStringLiteral("USLUGA:7")));
+    EXPECT_EQ(f.module->DSetDetail->sql(), DataModule::DetailSql);
+}
+
+TEST(Upgrade, ColumnGroupsAreAddedNewestFirst)
+{
+    struct Case {
+        const char *name;
+        QStringList drops;
+        QStringList tail; // last columns of DOCS after the upgrade, in order
+    } cases[] = {
+        {"payment only", {DropPaymentColumns}, {"DATASCHOKON", "TIPOPL", "DATAOPL", "SUMOPL"}},
+        {"payment and invoice variants", {DropPaymentColumns, DropInvoiceVariants},
+         {"DVRSCHF", "TIPOPL", "DATAOPL", "SUMOPL", "NUMSCHPRED", "NUMSCHOKON", "DATASCHPRED", "DATASCHOKON"}},
+        {"all three", {DropPaymentColumns, DropInvoiceVariants, DropDvr},
+         {"DATERXDV", "NUMDVRX", "TIPOPL", "DATAOPL", "SUMOPL", "NUMSCHPRED", "NUMSCHOKON", "DATASCHPRED", "DATASCHOKON", "DVRSCHF"}},
+    };
+    for (const auto &c : cases) {
+        OldFile f(c.drops, {QStringLiteral("insert into DOCS (KOD, NAMEORG) values (5, 'ТОО Бета')")});
+        EXPECT_TRUE(f.start().isEmpty()) << c.name;
+        QStringList names;
+        for (const QString &col : f.columns(QStringLiteral("DOCS")))
+            names << col.section(QLatin1Char(':'), 0, 0);
+        EXPECT_EQ(names.size(), 78) << c.name;
+        EXPECT_EQ(names.mid(names.size() - c.tail.size()), c.tail) << c.name;
+        // the register opens with its full field list now
+        f.module->DSetDocs->open();
+        EXPECT_EQ(f.module->DSetDocs->str(QStringLiteral("NAMEORG")), QStringLiteral("ТОО Бета")) << c.name;
+        // the indexes an older file lacks are made at start-up
+        EXPECT_EQ(f.rows(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME='DOCS_DATASCH'"))[0][0].toInt(), 1);
+    }
+}
+
+TEST(Upgrade, TextColumnsAreRebuiltWithEveryValueKept)
+{
+    const QString longValue = QString(200, QChar(u'Ж'));
+    QStringList fill;
+    for (int k = 1; k <= 40; ++k)
+        fill << QStringLiteral("insert into DOCS (KOD, NAMEORG, KBE, BINIIN, IIK, BIK, KNP) values "
+                               "(%1, 'Фирма %1', '1%1', '9900%1', 'KZ%1', 'BIK%1', '8%1')")
+                    .arg(k);
+    fill << QStringLiteral("insert into DOCS (KOD, NAMEORG, KBE, BINIIN) values (41, 'Пустая', NULL, '')");
+    fill << QStringLiteral("insert into DOCS (KOD, NAMEORG, KBE) values (42, 'Длинная', '%1')").arg(longValue);
+    OldFile f(OldTextColumns + QStringList{DropPaymentColumns}, fill);
+    EXPECT_TRUE(f.start().isEmpty());
+
+    const QStringList cols = f.columns(QStringLiteral("DOCS"));
+    ASSERT_EQ(cols.size(), 78);
+    EXPECT_EQ(cols[3], QStringLiteral("KBE:14:128"));
+    EXPECT_EQ(cols[5], QStringLiteral("BINIIN:14:128"));
+    EXPECT_EQ(cols[7], QStringLiteral("IIK:14:128"));
+    EXPECT_EQ(cols[8], QStringLiteral("BIK:14:128"));
+    EXPECT_EQ(cols[11], QStringLiteral("KNP:14:128"));
+
+    const auto r = f.rows(QStringLiteral("select KOD, NAMEORG, KBE, BINIIN, IIK, BIK, KNP from DOCS order by KOD"));
+    ASSERT_EQ(r.size(), 42);
+    for (int k = 1; k <= 40; ++k) {
+        const auto &row = r[k - 1];
+        EXPECT_EQ(row[1].toString(), QStringLiteral("Фирма %1").arg(k));
+        EXPECT_EQ(row[2].toString(), QStringLiteral("1%1").arg(k));
+        EXPECT_EQ(row[3].toString(), QStringLiteral("9900%1").arg(k));
+        EXPECT_EQ(row[4].toString(), QStringLiteral("KZ%1").arg(k));
+        EXPECT_EQ(row[5].toString(), QStringLiteral("BIK%1").arg(k));
+        EXPECT_EQ(row[6].toString(), QStringLiteral("8%1").arg(k));
+    }
+    EXPECT_EQ(r[40][2].toString(), QString());
+    // a value longer than the new column keeps its first 128 characters
+    EXPECT_EQ(r[41][2].toString(), longValue.left(128));
+    EXPECT_FALSE(f.module->transaction().active());
+}
+
+TEST(Upgrade, EmptyRegisterIsRebuiltWithNothingToRestore)
+{
+    OldFile f(OldTextColumns + QStringList{DropPaymentColumns});
+    EXPECT_TRUE(f.start().isEmpty());
+    EXPECT_EQ(f.columns(QStringLiteral("DOCS"))[3], QStringLiteral("KBE:14:128"));
+    EXPECT_EQ(f.rows(QStringLiteral("select count(*) from DOCS"))[0][0].toInt(), 0);
+}
+
+TEST(Upgrade, FailingStatementIsShownAndTheRestWaits)
+{
+    // Lines lack another column, so the service-mark statement itself fails (the
+    // column exists); the later steps do not run in this start-up.
+    OldFile f({QStringLiteral("ALTER TABLE DETAILDOCS DROP SPISAN"), DropPaymentColumns});
+    const QStringList errors = f.start();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("USLUGA"))) << errors[0].toStdString();
+    QStringList names;
+    for (const QString &col : f.columns(QStringLiteral("DOCS")))
+        names << col.section(QLatin1Char(':'), 0, 0);
+    EXPECT_FALSE(names.contains(QStringLiteral("TIPOPL")));
+    EXPECT_FALSE(f.module->transaction().active());
+}
+
+TEST(Upgrade, MissingFileFailsTheConnection)
+{
+    TestDir dir;
+    DataModule module;
+    EXPECT_THROW(module.start(dir.path()), fb::Error);
+    EXPECT_FALSE(module.connection().attached());
+}
