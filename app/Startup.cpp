@@ -21,8 +21,16 @@ Program::~Program()
     dataModule.reset();
 }
 
+static void initResources()
+{
+    // the library is static: its resources are registered by hand
+    Q_INIT_RESOURCE(app);
+    Q_INIT_RESOURCE(forms);
+}
+
 void setUpApplication()
 {
+    initResources();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Kazakhstan));
     QApplication::setApplicationName(ProgramTitle);
 }
