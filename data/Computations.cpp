@@ -35,6 +35,11 @@ LineSums lineSums(int varRaschet, double kolvo, double cenaSht, double stNds)
 
 void install(DataModule &dm)
 {
+    // An expense line: its sum follows quantity and price.
+    dm.DSetDetRasx->addFieldRule({QStringLiteral("KOLVO"), QStringLiteral("CENA")}, [](Dataset &d) {
+        d.setValue(QStringLiteral("SUMMA"), r2(d.num(QStringLiteral("KOLVO")) * d.num(QStringLiteral("CENA"))));
+    });
+
     dm.DSetDetail->addCalculatedField(QStringLiteral("beznds"), fb::Type::Text);
     dm.DSetDetail->addCalculatedField(QStringLiteral("cenashtbeznds"), fb::Type::Double);
     dm.DSetDetail->addCalculatedField(QStringLiteral("kolpropis"), fb::Type::Text);

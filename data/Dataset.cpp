@@ -181,7 +181,7 @@ void Dataset::bindRow(fb::Statement &stmt, const Row &row, const QVariant &oldKo
     stmt.clearParameters();
     for (const auto &c : m_tableColumns) {
         const int i = fieldIndex(c);
-        stmt.setParameter(c, i >= 0 ? row[i] : QVariant());
+        stmt.setParameter(c, i >= 0 && i < row.size() ? row[i] : QVariant());
     }
     stmt.setParameter(QStringLiteral("OLD_KOD"), oldKod);
 }
@@ -590,6 +590,7 @@ void Dataset::post()
 {
     if (!inEditMode())
         return;
+    emit updateRecord();
     Row &row = m_rows[m_cur];
     if (m_state == State::Insert) {
         for (auto it = m_defaults.begin(); it != m_defaults.end(); ++it) {
@@ -644,6 +645,7 @@ void Dataset::checkBrowseMode()
 {
     if (!inEditMode())
         return;
+    emit updateRecord();
     if (m_modified)
         post();
     else

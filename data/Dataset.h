@@ -161,6 +161,8 @@ signals:
     void rowChanged(int row);
     void currentChanged(int row);
     void stateChanged();
+    // Before a post and before a pending edit is judged: bound controls write what the user typed.
+    void updateRecord();
 
 private:
     friend class Record;

@@ -211,6 +211,9 @@ void Transaction::removeEndListener(int id)
 
 QString parseNamedParameters(const QString &sql, QStringList *names)
 {
+    // A procedural block uses :name for its own variables.
+    if (sql.trimmed().startsWith(QLatin1String("execute block"), Qt::CaseInsensitive))
+        return sql;
     QString out;
     out.reserve(sql.size());
     const int n = int(sql.size());

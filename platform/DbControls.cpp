@@ -1,0 +1,300 @@
+#include "platform/DbControls.h"
+
+#include "data/Dataset.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+#include "platform/RichText.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTextDocument>
+
+// ---------------------------------------------------------------- FieldLink
+
+FieldLink::FieldLink(Dataset *ds, const QString &field, QWidget *control)
+    : QObject(control), m_ds(ds), m_field(field), m_control(control)
+{
+    auto again = [this] { emit refresh(); };
+    connect(ds, &Dataset::currentChanged, this, again);
+    connect(ds, &Dataset::reset, this, again);
+    connect(ds, &Dataset::stateChanged, this, again);
+    connect(ds, &Dataset::rowChanged, this, [this](int row) {
+        if (m_ds && row == m_ds->recNo())
+            emit refresh();
+    });
+    connect(ds, &Dataset::updateRecord, this, [this] { emit flush(); });
+}
+
+QVariant FieldLink::value() const
+{
+    if (!m_ds || !m_ds->isOpen() || !m_ds->hasField(m_field))
+        return {};
+    return m_ds->value(m_field);
+}
+
+bool FieldLink::beginEdit()
+{
+    if (!m_ds || !m_ds->isOpen())
+        return false;
+    try {
+        m_ds->edit();
+        return true;
+    } catch (const fb::Error &e) {
+        messages().error(m_control->window(), e.message());
+        return false;
+    }
+}
+
+void FieldLink::write(const QVariant &v)
+{
+    if (!m_ds || !m_ds->isOpen())
+        return;
+    m_ds->setValue(m_field, v);
+}
+
+// ---------------------------------------------------------------- DbEdit
+
+DbEdit::DbEdit(Dataset *ds, const QString &field, QWidget *parent)
+    : QLineEdit(parent), m_link(new FieldLink(ds, field, this))
+{
+    setObjectName(QStringLiteral("ed") + field);
+    connect(m_link, &FieldLink::refresh, this, [this] {
+        if (!m_pending)
+            load();
+    });
+    connect(m_link, &FieldLink::flush, this, &DbEdit::flushNow);
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (m_pending)
+            return;
+        m_pending = true; // before the edit, so that the record's refresh keeps what was typed
+        if (!m_link->beginEdit()) {
+            m_pending = false;
+            load();
+        }
+    });
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        try {
+            flushNow();
+        } catch (const fb::Error &e) {
+            messages().error(window(), e.message());
+        }
+    });
+    load();
+}
+
+void DbEdit::load()
+{
+    const int fi = m_link->dataset() && m_link->dataset()->isOpen() ? m_link->dataset()->fieldIndex(m_link->field()) : -1;
+    if (fi >= 0 && m_link->dataset()->field(fi).charLength > 0)
+        setMaxLength(m_link->dataset()->field(fi).charLength);
+    setText(fmt::display(m_link->value()));
+    setCursorPosition(0);
+}
+
+void DbEdit::flushNow()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    m_link->write(text());
+}
+
+// ---------------------------------------------------------------- DbMemo
+
+DbMemo::DbMemo(Dataset *ds, const QString &field, QWidget *parent)
+    : QPlainTextEdit(parent), m_link(new FieldLink(ds, field, this))
+{
+    setObjectName(QStringLiteral("mem") + field);
+    connect(m_link, &FieldLink::refresh, this, [this] {
+        if (!m_pending)
+            load();
+    });
+    connect(m_link, &FieldLink::flush, this, &DbMemo::flushNow);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_loading || m_pending)
+            return;
+        m_pending = true;
+        if (!m_link->beginEdit()) {
+            m_pending = false;
+            load();
+        }
+    });
+    load();
+}
+
+void DbMemo::load()
+{
+    m_loading = true;
+    setPlainText(m_link->value().toString());
+    m_loading = false;
+}
+
+void DbMemo::flushNow()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    m_link->write(toPlainText());
+}
+
+void DbMemo::focusOutEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusOutEvent(e);
+    try {
+        flushNow();
+    } catch (const fb::Error &err) {
+        messages().error(window(), err.message());
+    }
+}
+
+// ---------------------------------------------------------------- DbRichEdit
+
+DbRichEdit::DbRichEdit(Dataset *ds, const QString &field, QWidget *parent)
+    : QTextEdit(parent), m_link(new FieldLink(ds, field, this))
+{
+    setObjectName(QStringLiteral("rich") + field);
+    setAcceptRichText(true);
+    connect(m_link, &FieldLink::refresh, this, [this] {
+        if (!m_pending)
+            load();
+    });
+    connect(m_link, &FieldLink::flush, this, &DbRichEdit::flushNow);
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (m_loading || m_pending)
+            return;
+        m_pending = true;
+        if (!m_link->beginEdit()) {
+            m_pending = false;
+            load();
+        }
+    });
+    load();
+}
+
+void DbRichEdit::load()
+{
+    m_loading = true;
+    setHtml(richtext::toHtml(m_link->value().toString()));
+    m_loading = false;
+}
+
+void DbRichEdit::flushNow()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    m_link->write(compactHtml(document()));
+}
+
+void DbRichEdit::focusOutEvent(QFocusEvent *e)
+{
+    QTextEdit::focusOutEvent(e);
+    try {
+        flushNow();
+    } catch (const fb::Error &err) {
+        messages().error(window(), err.message());
+    }
+}
+
+QString DbRichEdit::compactHtml(const QTextDocument *doc)
+{
+    return richtext::compactHtml(doc);
+}
+
+// ---------------------------------------------------------------- RadioGroup
+
+RadioGroup::RadioGroup(const QString &title, const QStringList &items, int columns, QWidget *parent)
+    : QGroupBox(title, parent), m_group(new QButtonGroup(this))
+{
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setVerticalSpacing(2);
+    const int perColumn = (int(items.size()) + columns - 1) / std::max(columns, 1);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items[i], this);
+        m_group->addButton(b, i);
+        m_buttons.push_back(b);
+        grid->addWidget(b, i % perColumn, i / perColumn);
+    }
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
+        emit clicked(id);
+        if (id != m_index) {
+            m_index = id;
+            emit changed(id);
+        }
+    });
+}
+
+QRadioButton *RadioGroup::button(int index) const
+{
+    return index >= 0 && index < int(m_buttons.size()) ? m_buttons[index] : nullptr;
+}
+
+void RadioGroup::setIndexSilently(int index)
+{
+    m_index = index;
+    if (index >= 0 && index < int(m_buttons.size())) {
+        m_buttons[index]->setChecked(true);
+    } else {
+        m_group->setExclusive(false);
+        for (auto *b : m_buttons)
+            b->setChecked(false);
+        m_group->setExclusive(true);
+    }
+}
+
+void RadioGroup::setItemIndex(int index)
+{
+    if (index == m_index)
+        return;
+    setIndexSilently(index);
+    emit changed(index);
+}
+
+// ---------------------------------------------------------------- DbRadioGroup
+
+DbRadioGroup::DbRadioGroup(const QString &title, const QStringList &items, Dataset *ds, const QString &field, int columns,
+                           QWidget *parent)
+    : RadioGroup(title, items, columns, parent), m_link(new FieldLink(ds, field, this))
+{
+    auto load = [this] {
+        const QVariant v = m_link->value();
+        setIndexSilently(v.isValid() && !v.isNull() ? v.toInt() : -1);
+    };
+    connect(m_link, &FieldLink::refresh, this, load);
+    connect(this, &RadioGroup::clicked, this, [this, load](int index) {
+        if (!m_link->beginEdit()) {
+            load();
+            return;
+        }
+        try {
+            m_link->write(index);
+        } catch (const fb::Error &e) {
+            messages().error(window(), e.message());
+        }
+    });
+    load();
+}
+
+// ---------------------------------------------------------------- DbCheckBox
+
+DbCheckBox::DbCheckBox(const QString &text, Dataset *ds, const QString &field, QWidget *parent)
+    : QCheckBox(text, parent), m_link(new FieldLink(ds, field, this))
+{
+    auto load = [this] { setChecked(m_link->value().toInt() == 1); };
+    connect(m_link, &FieldLink::refresh, this, load);
+    connect(this, &QCheckBox::clicked, this, [this, load](bool on) {
+        if (!m_link->beginEdit()) {
+            load();
+            return;
+        }
+        try {
+            m_link->write(on ? 1 : 0);
+        } catch (const fb::Error &e) {
+            messages().error(window(), e.message());
+        }
+    });
+    load();
+}

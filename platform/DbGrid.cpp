@@ -1,0 +1,148 @@
+#include "platform/DbGrid.h"
+
+#include "data/Dataset.h"
+#include "platform/Messages.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+DbGrid::DbGrid(Dataset *ds, std::vector<GridColumn> columns, QWidget *parent)
+    : QTableView(parent), m_model(new DatasetModel(ds, std::move(columns), this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(false);
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setFixedWidth(14);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setStretchLastSection(false);
+    applyWidths();
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+        emit titleClicked(fieldOf(col), col);
+    });
+    connect(ds, &Dataset::currentChanged, this, &DbGrid::followDataset);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        if (dataset())
+            followDataset(dataset()->recNo());
+    });
+    connect(m_model, &DatasetModel::failed, this, [this](const QString &msg) { messages().error(window(), msg); });
+}
+
+Dataset *DbGrid::dataset() const
+{
+    return m_model->dataset();
+}
+
+void DbGrid::setEditable(bool editable)
+{
+    m_model->setReadOnly(!editable);
+    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                             : QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(editable ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+}
+
+void DbGrid::setColumns(std::vector<GridColumn> columns)
+{
+    m_model->setColumns(std::move(columns));
+    applyWidths();
+}
+
+void DbGrid::applyWidths()
+{
+    const auto &cols = m_model->columns();
+    for (int i = 0; i < int(cols.size()); ++i) {
+        setColumnHidden(i, !cols[i].visible);
+        setColumnWidth(i, cols[i].width);
+    }
+}
+
+void DbGrid::setColumnShown(int column, bool shown, int width)
+{
+    setColumnHidden(column, !shown);
+    if (shown && width > 0)
+        setColumnWidth(column, width);
+}
+
+QString DbGrid::fieldOf(int column) const
+{
+    const auto &cols = m_model->columns();
+    return column >= 0 && column < int(cols.size()) ? cols[column].field : QString();
+}
+
+void DbGrid::followDataset(int row)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    if (row >= 0 && row < m_model->rowCount()) {
+        const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+        setCurrentIndex(m_model->index(row, col));
+        scrollTo(m_model->index(row, col));
+    } else {
+        clearSelection();
+    }
+    m_syncing = false;
+}
+
+void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !current.isValid() || !dataset())
+        return;
+    if (current.row() == dataset()->recNo())
+        return;
+    m_syncing = true;
+    try {
+        dataset()->setRecNo(current.row());
+    } catch (const fb::Error &e) {
+        m_syncing = false;
+        messages().error(window(), e.message());
+        followDataset(dataset()->recNo());
+        return;
+    }
+    m_syncing = false;
+    // the row may have moved when a cancelled new record was taken away
+    if (dataset()->recNo() != current.row())
+        followDataset(dataset()->recNo());
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    if (!m_model->readOnly() && idx.isValid() && (m_model->flags(idx) & Qt::ItemIsEditable)) {
+        QTableView::mouseDoubleClickEvent(e);
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(e);
+    emit rowDoubleClicked(idx.isValid() ? idx.row() : -1);
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *e)
+{
+    Dataset *ds = dataset();
+    if (ds && !m_model->readOnly() && state() != QAbstractItemView::EditingState) {
+        if (e->key() == Qt::Key_Escape && ds->inEditMode()) {
+            ds->cancel();
+            return;
+        }
+        if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier) && !ds->isEmpty()) {
+            if (messages().confirm(window(), QStringLiteral("УДАЛИТЬ ЗАПИСЬ?"))) {
+                try {
+                    ds->remove();
+                } catch (const fb::Error &err) {
+                    messages().error(window(), err.message());
+                }
+            }
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The grid of every window: a table view over a shared dataset that moves the same
+// current record as the code, with title clicks, double click and in-place editing.
+
+#include "platform/DatasetModel.h"
+
+#include <QTableView>
+
+class Dataset;
+
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    DbGrid(Dataset *ds, std::vector<GridColumn> columns, QWidget *parent = nullptr);
+
+    DatasetModel *datasetModel() const { return m_model; }
+    Dataset *dataset() const;
+    void setEditable(bool editable);
+    void setColumns(std::vector<GridColumn> columns);
+    // Shows or hides one column and sets its width (the register's column chooser).
+    void setColumnShown(int column, bool shown, int width = -1);
+    // Field name of a column.
+    QString fieldOf(int column) const;
+
+signals:
+    void titleClicked(const QString &field, int column);
+    void rowDoubleClicked(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    void followDataset(int row);
+    void applyWidths();
+
+    DatasetModel *m_model;
+    bool m_syncing = false;
+};
