@@ -1,6 +1,9 @@
 #include "data/Computations.h"
 
+#include "data/AmountInWords.h"
 #include "data/DataModule.h"
+#include "data/Schema.h"
+#include "platform/Format.h"
 
 #include <cmath>
 
@@ -33,8 +36,158 @@ LineSums lineSums(int varRaschet, double kolvo, double cenaSht, double stNds)
     return s;
 }
 
+namespace {
+
+// AmountInWords cut at the first " тенге"; empty when it cannot be written.
+QString wholeWords(double x)
+{
+    try {
+        const QString t = AmountInWords(x);
+        const int cut = t.indexOf(QStringLiteral(" тенге"));
+        return cut >= 0 ? t.left(cut) : t;
+    } catch (const AmountWordsError &) {
+        return {};
+    }
+}
+
+// Masculine forms where a masculine noun follows.
+QString masculine(QString w)
+{
+    if (w == QStringLiteral("Одна"))
+        return QStringLiteral("Один");
+    if (w == QStringLiteral("Две"))
+        return QStringLiteral("Два");
+    if (w.endsWith(QStringLiteral(" одна")))
+        return w.left(w.size() - 5) + QStringLiteral(" один");
+    if (w.endsWith(QStringLiteral(" две")))
+        return w.left(w.size() - 4) + QStringLiteral(" два");
+    return w;
+}
+
+bool feminineOne(const QString &w)
+{
+    return w.compare(QStringLiteral("одна"), Qt::CaseInsensitive) == 0 || w.endsWith(QStringLiteral(" одна"));
+}
+
+} // namespace
+
+QString kolpropis(double kolvo)
+{
+    return masculine(wholeWords(kolvo));
+}
+
+QString sumtovpropis(double q)
+{
+    if (std::isnan(q) || q < 0)
+        return {};
+    const QString w = wholeWords(q);
+    if (q == std::trunc(q))
+        return masculine(w);
+    const double rounded = r2(q);
+    const int h = int(r0((rounded - std::trunc(rounded)) * 100.0));
+    auto words = [](double x) { return wholeWords(x).toLower(); };
+    QString f;
+    if (h % 10 == 0) {
+        const QString t = words(h / 10);
+        f = t + (t == QStringLiteral("одна") ? QStringLiteral(" десятая") : QStringLiteral(" десятых"));
+    } else {
+        const QString t = words(h);
+        f = t + (feminineOne(t) ? QStringLiteral(" сотая") : QStringLiteral(" сотых"));
+    }
+    return w + (feminineOne(w) ? QStringLiteral(" целая ") : QStringLiteral(" целых ")) + f;
+}
+
+QString bezNds(int varRaschet, double firmRate)
+{
+    if (varRaschet == 2)
+        return QStringLiteral("без НДС");
+    return fmt::plainNumber(firmRate);
+}
+
+void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
+{
+    Dataset &docs = *dm.DSetDocs;
+    Dataset &rek = *dm.DSetRekvizity;
+    docs.checkBrowseMode();
+
+    // The totals first, so that a total that cannot be written in words stops the print
+    // before anything is changed.
+    const double firmRate = rek.num(QStringLiteral("STNDS"));
+    const double rate = paymentOrder ? docs.num(QStringLiteral("STNDS")) : firmRate;
+    double total = 0, vat = 0, net = 0, q = 0;
+    int count = 0;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        total = r2(total + lines.num(QStringLiteral("STREALIZ")));
+        if (!paymentOrder) {
+            vat = r2(vat + lines.num(QStringLiteral("SUMNDS")));
+            net = r2(net + lines.num(QStringLiteral("CENASUMBEZNDS")));
+            ++count;
+            q += lines.num(QStringLiteral("KOLVO"));
+        }
+    }
+    if (paymentOrder) {
+        vat = rate != 0 ? r2(total * rate / (rate + 100.0)) : 0.0;
+        net = r2(total - vat);
+    }
+    QString words;
+    try {
+        words = AmountInWords(total);
+    } catch (const AmountWordsError &e) {
+        throw PrintError(QStringLiteral("ДОКУМЕНТ НЕ МОЖЕТ БЫТЬ НАПЕЧАТАН: ИТОГ %1 ТЕНГЕ НЕЛЬЗЯ ЗАПИСАТЬ ПРОПИСЬЮ.\n%2")
+                             .arg(fmt::fixed2(total), e.message()));
+    }
+
+    // 1. Consignor and consignee; the columns keep what fits in them.
+    const schema::TableDef &t = schema::table(QStringLiteral("DOCS"));
+    QString from = QStringLiteral(" - "), to = QStringLiteral(" - ");
+    if (docs.integer(QStringLiteral("NUMNAKL")) != 0) {
+        from = rek.str(QStringLiteral("NAMEORG")) + QStringLiteral(", БИН(ИИН) и адрес: ") + rek.str(QStringLiteral("BINIIN"))
+               + QStringLiteral(", ") + rek.str(QStringLiteral("ADRES"));
+        to = docs.str(QStringLiteral("NAMEORG")) + QStringLiteral(", БИН(ИИН) и адрес: ") + docs.str(QStringLiteral("BINIIN"))
+             + QStringLiteral(", ") + docs.str(QStringLiteral("ADRES"));
+    }
+    docs.edit();
+    docs.setValue(QStringLiteral("GRUZOT"), from.left(t.column(QStringLiteral("GRUZOT"))->length));
+    docs.setValue(QStringLiteral("GRUZOPOL"), to.left(t.column(QStringLiteral("GRUZOPOL"))->length));
+    docs.post();
+
+    // 2 to 5. The totals and the total in words.
+    docs.edit();
+    if (!paymentOrder)
+        docs.setValue(QStringLiteral("STNDS"), firmRate);
+    docs.setValue(QStringLiteral("STREALIZSUM"), total);
+    docs.setValue(QStringLiteral("VTNDS"), vat);
+    docs.setValue(QStringLiteral("SUMBEZNDS"), net);
+    docs.setValue(QStringLiteral("SUMTOV"), count);
+    docs.setValue(QStringLiteral("SUMPROPIS"), QString());
+    docs.setValue(QStringLiteral("SUMPROPIS"), words);
+
+    // 6 and 7. Calculated print fields, written after the last column change.
+    docs.setValue(QStringLiteral("sumtovpropis"), sumtovpropis(q));
+    QString num = QStringLiteral("NUMSCH"), date = QStringLiteral("DATASCH");
+    if (dm.CurTip == 1) {
+        num = QStringLiteral("NUMSCHPRED");
+        date = QStringLiteral("DATASCHPRED");
+    } else if (dm.CurTip == 2) {
+        num = QStringLiteral("NUMSCHOKON");
+        date = QStringLiteral("DATASCHOKON");
+    }
+    docs.setValue(QStringLiteral("numprntsch"), docs.value(num));
+    docs.setValue(QStringLiteral("dataprntsch"), fmt::date(docs.value(date)));
+}
+
 void install(DataModule &dm)
 {
+    Dataset *rek = dm.DSetRekvizity;
+
+    // A document line: its sums follow quantity and price.
+    dm.DSetDetail->addFieldRule({QStringLiteral("KOLVO"), QStringLiteral("CENASHT")}, [rek](Dataset &d) {
+        const LineSums s = lineSums(rek->integer(QStringLiteral("VARRASCHET")), d.num(QStringLiteral("KOLVO")),
+                                    d.num(QStringLiteral("CENASHT")), d.num(QStringLiteral("STNDS")));
+        d.setValue(QStringLiteral("CENASUMBEZNDS"), s.cenaSumBezNds);
+        d.setValue(QStringLiteral("SUMNDS"), s.sumNds);
+        d.setValue(QStringLiteral("STREALIZ"), s.strealiz);
+    });
     // An expense line: its sum follows quantity and price.
     dm.DSetDetRasx->addFieldRule({QStringLiteral("KOLVO"), QStringLiteral("CENA")}, [](Dataset &d) {
         d.setValue(QStringLiteral("SUMMA"), r2(d.num(QStringLiteral("KOLVO")) * d.num(QStringLiteral("CENA"))));
@@ -43,12 +196,33 @@ void install(DataModule &dm)
     dm.DSetDetail->addCalculatedField(QStringLiteral("beznds"), fb::Type::Text);
     dm.DSetDetail->addCalculatedField(QStringLiteral("cenashtbeznds"), fb::Type::Double);
     dm.DSetDetail->addCalculatedField(QStringLiteral("kolpropis"), fb::Type::Text);
+    dm.DSetDetail->setCalculator([rek](Record &r) {
+        r.set(QStringLiteral("beznds"), rek->isOpen() && !rek->isEmpty()
+                                             ? bezNds(rek->integer(QStringLiteral("VARRASCHET")), rek->num(QStringLiteral("STNDS")))
+                                             : QString());
+        const double kolvo = r.num(QStringLiteral("KOLVO"));
+        r.set(QStringLiteral("cenashtbeznds"),
+              kolvo != 0 ? QVariant(r2(r.num(QStringLiteral("CENASUMBEZNDS")) / kolvo)) : QVariant());
+        r.set(QStringLiteral("kolpropis"), r.isNull(QStringLiteral("KOLVO")) ? QString() : kolpropis(kolvo));
+    });
+
     dm.DSetDocs->addCalculatedField(QStringLiteral("sumtovpropis"), fb::Type::Text);
     dm.DSetDocs->addCalculatedField(QStringLiteral("numprntsch"), fb::Type::Integer);
     dm.DSetDocs->addCalculatedField(QStringLiteral("dataprntsch"), fb::Type::Text);
-    dm.DSetDocs->addCalculatedField(QStringLiteral("sumpred"), fb::Type::Integer);
+    dm.DSetDocs->addCalculatedField(QStringLiteral("sumpred"), fb::Type::BigInt);
     dm.DSetDocs->addCalculatedField(QStringLiteral("ostprocpred"), fb::Type::Integer);
-    dm.DSetDocs->addCalculatedField(QStringLiteral("sumostpred"), fb::Type::Integer);
+    dm.DSetDocs->addCalculatedField(QStringLiteral("sumostpred"), fb::Type::BigInt);
+    dm.DSetDocs->setCalculator([](Record &r) {
+        // print fields are emptied here and written by the print preparation
+        r.set(QStringLiteral("sumtovpropis"), QVariant());
+        r.set(QStringLiteral("numprntsch"), QVariant());
+        r.set(QStringLiteral("dataprntsch"), QVariant());
+        const double sum1 = r.num(QStringLiteral("SUM1")), pred = r.num(QStringLiteral("PREDSUM"));
+        const double sumpred = r0(sum1 * pred / 100.0);
+        r.set(QStringLiteral("sumpred"), sumpred);
+        r.set(QStringLiteral("ostprocpred"), r0(100.0 - pred));
+        r.set(QStringLiteral("sumostpred"), r0(sum1 - sumpred));
+    });
 }
 
 } // namespace computations

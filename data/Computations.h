@@ -1,7 +1,12 @@
 #pragma once
 // Line sums, calculated fields of lines and records, and the print values of a deal.
 
+#include <QString>
+
+#include <stdexcept>
+
 class DataModule;
+class Dataset;
 
 namespace computations {
 
@@ -19,6 +24,30 @@ struct LineSums {
 // The sums of a line from its quantity, price and VAT rate under the firm's VAT variant
 // (0 VAT in the price, 1 VAT on top, 2 without VAT).
 LineSums lineSums(int varRaschet, double kolvo, double cenaSht, double stNds);
+
+// A quantity in words: the whole part, masculine where the words end in one or two
+// ("Один", "Двадцать два", "Одна тысяча"); empty when it cannot be written.
+QString kolpropis(double kolvo);
+// A total quantity in words with its tenths or hundredths ("Две целых двадцать пять сотых").
+QString sumtovpropis(double q);
+// The VAT column text of a line: "без НДС" for a firm without VAT, else the firm's rate.
+QString bezNds(int varRaschet, double firmRate);
+
+// A print that cannot go on; nothing has been changed when this is thrown.
+class PrintError : public std::runtime_error {
+public:
+    explicit PrintError(const QString &m) : std::runtime_error(m.toStdString()), m_message(m) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The print values of the current register record from the selected lines: consignor
+// and consignee (posted), totals rounded after every addition, the total and the
+// quantity in words, the number and date of the invoice by CurTip. The record is left
+// in edit. Throws PrintError before any change when the total cannot be written in words.
+void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines);
 
 // Wires the field-change rules and calculated fields into the shared datasets.
 void install(DataModule &dm);

@@ -1,0 +1,220 @@
+// Line sums, calculated fields and the print values of a deal.
+
+#include "data/Computations.h"
+#include "data/DataModule.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace computations;
+
+TEST(Rounding, HalvesGoToTheEvenNeighbourOfTheStoredValue)
+{
+    struct Case {
+        double x, r2, r0;
+    } cases[] = {
+        {0.125, 0.12, 0},  {0.375, 0.38, 0},  {2.5, 2.5, 2},       {3.5, 3.5, 4},       {0.999, 1.0, 1},
+        {502.5, 502.5, 502}, {-0.125, -0.12, -0}, {1.005, 1.0, 1},  {1234567.885, 1234567.89, 1234568}, {0.625, 0.62, 1},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(r2(c.x), c.r2) << c.x;
+        EXPECT_EQ(r0(c.x), c.r0) << c.x;
+    }
+}
+
+TEST(LineSums, ThreeVatVariants)
+{
+    struct Case {
+        int variant;
+        double kolvo, price, rate;
+        double net, vat, total;
+    } cases[] = {
+        {0, 2, 560, 12, 1000.00, 120.00, 1120.00},
+        {1, 3, 100, 12, 300.00, 36.00, 336.00},
+        {2, 3, 100, 12, 300.00, 36.00, 336.00}, // without VAT the rate still counts unless it is 0
+        {0, 5, 99.99, 0, 499.95, 0, 499.95},
+        {1, 5, 99.99, 0, 499.95, 0, 499.95},
+        {2, 5, 99.99, 0, 499.95, 0, 499.95},
+        {0, 3, 0.333, 12, 0.89, 0.11, 1.00},
+        {1, 1.5, 1234.57, 12, 1851.86, 222.22, 2074.08},
+    };
+    for (const auto &c : cases) {
+        const LineSums s = lineSums(c.variant, c.kolvo, c.price, c.rate);
+        EXPECT_DOUBLE_EQ(s.cenaSumBezNds, c.net) << c.variant << " " << c.kolvo << "×" << c.price;
+        EXPECT_DOUBLE_EQ(s.sumNds, c.vat) << c.variant << " " << c.kolvo << "×" << c.price;
+        EXPECT_DOUBLE_EQ(s.strealiz, c.total) << c.variant << " " << c.kolvo << "×" << c.price;
+    }
+}
+
+TEST(QuantityInWords, Kolpropis)
+{
+    struct Case {
+        double q;
+        const char *text;
+    } cases[] = {
+        {1, "Один"}, {2, "Два"}, {21, "Двадцать один"}, {22, "Двадцать два"}, {2.5, "Два"},
+        {1000, "Одна тысяча"}, {21000, "Двадцать одна тысяча"}, {3, "Три"}, {0, "Ноль"}, {102, "Сто два"},
+        {-1, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(kolpropis(c.q), QString::fromUtf8(c.text)) << c.q;
+}
+
+TEST(QuantityInWords, Sumtovpropis)
+{
+    struct Case {
+        double q;
+        const char *text;
+    } cases[] = {
+        {1.5, "Одна целая пять десятых"},
+        {2.25, "Две целых двадцать пять сотых"},
+        {3.01, "Три целых одна сотая"},
+        {3.21, "Три целых двадцать одна сотая"},
+        {3, "Три"},
+        {1, "Один"},
+        {22, "Двадцать два"},
+        {21.1, "Двадцать одна целая одна десятая"},
+        {0.75, "Ноль целых семьдесят пять сотых"},
+        {1000.5, "Одна тысяча целых пять десятых"},
+        {-2.5, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sumtovpropis(c.q), QString::fromUtf8(c.text)) << c.q;
+}
+
+namespace {
+
+class Print : public ::testing::Test {
+protected:
+    TestDb db;
+    DataModule &m = db.dm();
+
+    void SetUp() override
+    {
+        db.exec(QStringLiteral("update REKVIZITY set NAMEORG='ТОО Продавец', BINIIN='111', ADRES='Алматы, ул. 1', STNDS=12, VARRASCHET=0"));
+        db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, BINIIN, ADRES, NUMSCH, DATASCH, NUMSCHPRED, DATASCHPRED, "
+                               "NUMNAKL, STNDS, SUM1, PREDSUM) values (1, 0, 'ТОО Покупатель', '222', 'Астана, ул. 2', 5, '03.02.2026', "
+                               "7, '01.02.2026', 3, 16, 1005, 50)"));
+        m.DSetDocs->setSql(QStringLiteral("Select * from DOCS where KODARCHIV=0 order by DATASCH"));
+        m.commitAndRefresh();
+    }
+
+    void line(int kod, int tip, double kolvo, double price, double strealiz, double nds, double net)
+    {
+        db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, CENASHT, STREALIZ, SUMNDS, CENASUMBEZNDS, TIP, STNDS) "
+                               "values (%1, 1, %1, 'Строка', %2, %3, %4, %5, %6, %7, 12)")
+                    .arg(kod).arg(kolvo).arg(price).arg(strealiz).arg(nds).arg(net).arg(tip));
+    }
+};
+
+} // namespace
+
+TEST_F(Print, LineRulesAndCalculatedFields)
+{
+    m.DSetDetail->insert();
+    m.DSetDetail->setValue(QStringLiteral("STNDS"), 12);
+    m.DSetDetail->setValue(QStringLiteral("KOLVO"), 2);
+    m.DSetDetail->setValue(QStringLiteral("CENASHT"), 560);
+    EXPECT_DOUBLE_EQ(m.DSetDetail->num(QStringLiteral("STREALIZ")), 1120);
+    EXPECT_DOUBLE_EQ(m.DSetDetail->num(QStringLiteral("SUMNDS")), 120);
+    EXPECT_DOUBLE_EQ(m.DSetDetail->num(QStringLiteral("CENASUMBEZNDS")), 1000);
+    EXPECT_DOUBLE_EQ(m.DSetDetail->num(QStringLiteral("cenashtbeznds")), 500);
+    EXPECT_EQ(m.DSetDetail->str(QStringLiteral("kolpropis")), QStringLiteral("Два"));
+    EXPECT_EQ(m.DSetDetail->str(QStringLiteral("beznds")), QStringLiteral("12"));
+    m.DSetDetail->setValue(QStringLiteral("KOLVO"), 0);
+    EXPECT_TRUE(m.DSetDetail->isNull(QStringLiteral("cenashtbeznds")));
+    m.DSetDetail->cancel();
+
+    // the firm's variant decides: VAT on top, and "без НДС" for a firm without VAT
+    m.DSetRekvizity->edit();
+    m.DSetRekvizity->setValue(QStringLiteral("VARRASCHET"), 1);
+    m.DSetRekvizity->post();
+    m.DSetDetail->insert();
+    m.DSetDetail->setValue(QStringLiteral("STNDS"), 12);
+    m.DSetDetail->setValue(QStringLiteral("KOLVO"), 3);
+    m.DSetDetail->setValue(QStringLiteral("CENASHT"), 100);
+    EXPECT_DOUBLE_EQ(m.DSetDetail->num(QStringLiteral("STREALIZ")), 336);
+    m.DSetRekvizity->edit();
+    m.DSetRekvizity->setValue(QStringLiteral("VARRASCHET"), 2);
+    m.DSetRekvizity->post();
+    m.DSetDetail->recalc();
+    EXPECT_EQ(m.DSetDetail->str(QStringLiteral("beznds")), QStringLiteral("без НДС"));
+}
+
+TEST_F(Print, ContractFieldsOfTheRecord)
+{
+    EXPECT_EQ(m.DSetDocs->value(QStringLiteral("sumpred")).toLongLong(), 502);
+    EXPECT_EQ(m.DSetDocs->value(QStringLiteral("ostprocpred")).toInt(), 50);
+    EXPECT_EQ(m.DSetDocs->value(QStringLiteral("sumostpred")).toLongLong(), 503);
+    m.DSetDocs->setValue(QStringLiteral("PREDSUM"), 30);
+    EXPECT_EQ(m.DSetDocs->value(QStringLiteral("sumpred")).toLongLong(), 302); // 301.5 goes to the even neighbour
+    EXPECT_EQ(m.DSetDocs->value(QStringLiteral("ostprocpred")).toInt(), 70);
+}
+
+TEST_F(Print, TotalsWordsConsignorAndInvoiceNumber)
+{
+    line(1, 0, 1.5, 0.1, 0.1, 0.01, 0.09);
+    line(2, 0, 0.75, 0.2, 0.2, 0.02, 0.18);
+    line(3, 0, 1, 0.3, 0.3, 0.03, 0.27);
+    line(4, 1, 99, 1, 999, 0, 0); // another kind is not printed here
+    m.commitAndRefresh();
+    m.CurTip = 0;
+    preparePrint(m, false, *m.DSetDetail);
+    Dataset &d = *m.DSetDocs;
+    EXPECT_EQ(d.state(), Dataset::State::Edit);
+    EXPECT_EQ(d.num(QStringLiteral("STREALIZSUM")), 0.6) << "rounded after every addition";
+    EXPECT_EQ(d.num(QStringLiteral("VTNDS")), 0.06);
+    EXPECT_EQ(d.num(QStringLiteral("SUMBEZNDS")), 0.54);
+    EXPECT_EQ(d.integer(QStringLiteral("SUMTOV")), 3);
+    EXPECT_DOUBLE_EQ(d.num(QStringLiteral("STNDS")), 12) << "the firm's rate";
+    EXPECT_EQ(d.str(QStringLiteral("SUMPROPIS")), QStringLiteral("Ноль тенге 60 тиын"));
+    EXPECT_EQ(d.str(QStringLiteral("sumtovpropis")), QStringLiteral("Три целых двадцать пять сотых"));
+    EXPECT_EQ(d.integer(QStringLiteral("numprntsch")), 5);
+    EXPECT_EQ(d.str(QStringLiteral("dataprntsch")), QStringLiteral("03.02.2026"));
+    EXPECT_EQ(d.str(QStringLiteral("GRUZOT")), QStringLiteral("ТОО Продавец, БИН(ИИН) и адрес: 111, Алматы, ул. 1"));
+    EXPECT_EQ(d.str(QStringLiteral("GRUZOPOL")), QStringLiteral("ТОО Покупатель, БИН(ИИН) и адрес: 222, Астана, ул. 2"));
+    // the consignor lines are saved at once; the totals wait for the next save
+    EXPECT_EQ(db.scalar(QStringLiteral("select GRUZOT from DOCS")).toString().left(12), QStringLiteral("ТОО Продавец"));
+    EXPECT_TRUE(db.scalar(QStringLiteral("select STREALIZSUM from DOCS")).isNull());
+}
+
+TEST_F(Print, AdvanceInvoiceAndNoWaybill)
+{
+    db.exec(QStringLiteral("update DOCS set NUMNAKL=NULL"));
+    m.commitAndRefresh();
+    m.CurTip = 1;
+    preparePrint(m, false, *m.DSetDetail);
+    EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("numprntsch")), 7);
+    EXPECT_EQ(m.DSetDocs->str(QStringLiteral("dataprntsch")), QStringLiteral("01.02.2026"));
+    EXPECT_EQ(m.DSetDocs->str(QStringLiteral("GRUZOT")), QStringLiteral(" - "));
+    EXPECT_EQ(m.DSetDocs->str(QStringLiteral("GRUZOPOL")), QStringLiteral(" - "));
+    EXPECT_EQ(m.DSetDocs->str(QStringLiteral("SUMPROPIS")), QStringLiteral("Ноль тенге 00 тиын"));
+    EXPECT_EQ(m.DSetDocs->str(QStringLiteral("sumtovpropis")), QStringLiteral("Ноль"));
+}
+
+TEST_F(Print, PaymentOrderTakesTheRecordsOwnRate)
+{
+    line(1, 0, 1, 1160, 1160, 0, 0);
+    m.commitAndRefresh();
+    preparePrint(m, true, *m.DSetDetail);
+    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STREALIZSUM")), 1160);
+    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("VTNDS")), 160) << "16 % contained in the total";
+    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("SUMBEZNDS")), 1000);
+    EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("SUMTOV")), 0);
+    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STNDS")), 16);
+}
+
+TEST_F(Print, NegativeTotalStopsBeforeAnyChange)
+{
+    line(1, 0, -2, 100, -200, -21.43, -178.57);
+    m.commitAndRefresh();
+    try {
+        preparePrint(m, false, *m.DSetDetail);
+        FAIL() << "printed a negative total";
+    } catch (const PrintError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ПРОПИСЬЮ"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(m.DSetDocs->state(), Dataset::State::Browse);
+    EXPECT_TRUE(db.scalar(QStringLiteral("select GRUZOT from DOCS")).isNull());
+    EXPECT_TRUE(m.DSetDocs->isNull(QStringLiteral("STREALIZSUM")));
+}
