@@ -1,0 +1,406 @@
+#include "report/Export.h"
+
+#include "report/Layout.h"
+#include "report/Painter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+namespace report {
+
+namespace {
+
+constexpr double ImageDpi = 150;
+constexpr double PdfDpi = 1200;
+
+[[noreturn]] void failWrite(const QString &path)
+{
+    throw std::runtime_error(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ %1").arg(path).toStdString());
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        failWrite(path);
+}
+
+bool tick(const Progress &progress, int done, int total)
+{
+    return !progress || progress(done, total);
+}
+
+// Boxes with text of one page, ordered top to bottom, left to right.
+std::vector<const TextBox *> textBoxes(const Page &p)
+{
+    std::vector<const TextBox *> out;
+    for (const TextBox &b : p.boxes)
+        if (!b.lines.empty())
+            out.push_back(&b);
+    std::stable_sort(out.begin(), out.end(), [](const TextBox *a, const TextBox *b) {
+        const double ta = std::round(a->rect.top() * 2), tb = std::round(b->rect.top() * 2);
+        return ta != tb ? ta < tb : a->rect.left() < b->rect.left();
+    });
+    return out;
+}
+
+QString boxText(const TextBox &b)
+{
+    QStringList parts;
+    for (const TextLine &l : b.lines)
+        parts << l.text();
+    return parts.join(QLatin1Char(' ')).simplified();
+}
+
+// Rows of boxes that start at the same height (within half a millimetre).
+std::vector<std::vector<const TextBox *>> rows(const Page &p)
+{
+    std::vector<std::vector<const TextBox *>> out;
+    double rowTop = -1e9;
+    for (const TextBox *b : textBoxes(p)) {
+        if (out.empty() || std::fabs(b->rect.top() - rowTop) > 0.5) {
+            out.emplace_back();
+            rowTop = b->rect.top();
+        }
+        out.back().push_back(b);
+    }
+    return out;
+}
+
+QString csvField(QString s)
+{
+    if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))) {
+        s.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return QLatin1Char('"') + s + QLatin1Char('"');
+    }
+    return s;
+}
+
+QString htmlEscape(const QString &s)
+{
+    return s.toHtmlEscaped();
+}
+
+QString mm(double v)
+{
+    return QString::number(v, 'f', 2) + QStringLiteral("mm");
+}
+
+QString fontCss(const FontSpec &f, const Run &r)
+{
+    QString family = f.family;
+    return QStringLiteral("font-family:'%1','Liberation Sans',sans-serif;font-size:%2pt;%3%4%5")
+        .arg(family)
+        .arg(f.size)
+        .arg(r.bold ? QStringLiteral("font-weight:bold;") : QString())
+        .arg(r.italic ? QStringLiteral("font-style:italic;") : QString())
+        .arg(r.underline ? QStringLiteral("text-decoration:underline;") : QString());
+}
+
+void exportPdf(const PreparedReport &r, const QString &path, const Progress &progress)
+{
+    QPdfWriter pdf(path);
+    pdf.setResolution(int(PdfDpi));
+    pdf.setTitle(r.title.isEmpty() ? r.name : r.title);
+    pdf.setCreator(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5"));
+    const Page &first = r.pages.front();
+    pdf.setPageSize(QPageSize(QSizeF(first.width, first.height), QPageSize::Millimeter));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter p;
+    if (!p.begin(&pdf))
+        failWrite(path);
+    for (int i = 0; i < int(r.pages.size()); ++i) {
+        if (i > 0) {
+            pdf.setPageSize(QPageSize(QSizeF(r.pages[i].width, r.pages[i].height), QPageSize::Millimeter));
+            pdf.newPage();
+        }
+        paintPage(p, r.pages[i], PdfDpi);
+        if (!tick(progress, i + 1, int(r.pages.size()))) {
+            p.end();
+            QFile::remove(path);
+            return;
+        }
+    }
+    if (!p.end())
+        failWrite(path);
+}
+
+QStringList exportImages(const PreparedReport &r, const QString &path, const char *format, const Progress &progress)
+{
+    QStringList files;
+    const QFileInfo fi(path);
+    const int n = int(r.pages.size());
+    for (int i = 0; i < n; ++i) {
+        const QString file = n == 1 ? path
+                                    : fi.dir().filePath(QStringLiteral("%1-%2.%3").arg(fi.completeBaseName()).arg(i + 1).arg(fi.suffix()));
+        const QImage img = renderPage(r.pages[i], ImageDpi);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        if (!img.save(&buf, format, format == QByteArray("jpg") ? 92 : -1))
+            failWrite(file);
+        writeFile(file, bytes);
+        files << file;
+        if (!tick(progress, i + 1, n))
+            break;
+    }
+    return files;
+}
+
+void exportXlsx(const PreparedReport &r, const QString &path, const Progress &progress)
+{
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *wb = workbook_new(file.constData());
+    if (!wb)
+        failWrite(path);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    // columns at every distinct left edge of the whole report
+    std::set<long> edges;
+    for (const Page &p : r.pages)
+        for (const TextBox &b : p.boxes)
+            edges.insert(std::lround(b.rect.left() * 2));
+    std::vector<long> cols(edges.begin(), edges.end());
+    auto colOf = [&](double left) {
+        return int(std::lower_bound(cols.begin(), cols.end(), std::lround(left * 2)) - cols.begin());
+    };
+    for (int c = 0; c < int(cols.size()); ++c) {
+        const double w = (c + 1 < int(cols.size()) ? cols[c + 1] - cols[c] : 40) / 2.0; // mm
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(2.0, w / 2.0), nullptr);
+    }
+    std::map<std::tuple<bool, bool, bool, bool, bool, int>, lxw_format *> formats;
+    auto formatFor = [&](const TextBox &b) {
+        const auto key = std::make_tuple(b.frame.left, b.frame.top, b.frame.right, b.frame.bottom, b.font.bold, int(b.halign));
+        auto it = formats.find(key);
+        if (it != formats.end())
+            return it->second;
+        lxw_format *f = workbook_add_format(wb);
+        format_set_text_wrap(f);
+        format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+        if (b.font.bold)
+            format_set_bold(f);
+        format_set_align(f, b.halign == HAlign::Center ? LXW_ALIGN_CENTER : b.halign == HAlign::Right ? LXW_ALIGN_RIGHT : LXW_ALIGN_LEFT);
+        if (b.frame.left)
+            format_set_left(f, LXW_BORDER_THIN);
+        if (b.frame.top)
+            format_set_top(f, LXW_BORDER_THIN);
+        if (b.frame.right)
+            format_set_right(f, LXW_BORDER_THIN);
+        if (b.frame.bottom)
+            format_set_bottom(f, LXW_BORDER_THIN);
+        formats[key] = f;
+        return f;
+    };
+    lxw_row_t row = 0;
+    std::vector<lxw_row_t> breaks;
+    for (int i = 0; i < int(r.pages.size()); ++i) {
+        for (const auto &line : rows(r.pages[i])) {
+            double height = 0;
+            for (const TextBox *b : line) {
+                const QString text = boxText(*b);
+                const QByteArray utf8 = text.toUtf8();
+                const int col = colOf(b->rect.left());
+                // the cell spans the columns its box covers
+                const int lastCol = colOf(b->rect.right() - 0.1) - 1;
+                if (lastCol > col)
+                    worksheet_merge_range(ws, row, lxw_col_t(col), row, lxw_col_t(lastCol), utf8.constData(), formatFor(*b));
+                // amounts stay numbers, so that the sheet can count with them
+                QString num = text;
+                num.replace(QLatin1Char(','), QLatin1Char('.'));
+                bool isNumber = false;
+                const double value = num.toDouble(&isNumber);
+                if (isNumber && !(text.startsWith(QLatin1Char('0')) && text.size() > 1 && text[1] != QLatin1Char(',')))
+                    worksheet_write_number(ws, row, lxw_col_t(col), value, formatFor(*b));
+                else if (lastCol <= col)
+                    worksheet_write_string(ws, row, lxw_col_t(col), utf8.constData(), formatFor(*b));
+                height = std::max(height, b->rect.height());
+            }
+            worksheet_set_row(ws, row, std::max(12.0, height / 25.4 * 72), nullptr);
+            ++row;
+        }
+        if (i + 1 < int(r.pages.size()))
+            breaks.push_back(row);
+        if (!tick(progress, i + 1, int(r.pages.size())))
+            break;
+    }
+    breaks.push_back(0);
+    if (breaks.size() > 1)
+        worksheet_set_h_pagebreaks(ws, breaks.data());
+    if (workbook_close(wb) != LXW_NO_ERROR)
+        failWrite(path);
+}
+
+} // namespace
+
+const std::vector<FormatInfo> &exportFormats()
+{
+    static const std::vector<FormatInfo> f = {
+        {ExportFormat::Pdf, QStringLiteral("Документ PDF"), QStringLiteral("pdf")},
+        {ExportFormat::Xlsx, QStringLiteral("Таблица Excel (XLSX)"), QStringLiteral("xlsx")},
+        {ExportFormat::Html, QStringLiteral("Страница HTML"), QStringLiteral("html")},
+        {ExportFormat::Text, QStringLiteral("Текст"), QStringLiteral("txt")},
+        {ExportFormat::Csv, QStringLiteral("Таблица CSV"), QStringLiteral("csv")},
+        {ExportFormat::Png, QStringLiteral("Рисунок PNG"), QStringLiteral("png")},
+        {ExportFormat::Jpeg, QStringLiteral("Рисунок JPEG"), QStringLiteral("jpg")},
+        {ExportFormat::Bmp, QStringLiteral("Рисунок BMP"), QStringLiteral("bmp")},
+        {ExportFormat::Tiff, QStringLiteral("Рисунок TIFF"), QStringLiteral("tiff")},
+    };
+    return f;
+}
+
+bool formatForFile(const QString &path, ExportFormat *format)
+{
+    QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("jpeg"))
+        ext = QStringLiteral("jpg");
+    if (ext == QLatin1String("tif"))
+        ext = QStringLiteral("tiff");
+    if (ext == QLatin1String("htm"))
+        ext = QStringLiteral("html");
+    for (const FormatInfo &f : exportFormats())
+        if (f.extension == ext) {
+            *format = f.format;
+            return true;
+        }
+    return false;
+}
+
+QString toText(const PreparedReport &r)
+{
+    // Each line of text goes on a grid of 2 mm per character, so that columns stay aligned.
+    QStringList out;
+    for (int i = 0; i < int(r.pages.size()); ++i) {
+        std::map<long, std::vector<const TextLine *>> byRow;
+        for (const TextBox &b : r.pages[i].boxes)
+            for (const TextLine &l : b.lines)
+                if (!l.text().trimmed().isEmpty())
+                    byRow[std::lround(l.baseline / 1.5)].push_back(&l);
+        for (auto &[key, lines] : byRow) {
+            Q_UNUSED(key);
+            std::sort(lines.begin(), lines.end(), [](const TextLine *a, const TextLine *b) { return a->left() < b->left(); });
+            QString s;
+            for (const TextLine *l : lines) {
+                const int col = int(std::lround(l->left() / 2.0));
+                if (s.size() < col)
+                    s += QString(col - s.size(), QLatin1Char(' '));
+                else if (!s.isEmpty())
+                    s += QLatin1Char(' ');
+                s += l->text();
+            }
+            out << s;
+        }
+        if (i + 1 < int(r.pages.size()))
+            out << QStringLiteral("\f");
+    }
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString toCsv(const PreparedReport &r)
+{
+    QStringList out;
+    for (const Page &p : r.pages)
+        for (const auto &line : rows(p)) {
+            QStringList fields;
+            for (const TextBox *b : line)
+                fields << csvField(boxText(*b));
+            out << fields.join(QLatin1Char(';'));
+        }
+    return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QString toHtml(const PreparedReport &r)
+{
+    QString h;
+    h += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
+                        "<style>body{background:#888;margin:0;padding:8mm 0}"
+                        ".page{position:relative;background:#fff;margin:0 auto 8mm auto;overflow:hidden}"
+                        ".box{position:absolute;box-sizing:border-box}"
+                        ".t{position:absolute;white-space:pre;line-height:1;color:#000}</style></head><body>\n")
+             .arg(htmlEscape(r.title.isEmpty() ? r.name : r.title));
+    for (const Page &p : r.pages) {
+        h += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(mm(p.width), mm(p.height));
+        for (const PictureItem &pi : p.pictures) {
+            QFile f(pi.path);
+            if (pi.path.isEmpty() || !f.open(QIODevice::ReadOnly))
+                continue;
+            QImage img(pi.path);
+            if (img.isNull())
+                continue;
+            QByteArray png;
+            QBuffer buf(&png);
+            buf.open(QIODevice::WriteOnly);
+            img.save(&buf, "PNG");
+            h += QStringLiteral("<img style=\"position:absolute;left:%1;top:%2;width:%3;height:%4%5\" src=\"data:image/png;base64,%6\">\n")
+                     .arg(mm(pi.rect.left()), mm(pi.rect.top()), mm(pi.rect.width()), mm(pi.rect.height()),
+                          pi.whiteTransparent ? QStringLiteral(";mix-blend-mode:multiply") : QString(),
+                          QString::fromLatin1(png.toBase64()));
+        }
+        for (const TextBox &b : p.boxes) {
+            if (b.frame.any()) {
+                const QString line = QStringLiteral("%1 %2 #000").arg(mm(b.frame.width), b.frame.dotted ? QStringLiteral("dotted") : QStringLiteral("solid"));
+                h += QStringLiteral("<div class=\"box\" style=\"left:%1;top:%2;width:%3;height:%4;%5%6%7%8\"></div>\n")
+                         .arg(mm(b.rect.left()), mm(b.rect.top()), mm(b.rect.width()), mm(b.rect.height()),
+                              b.frame.left ? QStringLiteral("border-left:") + line + QLatin1Char(';') : QString(),
+                              b.frame.top && b.topEdge ? QStringLiteral("border-top:") + line + QLatin1Char(';') : QString(),
+                              b.frame.right ? QStringLiteral("border-right:") + line + QLatin1Char(';') : QString(),
+                              b.frame.bottom && b.bottomEdge ? QStringLiteral("border-bottom:") + line + QLatin1Char(';') : QString());
+            }
+            for (const TextLine &l : b.lines)
+                for (const Run &run : l.runs)
+                    h += QStringLiteral("<span class=\"t\" style=\"left:%1;top:%2;%3\">%4</span>\n")
+                             .arg(mm(run.x), mm(l.top), fontCss(b.font, run), htmlEscape(run.text));
+        }
+        h += QStringLiteral("</div>\n");
+    }
+    h += QStringLiteral("</body></html>\n");
+    return h;
+}
+
+QStringList exportReport(const PreparedReport &r, ExportFormat format, const QString &path, const Progress &progress)
+{
+    if (r.pages.empty())
+        return {};
+    const QByteArray bom("\xEF\xBB\xBF");
+    switch (format) {
+    case ExportFormat::Pdf:
+        exportPdf(r, path, progress);
+        return QFileInfo::exists(path) ? QStringList{path} : QStringList{};
+    case ExportFormat::Png:
+        return exportImages(r, path, "png", progress);
+    case ExportFormat::Jpeg:
+        return exportImages(r, path, "jpg", progress);
+    case ExportFormat::Bmp:
+        return exportImages(r, path, "bmp", progress);
+    case ExportFormat::Tiff:
+        return exportImages(r, path, "tiff", progress);
+    case ExportFormat::Html:
+        writeFile(path, toHtml(r).toUtf8());
+        break;
+    case ExportFormat::Text:
+        writeFile(path, bom + toText(r).toUtf8());
+        break;
+    case ExportFormat::Csv:
+        writeFile(path, bom + toCsv(r).toUtf8());
+        break;
+    case ExportFormat::Xlsx:
+        exportXlsx(r, path, progress);
+        break;
+    }
+    tick(progress, int(r.pages.size()), int(r.pages.size()));
+    return {path};
+}
+
+} // namespace report

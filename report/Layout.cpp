@@ -1,0 +1,537 @@
+#include "report/Layout.h"
+
+#include "platform/Pictures.h"
+#include "platform/RichText.h"
+#include "report/Expression.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <functional>
+#include <cmath>
+#include <map>
+
+namespace report {
+
+namespace {
+
+// Text is measured on a device of 720 dots per inch, without hinting, so that the
+// layout is the same on every machine and every output.
+constexpr double MeasureDpi = 720.0;
+constexpr double PxPerMm = MeasureDpi / 25.4;
+constexpr double Eps = 0.01;
+
+QPaintDevice *measureDevice()
+{
+    static QImage img = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        const int dpm = int(std::lround(MeasureDpi / 0.0254));
+        i.setDotsPerMeterX(dpm);
+        i.setDotsPerMeterY(dpm);
+        return i;
+    }();
+    return &img;
+}
+
+struct Segment {
+    QString text;
+    bool bold = false, italic = false, underline = false;
+};
+using Paragraph = std::vector<Segment>;
+
+std::vector<Paragraph> paragraphs(const QString &text, bool rich, const FontSpec &font)
+{
+    std::vector<Paragraph> out;
+    if (!rich) {
+        for (const QString &p : text.split(QLatin1Char('\n')))
+            out.push_back({Segment{p, font.bold, font.italic, font.underline}});
+        return out;
+    }
+    QTextDocument doc;
+    doc.setHtml(richtext::toHtml(text));
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        Paragraph p;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid())
+                continue;
+            const QTextCharFormat cf = f.charFormat();
+            QString t = f.text();
+            t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            // a line break inside a paragraph starts a new one here
+            const QStringList parts = t.split(QLatin1Char('\n'));
+            for (int i = 0; i < parts.size(); ++i) {
+                if (i > 0) {
+                    out.push_back(p);
+                    p.clear();
+                }
+                p.push_back({parts[i], font.bold || cf.fontWeight() >= QFont::DemiBold, font.italic || cf.fontItalic(),
+                             font.underline || cf.fontUnderline()});
+            }
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+QFont styled(const FontSpec &spec, bool bold, bool italic, bool underline)
+{
+    FontSpec s = spec;
+    s.bold = bold;
+    s.italic = italic;
+    s.underline = underline;
+    return makeFont(s);
+}
+
+} // namespace
+
+QFont makeFont(const FontSpec &spec)
+{
+    QString family = spec.family;
+    if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        family = QStringLiteral("Liberation Sans");
+    else if (family.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)
+        family = QStringLiteral("Liberation Serif");
+    else if (family.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
+        family = QStringLiteral("Liberation Mono");
+    QFont f(family);
+    f.setPointSizeF(spec.size);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferOutline);
+    f.setKerning(false);
+    return f;
+}
+
+QString TextLine::text() const
+{
+    QString s;
+    for (const Run &r : runs)
+        s += r.text;
+    return s;
+}
+
+QString PreparedReport::pageText(int page) const
+{
+    if (page < 0 || page >= int(pages.size()))
+        return {};
+    QStringList out;
+    for (const TextBox &b : pages[page].boxes)
+        for (const TextLine &l : b.lines)
+            out << l.text();
+    return out.join(QLatin1Char('\n'));
+}
+
+LaidText layoutText(const QString &text, bool rich, const FontSpec &font, double width, bool wrap, HAlign align)
+{
+    LaidText out;
+    if (text.isEmpty())
+        return out;
+    const QFont base(makeFont(font), measureDevice());
+    const QFontMetricsF fm(base, measureDevice());
+    const double lineH = (fm.ascent() + fm.descent()) / PxPerMm;
+    const double ascent = fm.ascent() / PxPerMm;
+    double y = 0;
+    bool firstLine = true;
+    for (const Paragraph &para : paragraphs(text, rich, font)) {
+        QString ptext;
+        QList<QTextLayout::FormatRange> formats;
+        for (const Segment &s : para) {
+            QTextLayout::FormatRange r;
+            r.start = int(ptext.size());
+            r.length = int(s.text.size());
+            r.format.setFont(QFont(styled(font, s.bold, s.italic, s.underline), measureDevice()));
+            formats << r;
+            ptext += s.text;
+        }
+        QTextLayout layout(ptext, base, measureDevice());
+        QTextOption opt;
+        opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        layout.setTextOption(opt);
+        layout.setFormats(formats);
+        layout.beginLayout();
+        std::vector<QTextLine> qlines;
+        for (;;) {
+            QTextLine l = layout.createLine();
+            if (!l.isValid())
+                break;
+            l.setLineWidth(wrap ? std::max(1.0, width * PxPerMm) : 1e7);
+            qlines.push_back(l);
+        }
+        layout.endLayout();
+        if (qlines.empty()) {
+            // an empty paragraph still takes its line
+            if (!firstLine)
+                y += LineGap;
+            TextLine tl;
+            tl.top = y;
+            tl.height = lineH;
+            tl.baseline = y + ascent;
+            out.lines.push_back(tl);
+            y += lineH;
+            firstLine = false;
+            continue;
+        }
+        for (const QTextLine &ql : qlines) {
+            if (!firstLine)
+                y += LineGap;
+            firstLine = false;
+            TextLine tl;
+            tl.top = y;
+            tl.height = lineH;
+            tl.baseline = y + ascent;
+            const int start = ql.textStart();
+            int end = start + ql.textLength();
+            // trailing blanks of a wrapped line do not count for its alignment
+            while (end > start && ptext[end - 1].isSpace())
+                --end;
+            int segStart = 0;
+            for (const Segment &s : para) {
+                const int a = std::max(start, segStart);
+                const int b = std::min(end, segStart + int(s.text.size()));
+                segStart += int(s.text.size());
+                if (a >= b)
+                    continue;
+                Run r;
+                r.text = ptext.mid(a, b - a);
+                r.x = ql.cursorToX(a) / PxPerMm;
+                r.width = (ql.cursorToX(b) - ql.cursorToX(a)) / PxPerMm;
+                r.bold = s.bold;
+                r.italic = s.italic;
+                r.underline = s.underline;
+                tl.runs.push_back(r);
+            }
+            if (!tl.runs.empty()) {
+                const double used = tl.right() - tl.left();
+                double shift = -tl.left();
+                if (align == HAlign::Center)
+                    shift += (width - used) / 2;
+                else if (align == HAlign::Right)
+                    shift += width - used;
+                for (Run &r : tl.runs)
+                    r.x += shift;
+            }
+            out.lines.push_back(tl);
+            y += lineH;
+        }
+    }
+    out.height = y;
+    return out;
+}
+
+namespace {
+
+// A band laid out for one record: its boxes relative to the band's top left corner.
+struct LaidBand {
+    double height = 0;
+    std::vector<TextBox> boxes;
+    std::vector<PictureItem> pictures;
+};
+
+struct Placed {
+    QRectF orig;
+    double growth = 0;
+    double shift = 0;
+};
+
+LaidBand layoutBand(const Band &band, const EvalContext &base, const QString &workingDir, double marginLeft)
+{
+    LaidBand out;
+    const int nCells = int(band.cells.size());
+    std::vector<LaidText> texts(nCells);
+    std::vector<QString> expanded(nCells);
+    std::vector<double> heights(nCells);
+    for (int i = 0; i < nCells; ++i) {
+        const Cell &c = band.cells[i];
+        EvalContext ctx = base;
+        ctx.format = c.format;
+        expanded[i] = expand(c.text, ctx);
+        texts[i] = layoutText(expanded[i], c.rich, c.font, c.box.width() - 2 * InsetX, c.wordWrap, c.halign);
+        heights[i] = c.box.height();
+        if (band.grows && c.growth != Growth::Fixed)
+            heights[i] = std::max(c.box.height(), texts[i].height + 2 * InsetY);
+    }
+    // the row cells of one table row take the height of the tallest
+    if (band.grows) {
+        std::map<QString, double> rowMax;
+        auto rowKey = [&](const Cell &c) {
+            return c.row ? QStringLiteral("#%1").arg(c.row) : QStringLiteral("@%1").arg(std::lround(c.box.top() * 100));
+        };
+        for (int i = 0; i < nCells; ++i)
+            if (band.cells[i].growth == Growth::Row) {
+                double &m = rowMax[rowKey(band.cells[i])];
+                m = std::max(m, heights[i]);
+            }
+        for (int i = 0; i < nCells; ++i)
+            if (band.cells[i].growth == Growth::Row)
+                heights[i] = rowMax[rowKey(band.cells[i])];
+    }
+    // cells and pictures below a grown cell move down with it
+    std::vector<Placed> items;
+    for (int i = 0; i < nCells; ++i)
+        items.push_back({band.cells[i].box, heights[i] - band.cells[i].box.height(), 0});
+    for (const Picture &p : band.pictures)
+        items.push_back({p.box, 0, 0});
+    std::vector<int> order(items.size());
+    for (int i = 0; i < int(order.size()); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return items[a].orig.top() < items[b].orig.top(); });
+    for (int bi : order) {
+        double shift = 0;
+        for (int ai : order) {
+            if (ai == bi)
+                continue;
+            if (items[ai].orig.bottom() <= items[bi].orig.top() + Eps)
+                shift = std::max(shift, items[ai].shift + items[ai].growth);
+        }
+        items[bi].shift = shift;
+    }
+    double origBottom = 0, finalBottom = 0;
+    for (const Placed &p : items) {
+        origBottom = std::max(origBottom, p.orig.bottom());
+        finalBottom = std::max(finalBottom, p.orig.bottom() + p.shift + p.growth);
+    }
+    out.height = band.height;
+    if (band.grows)
+        out.height = band.height + std::max(0.0, finalBottom - origBottom);
+
+    for (int i = 0; i < nCells; ++i) {
+        const Cell &c = band.cells[i];
+        TextBox tb;
+        tb.rect = QRectF(marginLeft + c.box.left(), c.box.top() + items[i].shift, c.box.width(), heights[i]);
+        tb.frame = c.frame;
+        tb.font = c.font;
+        tb.halign = c.halign;
+        tb.text = expanded[i];
+        const LaidText &lt = texts[i];
+        const double avail = tb.rect.height() - 2 * InsetY;
+        double top = tb.rect.top() + InsetY;
+        if (c.valign == VAlign::Middle)
+            top += (avail - lt.height) / 2;
+        else if (c.valign == VAlign::Bottom)
+            top += avail - lt.height;
+        for (TextLine l : lt.lines) {
+            l.top += top;
+            l.baseline += top;
+            for (Run &r : l.runs)
+                r.x += tb.rect.left() + InsetX;
+            // a fixed box cuts off lines that start below it
+            if (l.top >= tb.rect.bottom() - Eps && !l.runs.empty())
+                continue;
+            tb.lines.push_back(l);
+        }
+        out.boxes.push_back(tb);
+    }
+    for (int i = 0; i < int(band.pictures.size()); ++i) {
+        const Picture &p = band.pictures[i];
+        PictureItem pi;
+        pi.rect = QRectF(marginLeft + p.box.left(), p.box.top() + items[nCells + i].shift, p.box.width(), p.box.height());
+        EvalContext ctx = base;
+        const QString ref = expand(p.source, ctx).trimmed();
+        pi.path = pictures::resolve(workingDir, ref);
+        pi.whiteTransparent = p.whiteTransparent;
+        out.pictures.push_back(pi);
+    }
+    return out;
+}
+
+class Paginator {
+public:
+    Paginator(const Template &t, double pageFooterHeight) : m_t(t), m_pf(pageFooterHeight) { newPage(); }
+
+    PreparedReport result;
+    int pageNumber() const { return int(result.pages.size()); }
+    double remaining() const { return bottomLimit() - m_y; }
+    double fullPage() const { return bottomLimit() - m_t.page.marginTop; }
+    bool atPageTop() const { return m_y <= m_t.page.marginTop + Eps; }
+
+    void newPage()
+    {
+        Page p;
+        p.width = m_t.page.width;
+        p.height = m_t.page.height;
+        result.pages.push_back(p);
+        m_y = m_t.page.marginTop;
+    }
+
+    // Places a band; returns whether a new page was started for it.
+    bool place(const LaidBand &b, const std::function<LaidBand()> &relayout = {})
+    {
+        if (b.height <= remaining() + Eps) {
+            put(b, 0, b.height, m_y);
+            m_y += b.height;
+            return false;
+        }
+        if (b.height <= fullPage() + Eps) {
+            newPage();
+            const LaidBand again = relayout ? relayout() : b; // [Page] now has the new number
+            put(again, 0, again.height, m_y);
+            m_y += again.height;
+            return true;
+        }
+        // taller than a page: fill the rest of this page, then continue on the next ones
+        double s = 0;
+        bool started = false;
+        while (s < b.height - Eps) {
+            if (remaining() < 5 && !atPageTop()) {
+                newPage();
+                started = true;
+            }
+            double e = std::min(b.height, s + remaining());
+            for (const TextBox &box : b.boxes)
+                for (const TextLine &l : box.lines)
+                    if (l.top < e - Eps && l.top + l.height > e + Eps && l.top > s + Eps)
+                        e = std::min(e, l.top);
+            if (e <= s + Eps)
+                e = std::min(b.height, s + remaining());
+            put(b, s, e, m_y);
+            m_y += e - s;
+            s = e;
+            if (s < b.height - Eps) {
+                newPage();
+                started = true;
+            }
+        }
+        return started;
+    }
+
+    void putPageFooter(int pageIndex, const LaidBand &b)
+    {
+        const double y = m_t.page.height - m_t.page.marginBottom - b.height;
+        Page &p = result.pages[pageIndex];
+        for (PictureItem pi : b.pictures) {
+            pi.rect.translate(0, y);
+            p.pictures.push_back(pi);
+        }
+        for (TextBox tb : b.boxes) {
+            tb.rect.translate(0, y);
+            for (TextLine &l : tb.lines) {
+                l.top += y;
+                l.baseline += y;
+            }
+            p.boxes.push_back(tb);
+        }
+    }
+
+private:
+    double bottomLimit() const { return m_t.page.height - m_t.page.marginBottom - m_pf; }
+
+    // Puts the slice [s, e) of a band at y on the current page.
+    void put(const LaidBand &b, double s, double e, double y)
+    {
+        Page &p = result.pages.back();
+        const double dy = y - s;
+        for (const PictureItem &pi : b.pictures) {
+            if (pi.rect.top() < s - Eps || pi.rect.top() >= e - Eps)
+                continue;
+            PictureItem q = pi;
+            q.rect.translate(0, dy);
+            p.pictures.push_back(q);
+        }
+        for (const TextBox &tb : b.boxes) {
+            if (tb.rect.bottom() <= s + Eps || tb.rect.top() >= e - Eps)
+                continue;
+            TextBox q = tb;
+            const double top = std::max(tb.rect.top(), s), bottom = std::min(tb.rect.bottom(), e);
+            q.rect = QRectF(tb.rect.left(), top + dy, tb.rect.width(), bottom - top);
+            q.topEdge = tb.topEdge && tb.rect.top() >= s - Eps;
+            q.bottomEdge = tb.bottomEdge && tb.rect.bottom() <= e + Eps;
+            q.lines.clear();
+            for (TextLine l : tb.lines) {
+                if (l.top < s - Eps || l.top >= e - Eps)
+                    continue;
+                l.top += dy;
+                l.baseline += dy;
+                q.lines.push_back(l);
+            }
+            p.boxes.push_back(q);
+        }
+    }
+
+    const Template &m_t;
+    double m_pf;
+    double m_y = 0;
+};
+
+} // namespace
+
+PreparedReport prepare(const Template &t, ReportData &data)
+{
+    Source *lines = data.source(t.lineDataset);
+    // sums over the line band are known before any band prints
+    QHash<QString, double> sums;
+    const QStringList keys = sumKeys(t);
+    int lineCount = 0;
+    if (lines && !lines->isEmpty()) {
+        for (lines->first(); !lines->eof(); lines->next()) {
+            ++lineCount;
+            for (const QString &k : keys) {
+                Source *src = data.source(k.section(QLatin1Char('.'), 0, 0));
+                if (src)
+                    sums[k] += src->value(k.section(QLatin1Char('.'), 1)).toDouble();
+            }
+        }
+    }
+
+    const Band *pageFooter = t.band(BandKind::PageFooter);
+    Paginator pg(t, pageFooter ? pageFooter->height : 0);
+    pg.result.name = t.name;
+    pg.result.title = t.title;
+    EvalContext ctx;
+    ctx.data = &data;
+    ctx.sums = &sums;
+    auto lay = [&](const Band &b) {
+        ctx.page = pg.pageNumber();
+        return layoutBand(b, ctx, data.workingDir, t.page.marginLeft);
+    };
+    auto relayFor = [&](const Band &b) { return [&, bp = &b] { return lay(*bp); }; };
+
+    if (const Band *title = t.band(BandKind::Title))
+        pg.place(lay(*title), relayFor(*title));
+    if (lineCount > 0) {
+        const Band *header = t.band(BandKind::Header);
+        const Band *line = t.band(BandKind::Line);
+        const Band *footer = t.band(BandKind::Footer);
+        if (header)
+            pg.place(lay(*header), relayFor(*header));
+        int n = 0;
+        if (line) {
+            for (lines->first(); !lines->eof(); lines->next()) {
+                ++n;
+                ctx.line = ctx.lineAll = n;
+                const LaidBand row = lay(*line);
+                const bool fits = row.height <= pg.remaining() + 0.01;
+                if (!fits && header && header->repeated && row.height <= pg.fullPage()) {
+                    pg.newPage();
+                    pg.place(lay(*header));
+                    pg.place(lay(*line));
+                } else {
+                    pg.place(row, relayFor(*line));
+                }
+            }
+        }
+        ctx.line = ctx.lineAll = n;
+        if (footer)
+            pg.place(lay(*footer), relayFor(*footer));
+    }
+
+    if (pageFooter) {
+        const int total = pg.pageNumber();
+        ctx.totalPages = total;
+        for (int p = 0; p < total; ++p) {
+            if (pageFooter->notOnLastPage && p == total - 1)
+                continue;
+            ctx.page = p + 1;
+            pg.putPageFooter(p, layoutBand(*pageFooter, ctx, data.workingDir, t.page.marginLeft));
+        }
+    }
+    return std::move(pg.result);
+}
+
+} // namespace report

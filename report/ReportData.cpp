@@ -1,0 +1,58 @@
+#include "report/ReportData.h"
+
+#include "data/Dataset.h"
+
+namespace report {
+
+QVariant DatasetSource::value(const QString &field) const
+{
+    if (!m_ds || !m_ds->isOpen() || !m_ds->hasField(field))
+        return {};
+    return m_ds->value(field);
+}
+
+void DatasetSource::first()
+{
+    m_ds->first();
+}
+
+void DatasetSource::next()
+{
+    m_ds->next();
+}
+
+bool DatasetSource::eof() const
+{
+    return !m_ds->isOpen() || m_ds->eof();
+}
+
+bool DatasetSource::isEmpty()
+{
+    return !m_ds->isOpen() || m_ds->isEmpty();
+}
+
+RowsSource::RowsSource(QList<QVariantMap> rows)
+{
+    setRows(std::move(rows));
+}
+
+void RowsSource::setRows(QList<QVariantMap> rows)
+{
+    m_rows.clear();
+    for (const QVariantMap &r : rows) {
+        QVariantMap up;
+        for (auto it = r.begin(); it != r.end(); ++it)
+            up.insert(it.key().toUpper(), it.value());
+        m_rows << up;
+    }
+    m_pos = 0;
+}
+
+QVariant RowsSource::value(const QString &field) const
+{
+    if (m_pos < 0 || m_pos >= m_rows.size())
+        return {};
+    return m_rows[m_pos].value(field.toUpper());
+}
+
+} // namespace report
