@@ -21,7 +21,7 @@ Program::~Program()
     dataModule.reset();
 }
 
-static void initResources()
+void initResources()
 {
     // the library is static: its resources are registered by hand
     Q_INIT_RESOURCE(app);

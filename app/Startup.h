@@ -25,3 +25,5 @@ std::unique_ptr<Program> startProgram(const QString &workingDir, const QString &
 
 // Sets the program's locale and title, whatever the desktop's.
 void setUpApplication();
+// Registers the pictures and report templates built into the program.
+void initResources();

@@ -1,11 +1,19 @@
 // tallyvo-cli: the program's work without a window, for set-up, scripts and checks.
 
+#include "app/Startup.h"
 #include "data/AmountInWords.h"
+#include "data/Computations.h"
 #include "data/CreateDatabase.h"
+#include "data/DataModule.h"
+#include "documents/PrintStep.h"
+#include "report/Export.h"
+#include "report/Template.h"
 #include "data/fb/fb.h"
 
 #include <QGuiApplication>
 #include <QDir>
+#include <QHash>
+#include <QLocale>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -28,7 +36,12 @@ int usage()
     printErr(QStringLiteral(
         "Использование:\n"
         "  tallyvo-cli create-db [КАТАЛОГ] [--demo]   создать базу данных KVORA1.5.GDB\n"
-        "  tallyvo-cli words СУММА                    сумма прописью (точка или запятая)\n"));
+        "  tallyvo-cli words СУММА                    сумма прописью (точка или запятая)\n"
+        "  tallyvo-cli print [--dir КАТАЛОГ] --deal KOD --doc ДОКУМЕНТ [--stamp] [--portrait] --out ФАЙЛ\n"
+        "      ДОКУМЕНТ: invoice, invoice-facture, act, waybill, cash-order, attorney, payment-order,\n"
+        "      contract, proposal. Формат по расширению ФАЙЛА: pdf, png, jpg, bmp, tiff, html, txt, csv,\n"
+        "      xlsx; рисунки многостраничного документа пишутся в ФАЙЛ-1, ФАЙЛ-2 ...\n"
+        "      База данных остается в точности такой, какой была.\n"));
     return 2;
 }
 
@@ -84,6 +97,103 @@ int words(const QStringList &args)
     return 0;
 }
 
+int print(const QStringList &args)
+{
+    QString dir = QDir::currentPath(), doc, out;
+    int deal = -1;
+    PrintToggles toggles;
+    bool portrait = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (a == QLatin1String("--dir"))
+            dir = value();
+        else if (a == QLatin1String("--deal")) {
+            bool ok = false;
+            deal = value().toInt(&ok);
+            if (!ok) {
+                printErr(QStringLiteral("КОД СДЕЛКИ ДОЛЖЕН БЫТЬ ЦЕЛЫМ ЧИСЛОМ."));
+                return 2;
+            }
+        } else if (a == QLatin1String("--doc"))
+            doc = value();
+        else if (a == QLatin1String("--out"))
+            out = value();
+        else if (a == QLatin1String("--stamp"))
+            toggles.stamp = true;
+        else if (a == QLatin1String("--portrait"))
+            portrait = true;
+        else
+            return usage();
+    }
+    static const QHash<QString, DocKind> kinds = {
+        {QStringLiteral("invoice"), DocKind::Invoice},         {QStringLiteral("invoice-facture"), DocKind::InvoiceFacture},
+        {QStringLiteral("act"), DocKind::Act},                 {QStringLiteral("waybill"), DocKind::Waybill},
+        {QStringLiteral("cash-order"), DocKind::CashOrder},    {QStringLiteral("attorney"), DocKind::Attorney},
+        {QStringLiteral("payment-order"), DocKind::PaymentOrder}, {QStringLiteral("contract"), DocKind::Contract},
+        {QStringLiteral("proposal"), DocKind::Proposal}};
+    if (deal < 0 || doc.isEmpty() || out.isEmpty())
+        return usage();
+    if (!kinds.contains(doc)) {
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ДОКУМЕНТ «%1».").arg(doc));
+        return usage();
+    }
+    report::ExportFormat format;
+    if (!report::formatForFile(out, &format)) {
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
+        return 2;
+    }
+    toggles.actPortrait = toggles.waybillPortrait = portrait;
+
+    DataModule dm;
+    try {
+        dm.connectTo(QDir(dir).absolutePath());
+    } catch (const fb::Error &e) {
+        printErr(QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ БАЗУ ДАННЫХ В %1:\n%2").arg(dir, e.message()));
+        return 1;
+    }
+    int rc = 0;
+    try {
+        dm.DSetRekvizity->open();
+        dm.DSetDocs->replaceSql(QStringLiteral("Select * from DOCS where KOD=%1").arg(deal));
+        if (dm.DSetDocs->isEmpty()) {
+            printErr(QStringLiteral("СДЕЛКА С КОДОМ %1 НЕ НАЙДЕНА.").arg(deal));
+            rc = 1;
+        } else {
+            dm.DSetDetail->open();
+            bool shown = false;
+            printDocument(dm, kinds.value(doc), toggles, [&](report::PreparedReport &r) {
+                for (const QString &f : report::exportReport(r, format, out))
+                    QTextStream(stdout) << f << Qt::endl;
+                shown = true;
+            });
+            if (!shown) {
+                printErr(QStringLiteral("ДЛЯ ЭТОЙ СДЕЛКИ ДОКУМЕНТ «%1» НЕ ПЕЧАТАЕТСЯ (ТИП ДОГОВОРА %2).")
+                             .arg(docKindName(kinds.value(doc)))
+                             .arg(dm.DSetDocs->str(QStringLiteral("TIPDOG"))));
+                rc = 1;
+            }
+        }
+    } catch (const computations::PrintError &e) {
+        printErr(e.message());
+        rc = 1;
+    } catch (const fb::Error &e) {
+        printErr(e.message());
+        rc = 1;
+    } catch (const std::exception &e) {
+        printErr(QString::fromStdString(e.what()));
+        rc = 1;
+    }
+    // A print from the command line changes nothing in the database.
+    for (Dataset *d : dm.datasets())
+        d->close();
+    try {
+        dm.transaction().rollback();
+    } catch (const fb::Error &) {
+    }
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -104,6 +214,8 @@ int main(int argc, char **argv)
         }
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
+    initResources();
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Kazakhstan));
     QStringList args = app->arguments().mid(1);
     if (args.isEmpty())
         return usage();
@@ -112,5 +224,7 @@ int main(int argc, char **argv)
         return createDb(args);
     if (command == QLatin1String("words"))
         return words(args);
+    if (command == QLatin1String("print"))
+        return print(args);
     return usage();
 }

@@ -1,0 +1,33 @@
+#pragma once
+// Printing a document of the current register record: the lines of the document, the
+// print values, the template by button and switches, the preview.
+
+#include "report/Pages.h"
+
+#include <QString>
+
+#include <functional>
+
+class DataModule;
+
+enum class DocKind { Invoice, InvoiceFacture, Act, Waybill, CashOrder, Attorney, PaymentOrder, Contract, Proposal };
+
+// The states of the main window's toggle pairs.
+struct PrintToggles {
+    bool stamp = false;            // invoice with the signature and stamp
+    bool actPortrait = false;      // repActAlb instead of repActKn
+    bool waybillPortrait = false;  // repNaklAlb instead of repNaklKn
+};
+
+// Russian name of a document kind, for messages.
+QString docKindName(DocKind kind);
+// The template the record prints with; empty when nothing is shown (a contract of another type).
+QString templateFor(DocKind kind, const DataModule &dm, const PrintToggles &toggles);
+
+// Runs the print step on the current record of DSetDocs and hands the prepared report to
+// show (the preview, or an export). Throws computations::PrintError for a document that
+// cannot be printed (no record, form not in the program yet, a total that cannot be
+// written in words) before anything changes; database errors as fb::Error. The record is
+// left in edit with its new totals; CurTip and the lines view are reset afterwards.
+void printDocument(DataModule &dm, DocKind kind, const PrintToggles &toggles,
+                   const std::function<void(report::PreparedReport &)> &show);
