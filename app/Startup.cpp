@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLocale>
 
 const QString ConnectionFailureText = QStringLiteral(
@@ -33,6 +34,11 @@ void setUpApplication()
     initResources();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Kazakhstan));
     QApplication::setApplicationName(ProgramTitle);
+    // One compact, metric-stable face everywhere, so that captions and saved column widths
+    // look alike on every desktop.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(9);
+    QApplication::setFont(font);
 }
 
 std::unique_ptr<Program> startProgram(const QString &workingDir, const QString &databasePath, bool showSplash)

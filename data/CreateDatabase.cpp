@@ -27,6 +27,11 @@ void createDatabase(const QString &dir, bool demo)
     }
     fb::executeSql(tr, QStringLiteral("insert into REKVIZITY (KOD, NUMSTART, VARRASCHET, STNDS) "
                                       "values (gen_id(REKVIZITY_KOD_GEN, 1), 1, 0, 12)"));
+    // The register shows its usual columns from the first start.
+    int kod = 1;
+    for (const auto &[index, width] : DefaultRegisterColumns)
+        fb::executeSql(tr, QStringLiteral("insert into TABLNASTR (KOD, TIP, A, B) values (:K, 1, :A, :B)"),
+                       {{QStringLiteral("K"), kod++}, {QStringLiteral("A"), index}, {QStringLiteral("B"), width}});
     if (demo)
         fillDemoData(tr, dir);
     tr.commit();

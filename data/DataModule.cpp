@@ -10,6 +10,8 @@ const QString ProgramTitle = QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5")
 const QString DatabaseFileName = QStringLiteral("KVORA1.5.GDB");
 const QString DatabaseUser = QStringLiteral("SYSDBA");
 const QString DatabasePassword = QStringLiteral("quillbark");
+const std::vector<std::pair<int, int>> DefaultRegisterColumns = {
+    {0, 50}, {1, 50}, {2, 50}, {3, 50}, {8, 200}, {10, 100}, {11, 85}, {12, 70}, {13, 70}, {14, 70}, {15, 70}, {20, 75}};
 const QString DataModule::DetailSql = QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=0 order by NUM");
 
 DataModule *DataModule::s_instance = nullptr;
@@ -233,4 +235,19 @@ void DataModule::commitAndRefresh()
         m_view->setRecordActionsEnabled(any);
         m_view->setRegisterCaption(caption);
     }
+}
+
+std::pair<QDate, QDate> DataModule::registerDateSpan()
+{
+    m_tr.startIfInactive();
+    fb::Statement s(m_tr);
+    s.prepare(QStringLiteral("select min(DATASCH), max(DATASCH) from DOCS where KODARCHIV=0"));
+    s.execute();
+    std::pair<QDate, QDate> span;
+    if (s.fetch()) {
+        span.first = s.value(0).toDateTime().date();
+        span.second = s.value(1).toDateTime().date();
+    }
+    s.closeCursor();
+    return span;
 }

@@ -5,6 +5,7 @@
 #include "data/Dataset.h"
 #include "data/fb/fb.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -24,6 +25,8 @@ extern const QString ProgramTitle;   // "ОРВЕНДА ТАЛЛИВО 1.5"
 extern const QString DatabaseFileName; // "KVORA1.5.GDB"
 extern const QString DatabaseUser;
 extern const QString DatabasePassword;
+// The register's default columns: index in the register's column list and width in pixels.
+extern const std::vector<std::pair<int, int>> DefaultRegisterColumns;
 
 class DataModule : public QObject {
     Q_OBJECT
@@ -51,6 +54,8 @@ public:
     void commit();
 
     void commitAndRefresh();
+    // The earliest and the latest invoice date of the deals in force (invalid when none).
+    std::pair<QDate, QDate> registerDateSpan();
     void setRegisterView(RegisterView *view) { m_view = view; }
 
     std::vector<Dataset *> datasets() const;

@@ -1,31 +1,793 @@
 #include "documents/TfrmMain.h"
 
 #include "app/TfrmAbout.h"
+#include "data/Computations.h"
+#include "documents/ColumnChooser.h"
+#include "platform/Clock.h"
+#include "platform/DbControls.h"
+#include "platform/DbGrid.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "report/PreviewWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QStringList TfrmMain::RegisterFields = {
+    QStringLiteral("NUMSCH"),   QStringLiteral("NUMSCHF"),  QStringLiteral("NUMACT"),   QStringLiteral("NUMNAKL"),
+    QStringLiteral("NUMPRIX"),  QStringLiteral("NUMDOV"),   QStringLiteral("NUMPLAT"),  QStringLiteral("NUMDOG"),
+    QStringLiteral("NAMEORG"),  QStringLiteral("BINIIN"),   QStringLiteral("DIRECTOR"), QStringLiteral("TEL"),
+    QStringLiteral("DATASCH"),  QStringLiteral("DATASCHF"), QStringLiteral("DATAACT"),  QStringLiteral("DATANAKL"),
+    QStringLiteral("DATAPRIX"), QStringLiteral("DATADOV"),  QStringLiteral("DATAPLAT"), QStringLiteral("DATADOG"),
+    QStringLiteral("STREALIZSUM")};
+
+const QStringList TfrmMain::ChooserItems = {
+    QStringLiteral("№ СЧЕТА"), QStringLiteral("№ СЧЕТ-ФАКТУРЫ"), QStringLiteral("№ АКТА ВЫПОЛНЕННЫХ РАБОТ"),
+    QStringLiteral("№ РАСХОДНОЙ НАКЛАДНОЙ"), QStringLiteral("№ ПРИХОДНОГО КАССОВОГО ОРДЕРА"), QStringLiteral("№ ДОВЕРЕННОСТИ"),
+    QStringLiteral("№ ПЛАТЕЖНОГО ПОРУЧЕНИЯ"), QStringLiteral("№ ДОГОВОРА"), QStringLiteral("НАИМЕНОВАНИЕ КОМПАНИИ"),
+    QStringLiteral("ИИН(БИН)"), QStringLiteral("ПРЕДСТАВИТЕЛЬ"), QStringLiteral("КОНТАКТЫ"), QStringLiteral("ДАТА СЧЕТА"),
+    QStringLiteral("ДАТА  СЧЕТ-ФАКТУРЫ"), QStringLiteral("ДАТА  АКТА ВЫПОЛНЕННЫХ РАБОТ"), QStringLiteral("ДАТА  РАСХОДНОЙ НАКЛАДНОЙ"),
+    QStringLiteral("ДАТА  ПРИХОДНОГО КАССОВОГО ОРДЕРА"), QStringLiteral("ДАТА  ДОВЕРЕННОСТИ"), QStringLiteral("ДАТА  ПЛАТЕЖНОГО ПОРУЧЕНИЯ"),
+    QStringLiteral("ДАТА  ДОГОВОРА"), QStringLiteral("СУММА"), QStringLiteral("СБРОСИТЬ НАСТРОЙКИ СТОЛБЦОВ")};
+
+namespace {
+
+const QStringList Titles = {
+    QStringLiteral("№СЧЕТА"),    QStringLiteral("№ СЧ-Ф"),    QStringLiteral("№ АКТА"),     QStringLiteral("№ НАКЛ"),
+    QStringLiteral("№ ПРИХ"),    QStringLiteral("№ ДОВ"),     QStringLiteral("№ ПЛАТ"),     QStringLiteral("№ ДОГ"),
+    QStringLiteral("НАИМЕНОВАНИЕ КОМПАНИИ"), QStringLiteral("ИИН(БИН)"), QStringLiteral("ПРЕДСТАВИТЕЛЬ"), QStringLiteral("КОНТАКТЫ"),
+    QStringLiteral("ДАТА СЧЕТА"), QStringLiteral("ДАТА СЧ-Ф"), QStringLiteral("ДАТА АКТА"),  QStringLiteral("ДАТА НАКЛ"),
+    QStringLiteral("ДАТА ПРИХ"), QStringLiteral("ДАТА ДОВ"),  QStringLiteral("ДАТА ПЛАТ"),  QStringLiteral("ДАТА ДОГ"),
+    QStringLiteral("СУММА")};
+
+constexpr int ResetItem = 21;
+
+const QString ResetStatement = QStringLiteral("Select * from DOCS where KODARCHIV=0 order by DATASCH");
+const QString TaxCabinet = QStringLiteral("https://cabinet.salyk.kz");
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &hint = {})
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QToolButton *toggle(QWidget *parent, const char *name, const QString &caption, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setFixedWidth(86);
+    return b;
+}
+
+QDateEdit *datePicker(QWidget *parent, const char *name)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    d->setMinimumDate(QDate(1899, 12, 30));
+    d->setDate(Clock::today());
+    return d;
+}
+
+QString quoted(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+} // namespace
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TfrmMain"));
     setWindowTitle(ProgramTitle);
     setMinimumSize(900, 720);
+    openEditor = [this](int) {
+        notReady(QStringLiteral("РАБОТА С ЗАПИСЬЮ"));
+        return false;
+    };
+    buildUi();
     dm().setRegisterView(this);
-    dm().DSetDocs->setSql(QStringLiteral("Select * from DOCS where KODARCHIV=0 order by DATASCH"));
-    dm().commitAndRefresh();
+
+    // Window creation: the reset opens the shared datasets; then the saved columns.
+    guarded([this] {
+        btnClearClick();
+        Dataset *tb = dm().DSetTbNst;
+        for (tb->first(); !tb->eof(); tb->next()) {
+            const int a = tb->integer(QStringLiteral("A"));
+            if (a >= 0 && a < ResetItem)
+                CheckListBox1->setTicked(a, true);
+        }
+        applyChooser();
+    });
 }
 
 TfrmMain::~TfrmMain()
 {
-    if (DataModule::instance()) {
+    saveColumnSettings();
+    if (DataModule::instance())
         dm().setRegisterView(nullptr);
-        dm().commit();
-    }
 }
 
-void TfrmMain::setRecordActionsEnabled(bool) {}
+void TfrmMain::buildUi()
+{
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    auto *root = new QVBoxLayout(central);
+    root->setContentsMargins(6, 6, 6, 6);
+    root->setSpacing(6);
+
+    // ---- top buttons
+    auto *top = new QHBoxLayout;
+    btnRekviz = button(central, "btnRekviz", QStringLiteral("МОЯ КОМПАНИЯ"));
+    BitBtn1 = button(central, "BitBtn1", QStringLiteral("О ПРОГРАММЕ"), QStringLiteral("Окно сведений о разработчике программного обеспечения"));
+    btnTovUsl = button(central, "btnTovUsl", QStringLiteral("ТОВАРЫ/УСЛУГИ"),
+                       QStringLiteral("Мини-склад, справочник предоставляемых товаров и услуг с картчокой складского учета"));
+    btnOrg = button(central, "btnOrg", QStringLiteral("КЛИЕНТЫ/ПАРТНЕРЫ"),
+                    QStringLiteral("Список партнеров, клиентов, поставщиков юридических и физических лиц"));
+    BitBtn3 = button(central, "BitBtn3", QStringLiteral("КНП"), QStringLiteral("Справочник кодов назначения платежей"));
+    btnAktSverki = button(central, "btnAktSverki", QStringLiteral("АКТ СВЕРКИ"), QStringLiteral("Формирование акта сверки с клиентами"));
+    BitBtn2 = button(central, "BitBtn2", QStringLiteral("БАЛАНС"), QStringLiteral("Доходы/расходы предприятия"));
+    for (QPushButton *b : {btnRekviz, BitBtn1, btnTovUsl, btnOrg, BitBtn3, btnAktSverki, BitBtn2}) {
+        b->setMinimumHeight(30);
+        top->addWidget(b);
+    }
+    top->addStretch();
+    root->addLayout(top);
+
+    // ---- filter bar
+    auto *filters = new QHBoxLayout;
+    rgrPeriod = new RadioGroup(QStringLiteral("ТЕКУЩИЙ ПЕРИОД"),
+                               {QStringLiteral("МЕСЯЦ"), QStringLiteral("КВАРТАЛ"), QStringLiteral("ГОД"), QStringLiteral("ВСЕ")}, 2, central);
+    rgrPeriod->setObjectName(QStringLiteral("rgrPeriod"));
+    rgrPeriod->setToolTip(QStringLiteral("Выбор периода отображения в главной таблице"));
+    filters->addWidget(rgrPeriod);
+
+    auto *filter = new QGroupBox(QStringLiteral("ФИЛЬТР"), central);
+    auto *fl = new QHBoxLayout(filter);
+    auto *period = new QGroupBox(QStringLiteral("ПЕРИОД ПО ДАТЕ СЧЕТА"), filter);
+    auto *pl = new QGridLayout(period);
+    date1 = datePicker(period, "date1");
+    date2 = datePicker(period, "date2");
+    pl->addWidget(new QLabel(QStringLiteral("С:"), period), 0, 0);
+    pl->addWidget(date1, 0, 1);
+    pl->addWidget(new QLabel(QStringLiteral("ПО:"), period), 1, 0);
+    pl->addWidget(date2, 1, 1);
+    fl->addWidget(period);
+    auto *qb = new QVBoxLayout;
+    btnZapros = button(filter, "btnZapros", QStringLiteral("ЗАПРОС"));
+    btnClear = button(filter, "btnClear", QStringLiteral("СБРОС"));
+    qb->addWidget(btnZapros);
+    qb->addWidget(btnClear);
+    fl->addLayout(qb);
+    auto *org = new QGroupBox(QStringLiteral("ОРГАНИЗАЦИЯ"), filter);
+    auto *ol = new QHBoxLayout(org);
+    edOrg = new QLineEdit(org);
+    edOrg->setObjectName(QStringLiteral("edOrg"));
+    edOrg->setMinimumWidth(190);
+    btnZapOrg = button(org, "btnZapOrg", QStringLiteral("…"), QStringLiteral("Выбрать из справочника"));
+    btnZapOrg->setFixedWidth(28);
+    ol->addWidget(edOrg);
+    ol->addWidget(btnZapOrg);
+    fl->addWidget(org);
+    filters->addWidget(filter);
+
+    rgrTipDocs = new RadioGroup(QStringLiteral("ТИП ДОКУМЕНТОВ"),
+                                {QStringLiteral("ТЕКУЩИЕ"), QStringLiteral("АРХИВНЫЕ"), QStringLiteral("ВСЕ ЗАПИСИ")}, 1, central);
+    rgrTipDocs->setObjectName(QStringLiteral("rgrTipDocs"));
+    rgrTipDocs->setToolTip(QStringLiteral("Выбор какой тип документов отображать в главной таблице"));
+    filters->addWidget(rgrTipDocs);
+
+    grpOplata = new QGroupBox(QStringLiteral("ОПЛАТА"), central);
+    grpOplata->setObjectName(QStringLiteral("grpOplata"));
+    auto *opl = new QHBoxLayout(grpOplata);
+    btnWhite = button(grpOplata, "btnWhite", QStringLiteral("ВЫПИСАН"));
+    btnRed = button(grpOplata, "btnRed", QStringLiteral("ПЕРЕДАН"));
+    btnYellow = button(grpOplata, "btnYellow", QStringLiteral("ЧАСТИЧНО"));
+    btnGreen = button(grpOplata, "btnGreen", QStringLiteral("ОПЛАЧЕН"));
+    for (QPushButton *b : {btnWhite, btnRed, btnYellow, btnGreen})
+        opl->addWidget(b);
+    grpOplata->hide();
+    filters->addWidget(grpOplata);
+    filters->addStretch();
+    BitBtn4 = button(central, "BitBtn4", QStringLiteral("ОТЧЕТНОСТЬ"), QStringLiteral("Кабинет налогоплательщика"));
+    BitBtn4->setMinimumHeight(40);
+    filters->addWidget(BitBtn4, 0, Qt::AlignBottom);
+    root->addLayout(filters);
+
+    // ---- centre: the register, its chooser and the lines; buttons on the right
+    auto *body = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    auto *regGroup = new QGroupBox(QStringLiteral("ТЕКУЩИЕ ДОКУМЕНТЫ ПОКАЗЫВАТЬ:"), central);
+    auto *rl = new QVBoxLayout(regGroup);
+    CheckListBox1 = new ColumnChooser(ChooserItems, regGroup);
+    CheckListBox1->setFixedWidth(330);
+    auto *chooserRow = new QHBoxLayout;
+    chooserRow->addSpacing(CheckListBox1->width());
+    chooserRow->addStretch();
+    auto *spacer = new QWidget(regGroup);
+    spacer->setFixedHeight(CheckListBox1->collapsedHeight());
+    chooserRow->addWidget(spacer);
+    rl->addLayout(chooserRow);
+
+    std::vector<GridColumn> regColumns;
+    for (int i = 0; i < RegisterFields.size(); ++i) {
+        GridColumn c{RegisterFields[i], Titles[i], defaultWidth(i)};
+        c.visible = false;
+        if (RegisterFields[i] == QLatin1String("STREALIZSUM"))
+            c.decimals = 2;
+        regColumns.push_back(c);
+    }
+    dbgrSchets = new DbGrid(dm().DSetDocs, regColumns, regGroup);
+    dbgrSchets->setObjectName(QStringLiteral("dbgrSchets"));
+    dbgrSchets->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    dbgrSchets->datasetModel()->setBackground([this](int row, int column) {
+        return column == 0 ? paymentColour(row) : QColor();
+    });
+    dbgrSchets->setContextMenuPolicy(Qt::CustomContextMenu);
+    rl->addWidget(dbgrSchets, 1);
+    left->addWidget(regGroup, 3);
+    // the chooser floats over the register so that it can open over it
+    CheckListBox1->move(rl->contentsMargins().left() + 2, 22);
+    CheckListBox1->raise();
+
+    popupMenu = new QMenu(dbgrSchets);
+    const QStringList marks = {QStringLiteral("ВЫПИСАН"), QStringLiteral("ПЕРЕДАН"), QStringLiteral("ЧАСТИЧНО"), QStringLiteral("ОПЛАЧЕН")};
+    for (int i = 0; i < marks.size(); ++i) {
+        QAction *a = popupMenu->addAction(marks[i], this, [this, i] { paymentMarkClick(i); });
+        a->setVisible(false);
+    }
+    connect(dbgrSchets, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        for (QAction *a : popupMenu->actions())
+            if (a->isVisible()) {
+                popupMenu->exec(dbgrSchets->viewport()->mapToGlobal(pos));
+                return;
+            }
+    });
+
+    auto *linesGroup = new QGroupBox(QStringLiteral("ТАБЛИЧНАЯ ЧАСТЬ ДОКУМЕНТА"), central);
+    auto *ll = new QVBoxLayout(linesGroup);
+    dbgrLines = new DbGrid(dm().DSetDetail,
+                           {{QStringLiteral("NUM"), QStringLiteral("№"), 40},
+                            {QStringLiteral("NAME"), QStringLiteral("НАИМЕНОВАНИЕ"), 420},
+                            {QStringLiteral("EDIZM"), QStringLiteral("ЕД.ИЗМ."), 80},
+                            {QStringLiteral("KOLVO"), QStringLiteral("КОЛ-ВО"), 80},
+                            {QStringLiteral("CENASHT"), QStringLiteral("ЦЕНА"), 110, false, 2},
+                            {QStringLiteral("STREALIZ"), QStringLiteral("СТ-ТЬ РЕАЛИЗАЦИИ"), 140, false, 2}},
+                           linesGroup);
+    dbgrLines->setObjectName(QStringLiteral("dbgrLines"));
+    dbgrLines->horizontalHeader()->setStretchLastSection(true);
+    ll->addWidget(dbgrLines);
+    left->addWidget(linesGroup, 2);
+    body->addLayout(left, 1);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(3);
+    btnAdd = button(central, "btnAdd", QStringLiteral("ДОБАВИТЬ"));
+    btnEdit = button(central, "btnEdit", QStringLiteral("ИЗМЕНИТЬ"));
+    btnVernut = button(central, "btnVernut", QStringLiteral("ВЕРНУТЬ"));
+    btnUse = button(central, "btnUse", QStringLiteral("КОПИРОВАТЬ"));
+    btnSch1 = button(central, "btnSch1", QStringLiteral("СЧЕТ"), QStringLiteral("Распечатать счет на оплату"));
+    btnSchFac = button(central, "btnSchFac", QStringLiteral("СЧЕТ ФАКТУРА"), QStringLiteral("Распечатать счет-фактуру"));
+    btnActVyp = button(central, "btnActVyp", QStringLiteral("АКТ РАБОТ"), QStringLiteral("Распечатать акт выполненных работ"));
+    btnRasxNakl = button(central, "btnRasxNakl", QStringLiteral("РАСХ.НАКЛ."), QStringLiteral(" Распечатать расходную накладную"));
+    btnPrixKas = button(central, "btnPrixKas", QStringLiteral("ПРИХ.КАС.ОРДЕР"), QStringLiteral("Распечатать приходный кассовый ордер"));
+    btnDov = button(central, "btnDov", QStringLiteral("ДОВЕРЕННОСТЬ"), QStringLiteral("Распечатать доверенность на получение товаров"));
+    btnPlat = button(central, "btnPlat", QStringLiteral("ПЛАТ.ПОРУЧЕНИЕ"), QStringLiteral("Распечатать платежное поручение в банк"));
+    btnDogovor = button(central, "btnDogovor", QStringLiteral("ДОГОВОР"),
+                        QStringLiteral("Печать типового договора продажи товаров/оказания услуг"));
+    btnPredl = button(central, "btnPredl", QStringLiteral("ПРЕДЛОЖЕНИЕ"), QStringLiteral("Печать типового коммерческого предложения"));
+    btnDel = button(central, "btnDel", QStringLiteral("УДАЛИТЬ"));
+    btnVArchiv = button(central, "btnVArchiv", QStringLiteral("В АРХИВ"), QStringLiteral("Отправить выделенную запись в архив"));
+    btnClose = button(central, "btnClose", QStringLiteral("ВЫХОД"), QStringLiteral("Выйти из программы"));
+
+    const QString stampHint = QStringLiteral("Переключить счет с печатью и без");
+    const QString layoutHint = QStringLiteral("Переключатель альбомной и книжной ориентации");
+    btnBezPechat = toggle(central, "btnBezPechat", QStringLiteral("БЕЗ ПЕЧАТИ"), stampHint);
+    btnSPechat = toggle(central, "btnSPechat", QStringLiteral("С ПЕЧАТЬЮ"), stampHint);
+    btnActAlb = toggle(central, "btnActAlb", QStringLiteral("КНИЖНАЯ"), layoutHint);
+    btnActKn = toggle(central, "btnActKn", QStringLiteral("АЛЬБОМНАЯ"), layoutHint);
+    btnRasxAlb = toggle(central, "btnRasxAlb", QStringLiteral("КНИЖНАЯ"), layoutHint);
+    btnRasxKn = toggle(central, "btnRasxKn", QStringLiteral("АЛЬБОМНАЯ"), layoutHint);
+    btnSPechat->hide();
+    btnActAlb->hide();
+    btnRasxAlb->hide();
+    // each pair shows one button: clicking it shows the other
+    auto pair = [](QToolButton *a, QToolButton *b) {
+        QObject::connect(a, &QToolButton::clicked, b, [a, b] { a->hide(); b->show(); });
+        QObject::connect(b, &QToolButton::clicked, a, [a, b] { b->hide(); a->show(); });
+    };
+    pair(btnBezPechat, btnSPechat);
+    pair(btnActAlb, btnActKn);
+    pair(btnRasxAlb, btnRasxKn);
+
+    auto printRow = [&](QPushButton *b, QToolButton *t1 = nullptr, QToolButton *t2 = nullptr) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(b, 1);
+        if (t1) {
+            row->addWidget(t1);
+            row->addWidget(t2);
+        }
+        right->addLayout(row);
+    };
+    right->addWidget(btnAdd);
+    right->addWidget(btnEdit);
+    right->addWidget(btnVernut);
+    right->addWidget(btnUse);
+    right->addSpacing(8);
+    printRow(btnSch1, btnBezPechat, btnSPechat);
+    printRow(btnSchFac);
+    printRow(btnActVyp, btnActAlb, btnActKn);
+    printRow(btnRasxNakl, btnRasxAlb, btnRasxKn);
+    for (QPushButton *b : {btnPrixKas, btnDov, btnPlat, btnDogovor, btnPredl})
+        right->addWidget(b);
+    right->addSpacing(8);
+    right->addWidget(btnDel);
+    right->addWidget(btnVArchiv);
+    right->addStretch();
+    right->addWidget(btnClose);
+    btnVernut->hide();
+    for (QPushButton *b : {btnAdd, btnEdit, btnVernut, btnUse, btnSch1, btnSchFac, btnActVyp, btnRasxNakl, btnPrixKas, btnDov,
+                           btnPlat, btnDogovor, btnPredl, btnDel, btnVArchiv, btnClose})
+        b->setMinimumSize(140, 28);
+    auto *rightBox = new QWidget(central);
+    rightBox->setLayout(right);
+    rightBox->setFixedWidth(265);
+    body->addWidget(rightBox);
+    root->addLayout(body, 1);
+
+    m_recordButtons = {btnEdit, btnUse, btnDel, btnVArchiv, btnVernut, btnSch1, btnSchFac, btnActVyp,
+                       btnRasxNakl, btnPrixKas, btnDov, btnPlat, btnDogovor, btnPredl};
+
+    // ---- handlers
+    connect(btnClear, &QPushButton::clicked, this, [this] { guarded([this] { btnClearClick(); }); });
+    connect(btnZapros, &QPushButton::clicked, this, [this] { guarded([this] { btnZaprosClick(); }); });
+    connect(rgrPeriod, &RadioGroup::changed, this, [this] { guarded([this] { rgrPeriodClick(); }); });
+    connect(rgrTipDocs, &RadioGroup::changed, this, [this] { guarded([this] { rgrTipDocsClick(); }); });
+    connect(dbgrSchets, &DbGrid::titleClicked, this, [this](const QString &f) { guarded([this, f] { dbgrSchetsTitleClick(f); }); });
+    connect(dbgrSchets, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { dbgrSchetsDblClick(); }); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { btnEditClick(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { btnDelClick(); }); });
+    connect(btnVArchiv, &QPushButton::clicked, this, [this] { guarded([this] { btnVArchivClick(); }); });
+    connect(btnVernut, &QPushButton::clicked, this, [this] { guarded([this] { btnVernutClick(); }); });
+    const std::pair<QPushButton *, int> markButtons[] = {{btnWhite, 0}, {btnRed, 1}, {btnYellow, 2}, {btnGreen, 3}};
+    for (const auto &[b, n] : markButtons)
+        connect(b, &QPushButton::clicked, this, [this, n = n] { guarded([this, n] { paymentMarkClick(n); }); });
+    connect(CheckListBox1, &ColumnChooser::itemTicked, this, [this](int i) { guarded([this, i] { chooserItemChanged(i); }); });
+    const std::pair<QPushButton *, DocKind> printButtons[] = {
+        {btnSch1, DocKind::Invoice},   {btnSchFac, DocKind::InvoiceFacture}, {btnActVyp, DocKind::Act},
+        {btnRasxNakl, DocKind::Waybill}, {btnPrixKas, DocKind::CashOrder},   {btnDov, DocKind::Attorney},
+        {btnPlat, DocKind::PaymentOrder}, {btnDogovor, DocKind::Contract},   {btnPredl, DocKind::Proposal}};
+    for (const auto &[b, kind] : printButtons)
+        connect(b, &QPushButton::clicked, this, [this, kind = kind] { btnSch1Click(kind); });
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(BitBtn4, &QPushButton::clicked, this, [] { shell().open(TaxCabinet); });
+    connect(btnZapOrg, &QPushButton::clicked, this, [this] { guarded([this] { btnZapOrgClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        if (m_about) {
+            m_about->btnOk->show();
+            m_about->exec();
+        }
+        guarded([] { dm().commitAndRefresh(); });
+    });
+    connect(btnRekviz, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("РЕКВИЗИТЫ КОМПАНИИ")); });
+    connect(btnTovUsl, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("МИНИ-СКЛАД")); });
+    connect(btnOrg, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("СПИСОК КЛИЕНТОВ")); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("СПРАВОЧНИК КНП")); });
+    connect(btnAktSverki, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("АКТ СВЕРКИ")); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ДОХОДЫ/РАСХОДЫ")); });
+    connect(btnUse, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("КОПИРОВАНИЕ ЗАПИСИ")); });
+}
+
+int TfrmMain::defaultWidth(int index) const
+{
+    for (const auto &[i, w] : DefaultRegisterColumns)
+        if (i == index)
+            return w;
+    // a column without a saved width takes one that fits its title
+    return std::max(60, fontMetrics().horizontalAdvance(Titles[index]) + 24);
+}
+
+bool TfrmMain::guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const fb::Error &e) {
+        messages().error(this, e.message());
+    } catch (const computations::PrintError &e) {
+        messages().error(this, e.message());
+    }
+    return false;
+}
+
+void TfrmMain::notReady(const QString &what)
+{
+    messages().info(this, QStringLiteral("РАЗДЕЛ «%1» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ.").arg(what));
+}
+
+// ---------------------------------------------------------------- RegisterView
+
+void TfrmMain::setRecordActionsEnabled(bool enabled)
+{
+    for (QPushButton *b : m_recordButtons)
+        b->setEnabled(enabled);
+    btnAdd->setEnabled(true);
+}
 
 void TfrmMain::setRegisterCaption(const QString &caption)
 {
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);
+}
+
+// ---------------------------------------------------------------- filter
+
+QString TfrmMain::typeCondition() const
+{
+    switch (rgrTipDocs->itemIndex()) {
+    case 0: return QStringLiteral(" KODARCHIV=0 and");
+    case 1: return QStringLiteral(" KODARCHIV=1 and");
+    default: return QStringLiteral(" ");
+    }
+}
+
+QString TfrmMain::orgCondition(bool trailingBlank) const
+{
+    if (edOrg->text().isEmpty())
+        return QStringLiteral(" ");
+    // the organisation text travels between single quotes with its own quotes doubled
+    return QStringLiteral(" nameorg like \"%\" || ") + quoted(edOrg->text()) + QStringLiteral(" || \"%\" and")
+           + (trailingBlank ? QStringLiteral(" ") : QString());
+}
+
+QString TfrmMain::dateCondition() const
+{
+    const QString fmtDate = QStringLiteral("dd.MM.yyyy");
+    return QStringLiteral(" datasch between \"%1\" and \"%2\"").arg(date1->date().toString(fmtDate), date2->date().toString(fmtDate));
+}
+
+void TfrmMain::btnClearClick()
+{
+    const bool nested = m_inReset;
+    m_inReset = true;
+    edOrg->clear();
+    rgrPeriod->setItemIndex(3);
+    rgrTipDocs->setItemIndex(0);
+    m_inReset = nested;
+    Dataset *docs = dm().DSetDocs;
+    docs->close();
+    docs->setSql(ResetStatement);
+    docs->open();
+    // the dates of the first and the last dated deal; today when there are none
+    const auto [first, last] = dm().registerDateSpan();
+    const QDate today = Clock::today();
+    date1->setDate(first.isValid() ? first : today);
+    date2->setDate(last.isValid() ? last : today);
+    if (today > date2->date())
+        date2->setDate(today);
+    docs->first();
+    dm().commitAndRefresh();
+}
+
+void TfrmMain::btnZaprosClick()
+{
+    Dataset *docs = dm().DSetDocs;
+    docs->close();
+    docs->setSql(QStringLiteral("select * from DOCS where ") + typeCondition() + orgCondition(true) + dateCondition()
+                 + QStringLiteral(" order by ") + QStringLiteral("NUMSCH"));
+    docs->open();
+    dm().commitAndRefresh();
+}
+
+void TfrmMain::rgrPeriodClick()
+{
+    const QDate today = Clock::today();
+    switch (rgrPeriod->itemIndex()) {
+    case 0:
+        date1->setDate(QDate(today.year(), today.month(), 1));
+        date2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+        btnZaprosClick();
+        break;
+    case 1: {
+        const int firstMonth = (today.month() - 1) / 3 * 3 + 1;
+        date1->setDate(QDate(today.year(), firstMonth, 1));
+        const QDate lastMonth(today.year(), firstMonth + 2, 1);
+        date2->setDate(QDate(today.year(), firstMonth + 2, lastMonth.daysInMonth()));
+        btnZaprosClick();
+        break;
+    }
+    case 2:
+        date1->setDate(QDate(today.year(), 1, 1));
+        date2->setDate(QDate(today.year(), 12, 31));
+        btnZaprosClick();
+        break;
+    default:
+        if (!m_inReset)
+            btnClearClick();
+        break;
+    }
+}
+
+void TfrmMain::rgrTipDocsClick()
+{
+    btnZaprosClick();
+    const int t = rgrTipDocs->itemIndex();
+    btnAdd->setVisible(t == 0);
+    btnEdit->setVisible(t != 1);
+    btnVArchiv->setVisible(t == 0);
+    btnVernut->setVisible(t == 1);
+    dm().commitAndRefresh();
+}
+
+void TfrmMain::dbgrSchetsTitleClick(const QString &field)
+{
+    if (field.isEmpty())
+        return;
+    Dataset *docs = dm().DSetDocs;
+    const QString where = QStringLiteral("where") + typeCondition() + orgCondition(false) + dateCondition();
+    if (docs->inEditMode())
+        docs->post();
+    const QVariant kod = docs->value(QStringLiteral("KOD"));
+    docs->close();
+    docs->setSql(QStringLiteral("select * from DOCS ") + where + QStringLiteral(" order by ") + field + dm().SortDirection);
+    docs->open();
+    if (kod.isValid())
+        docs->locate(QStringLiteral("KOD"), kod);
+    dm().SortDirection = dm().SortDirection == QLatin1String(" DESC") ? QString() : QStringLiteral(" DESC");
+}
+
+void TfrmMain::dbgrSchetsDblClick()
+{
+    if (rgrTipDocs->itemIndex() == 1)
+        return;
+    if (dm().DSetDocs->isEmpty())
+        btnAddClick();
+    else
+        btnEditClick();
+}
+
+// ---------------------------------------------------------------- record actions
+
+void TfrmMain::btnAddClick()
+{
+    btnClearClick();
+    dm().SchetMode = 1;
+    bool ok = false;
+    try {
+        ok = openEditor(1);
+    } catch (...) {
+        dm().SchetMode = 0;
+        throw;
+    }
+    Dataset *docs = dm().DSetDocs;
+    if (ok) {
+        if (docs->inEditMode())
+            docs->post();
+    } else {
+        docs->cancel();
+    }
+    dm().SchetMode = 0;
+    dm().commitAndRefresh();
+}
+
+void TfrmMain::btnEditClick()
+{
+    dm().SchetMode = 2;
+    bool ok = false;
+    try {
+        ok = openEditor(2);
+    } catch (...) {
+        dm().SchetMode = 0;
+        throw;
+    }
+    Dataset *docs = dm().DSetDocs;
+    if (ok) {
+        if (docs->state() == Dataset::State::Edit)
+            docs->post();
+    } else {
+        docs->cancel();
+    }
+    dm().SchetMode = 0;
+}
+
+void TfrmMain::btnDelClick()
+{
+    if (messages().confirm(this, QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")) && !dm().DSetDocs->isEmpty()) {
+        // the deal goes with its lines of every kind, so that no line is left without it
+        Dataset *lines = dm().DSetDetail;
+        lines->close();
+        lines->setSql(QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD order by NUM"));
+        lines->open();
+        while (!lines->isEmpty())
+            lines->remove();
+        lines->close();
+        lines->setSql(DataModule::DetailSql);
+        lines->open();
+        dm().DSetDocs->remove();
+    }
+    dm().commitAndRefresh();
+}
+
+void TfrmMain::btnVArchivClick()
+{
+    if (!messages().confirm(this, QStringLiteral("ВЫ УВЕРЕНЫ, ЧТО ХОТИТЕ ПЕРЕМЕСТИТЬ ВЫДЕЛЕННУЮ ЗАПИСЬ В АРХИВ?")))
+        return;
+    Dataset *docs = dm().DSetDocs;
+    docs->edit();
+    docs->setValue(QStringLiteral("KODARCHIV"), 1);
+    docs->post();
+    const QVariant kod = docs->value(QStringLiteral("KOD"));
+    if (rgrTipDocs->itemIndex() != 1)
+        rgrTipDocs->setItemIndex(1);
+    else
+        rgrTipDocsClick();
+    docs->locate(QStringLiteral("KOD"), kod);
+    dm().commitAndRefresh();
+}
+
+void TfrmMain::btnVernutClick()
+{
+    if (!messages().confirm(this, QStringLiteral("ВЫ УВЕРЕНЫ, ЧТО ХОТИТЕ ВЕРНУТЬ ВЫДЕЛЕННУЮ ЗАПИСЬ В ТЕКУЩИЕ ЗАПИСИ?")))
+        return;
+    Dataset *docs = dm().DSetDocs;
+    docs->edit();
+    docs->setValue(QStringLiteral("KODARCHIV"), 0);
+    docs->post();
+    const QVariant kod = docs->value(QStringLiteral("KOD"));
+    if (rgrTipDocs->itemIndex() != 0)
+        rgrTipDocs->setItemIndex(0);
+    else
+        rgrTipDocsClick();
+    docs->locate(QStringLiteral("KOD"), kod);
+    dm().commitAndRefresh();
+}
+
+void TfrmMain::paymentMarkClick(int tipopl)
+{
+    Dataset *docs = dm().DSetDocs;
+    if (docs->isEmpty())
+        return;
+    docs->edit();
+    docs->setValue(QStringLiteral("TIPOPL"), tipopl);
+    docs->post();
+    dbgrSchets->viewport()->update();
+}
+
+QColor TfrmMain::paymentColour(int row) const
+{
+    const Dataset *docs = dm().DSetDocs;
+    const int fi = docs->fieldIndex(QStringLiteral("TIPOPL"));
+    const QVariant v = docs->valueAt(row, fi);
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.toInt()) {
+    case 0: return QColor(255, 255, 255);
+    case 1: return QColor(255, 0, 0);
+    case 2: return QColor(255, 255, 0);
+    case 3: return QColor(0, 128, 0);
+    default: return {};
+    }
+}
+
+// ---------------------------------------------------------------- column chooser
+
+void TfrmMain::chooserItemChanged(int index)
+{
+    if (index == ResetItem && CheckListBox1->isTicked(ResetItem)) {
+        for (int i = 0; i < CheckListBox1->count(); ++i)
+            CheckListBox1->setTicked(i, false);
+        for (const auto &[i, w] : DefaultRegisterColumns) {
+            CheckListBox1->setTicked(i, true);
+            dbgrSchets->setColumnShown(i, true, w);
+        }
+        Dataset *tb = dm().DSetTbNst;
+        tb->open();
+        while (!tb->isEmpty())
+            tb->remove();
+        int kod = 1;
+        for (int i = 0; i < ResetItem; ++i) {
+            if (!CheckListBox1->isTicked(i))
+                continue;
+            tb->append();
+            tb->setValue(QStringLiteral("KOD"), kod++);
+            tb->setValue(QStringLiteral("TIP"), 1);
+            tb->setValue(QStringLiteral("A"), i);
+            tb->setValue(QStringLiteral("B"), dbgrSchets->columnWidth(i));
+            tb->post();
+        }
+    }
+    applyChooser();
+}
+
+void TfrmMain::applyChooser()
+{
+    Dataset *tb = dm().DSetTbNst;
+    for (int i = 0; i < ResetItem; ++i) {
+        if (!CheckListBox1->isTicked(i)) {
+            dbgrSchets->setColumnShown(i, false);
+            continue;
+        }
+        int width = defaultWidth(i);
+        if (tb->isOpen() && tb->locate(QStringLiteral("A"), i))
+            width = tb->integer(QStringLiteral("B"));
+        dbgrSchets->setColumnShown(i, true, width > 0 ? width : defaultWidth(i));
+    }
+}
+
+void TfrmMain::saveColumnSettings()
+{
+    if (m_savedSettings || !DataModule::instance() || !dm().connection().attached())
+        return;
+    m_savedSettings = true;
+    try {
+        Dataset *tb = dm().DSetTbNst;
+        if (!tb->isOpen())
+            tb->open();
+        while (!tb->isEmpty())
+            tb->remove();
+        int kod = 1;
+        for (int i = 0; i < ResetItem; ++i) {
+            if (!CheckListBox1->isTicked(i))
+                continue;
+            tb->append();
+            tb->setValue(QStringLiteral("KOD"), kod++);
+            tb->setValue(QStringLiteral("TIP"), 1);
+            tb->setValue(QStringLiteral("A"), i);
+            tb->setValue(QStringLiteral("B"), dbgrSchets->columnWidth(i) > 0 ? dbgrSchets->columnWidth(i) : defaultWidth(i));
+            tb->post();
+        }
+        dm().commit();
+    } catch (const fb::Error &e) {
+        messages().error(this, e.message());
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent *e)
+{
+    saveColumnSettings();
+    QMainWindow::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- other windows
+
+void TfrmMain::btnZapOrgClick()
+{
+    notReady(QStringLiteral("СПИСОК КЛИЕНТОВ"));
+}
+
+PrintToggles TfrmMain::printToggles() const
+{
+    PrintToggles t;
+    t.stamp = !btnSPechat->isHidden();
+    t.actPortrait = !btnActAlb->isHidden();
+    t.waybillPortrait = !btnRasxAlb->isHidden();
+    return t;
+}
+
+void TfrmMain::btnSch1Click(DocKind kind)
+{
+    guarded([&] {
+        printDocument(dm(), kind, printToggles(), [this](report::PreparedReport &r) { report::showPreview(std::move(r), this); });
+    });
+    dbgrSchets->viewport()->update();
 }

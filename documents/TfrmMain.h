@@ -1,11 +1,26 @@
 #pragma once
-// The main window: the register of deals.
+// The main window: the register of deals with its filter, the lines of the current deal,
+// the column chooser, and the buttons that open every other window and print.
 
 #include "data/DataModule.h"
+#include "documents/PrintStep.h"
 
+#include <QDate>
 #include <QMainWindow>
 
+#include <functional>
+
+class DbGrid;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class RadioGroup;
 class TfrmAbout;
+class ColumnChooser;
 
 class TfrmMain : public QMainWindow, public RegisterView {
     Q_OBJECT
@@ -15,9 +30,70 @@ public:
 
     void setAboutWindow(TfrmAbout *about) { m_about = about; }
 
+    // RegisterView
     void setRecordActionsEnabled(bool enabled) override;
     void setRegisterCaption(const QString &caption) override;
 
+    // Handlers, as the buttons and groups run them.
+    void btnClearClick();
+    void btnZaprosClick();
+    void rgrPeriodClick();
+    void rgrTipDocsClick();
+    void dbgrSchetsTitleClick(const QString &field);
+    void dbgrSchetsDblClick();
+    void btnAddClick();
+    void btnEditClick();
+    void btnDelClick();
+    void btnVArchivClick();
+    void btnVernutClick();
+    void paymentMarkClick(int tipopl);
+    void chooserItemChanged(int index);
+    void applyChooser();
+    void btnSch1Click(DocKind kind);
+    void btnZapOrgClick();
+
+    // The register statement parts of the query: type, organisation, dates.
+    QString typeCondition() const;
+    QString orgCondition(bool trailingBlank) const;
+    QString dateCondition() const;
+
+    static const QStringList RegisterFields;   // the 21 register columns in order
+    static const QStringList ChooserItems;     // the 22 items of the column chooser
+
+    // Controls, named as the window names them.
+    QPushButton *btnRekviz, *BitBtn1, *btnTovUsl, *btnOrg, *BitBtn3, *btnAktSverki, *BitBtn2;
+    RadioGroup *rgrPeriod, *rgrTipDocs;
+    QDateEdit *date1, *date2;
+    QPushButton *btnZapros, *btnClear, *btnZapOrg, *BitBtn4;
+    QLineEdit *edOrg;
+    QGroupBox *grpOplata;
+    QPushButton *btnWhite, *btnRed, *btnYellow, *btnGreen;
+    QPushButton *btnAdd, *btnEdit, *btnUse, *btnDel, *btnVArchiv, *btnVernut, *btnClose;
+    QPushButton *btnSch1, *btnSchFac, *btnActVyp, *btnRasxNakl, *btnPrixKas, *btnDov, *btnPlat, *btnDogovor, *btnPredl;
+    QToolButton *btnBezPechat, *btnSPechat, *btnActAlb, *btnActKn, *btnRasxAlb, *btnRasxKn;
+    DbGrid *dbgrSchets, *dbgrLines;
+    ColumnChooser *CheckListBox1;
+    QMenu *popupMenu;
+
+    PrintToggles printToggles() const;
+
+    // Opens the document editor with SchetMode set; returns whether it closed with OK.
+    // Replaced in tests of the register before the editor exists.
+    std::function<bool(int schetMode)> openEditor;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
 private:
+    void buildUi();
+    void saveColumnSettings();
+    void notReady(const QString &what);
+    bool guarded(const std::function<void()> &action);
+    QColor paymentColour(int row) const;
+    int defaultWidth(int index) const;
+
     TfrmAbout *m_about = nullptr;
+    bool m_savedSettings = false;
+    bool m_inReset = false;
+    QList<QPushButton *> m_recordButtons;
 };

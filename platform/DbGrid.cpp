@@ -21,6 +21,11 @@ DbGrid::DbGrid(Dataset *ds, std::vector<GridColumn> columns, QWidget *parent)
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // compact titles, so that narrow number and date columns keep their captions
+    QFont titleFont = font();
+    titleFont.setPointSizeF(std::max(7.0, titleFont.pointSizeF() - 1));
+    horizontalHeader()->setFont(titleFont);
+    horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 1px 1px; }"));
     horizontalHeader()->setStretchLastSection(false);
     applyWidths();
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
