@@ -3,6 +3,7 @@
 #include "app/TfrmAbout.h"
 #include "data/Computations.h"
 #include "documents/ColumnChooser.h"
+#include "documents/TfrmSchet.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
@@ -99,10 +100,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("TfrmMain"));
     setWindowTitle(ProgramTitle);
     setMinimumSize(900, 720);
-    openEditor = [this](int) {
-        notReady(QStringLiteral("РАБОТА С ЗАПИСЬЮ"));
-        return false;
-    };
+    openEditor = [this](int) { return runDocumentEditor(this); };
     buildUi();
     dm().setRegisterView(this);
 

@@ -61,8 +61,11 @@ DbEdit::DbEdit(Dataset *ds, const QString &field, QWidget *parent)
 {
     setObjectName(QStringLiteral("ed") + field);
     connect(m_link, &FieldLink::refresh, this, [this] {
-        if (!m_pending)
-            load();
+        // typing waits for the post; a cancelled edit takes it away
+        if (m_pending && m_link->editing())
+            return;
+        m_pending = false;
+        load();
     });
     connect(m_link, &FieldLink::flush, this, &DbEdit::flushNow);
     connect(this, &QLineEdit::textEdited, this, [this] {
@@ -108,8 +111,11 @@ DbMemo::DbMemo(Dataset *ds, const QString &field, QWidget *parent)
 {
     setObjectName(QStringLiteral("mem") + field);
     connect(m_link, &FieldLink::refresh, this, [this] {
-        if (!m_pending)
-            load();
+        // typing waits for the post; a cancelled edit takes it away
+        if (m_pending && m_link->editing())
+            return;
+        m_pending = false;
+        load();
     });
     connect(m_link, &FieldLink::flush, this, &DbMemo::flushNow);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -157,8 +163,11 @@ DbRichEdit::DbRichEdit(Dataset *ds, const QString &field, QWidget *parent)
     setObjectName(QStringLiteral("rich") + field);
     setAcceptRichText(true);
     connect(m_link, &FieldLink::refresh, this, [this] {
-        if (!m_pending)
-            load();
+        // typing waits for the post; a cancelled edit takes it away
+        if (m_pending && m_link->editing())
+            return;
+        m_pending = false;
+        load();
     });
     connect(m_link, &FieldLink::flush, this, &DbRichEdit::flushNow);
     connect(this, &QTextEdit::textChanged, this, [this] {

@@ -24,6 +24,8 @@ public:
     Dataset *dataset() const { return m_ds; }
     QString field() const { return m_field; }
     QVariant value() const;
+    // Whether the record is being edited; typing not yet written is dropped when it is not.
+    bool editing() const { return m_ds && m_ds->inEditMode(); }
     // Puts the dataset into edit; false (with the error shown) when it cannot.
     bool beginEdit();
     void write(const QVariant &v);

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 DbGrid::DbGrid(Dataset *ds, std::vector<GridColumn> columns, QWidget *parent)
     : QTableView(parent), m_model(new DatasetModel(ds, std::move(columns), this))
@@ -32,8 +33,12 @@ DbGrid::DbGrid(Dataset *ds, std::vector<GridColumn> columns, QWidget *parent)
         emit titleClicked(fieldOf(col), col);
     });
     connect(ds, &Dataset::currentChanged, this, &DbGrid::followDataset);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (!m_applying && col >= 0 && col < int(m_widths.size()) && size > 0)
+            m_widths[col] = size;
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        applyWidths();
+        restoreColumns();
         if (dataset())
             followDataset(dataset()->recNo());
     });
@@ -63,17 +68,36 @@ void DbGrid::setColumns(std::vector<GridColumn> columns)
 void DbGrid::applyWidths()
 {
     const auto &cols = m_model->columns();
+    m_shown.assign(cols.size(), true);
+    m_widths.assign(cols.size(), 80);
     for (int i = 0; i < int(cols.size()); ++i) {
-        setColumnHidden(i, !cols[i].visible);
-        setColumnWidth(i, cols[i].width);
+        m_shown[i] = cols[i].visible;
+        m_widths[i] = cols[i].width;
+    }
+    restoreColumns();
+}
+
+void DbGrid::restoreColumns()
+{
+    const QScopedValueRollback<bool> applying(m_applying, true);
+    for (int i = 0; i < int(m_shown.size()); ++i) {
+        setColumnHidden(i, !m_shown[i]);
+        if (m_shown[i])
+            setColumnWidth(i, m_widths[i]);
     }
 }
 
 void DbGrid::setColumnShown(int column, bool shown, int width)
 {
+    if (column < 0 || column >= int(m_shown.size()))
+        return;
+    m_shown[column] = shown;
+    if (width > 0)
+        m_widths[column] = width;
+    const QScopedValueRollback<bool> applying(m_applying, true);
     setColumnHidden(column, !shown);
-    if (shown && width > 0)
-        setColumnWidth(column, width);
+    if (shown)
+        setColumnWidth(column, m_widths[column]);
 }
 
 QString DbGrid::fieldOf(int column) const
@@ -136,6 +160,20 @@ void DbGrid::keyPressEvent(QKeyEvent *e)
     if (ds && !m_model->readOnly() && state() != QAbstractItemView::EditingState) {
         if (e->key() == Qt::Key_Escape && ds->inEditMode()) {
             ds->cancel();
+            return;
+        }
+        const bool atLast = !currentIndex().isValid() || currentIndex().row() == m_model->rowCount() - 1;
+        if (m_appendOnDown && ds->isOpen()
+            && (e->key() == Qt::Key_Insert
+                || (e->key() == Qt::Key_Down && atLast && ds->allFetched() && !(ds->state() == Dataset::State::Insert && !ds->modified())))) {
+            try {
+                if (e->key() == Qt::Key_Insert)
+                    ds->insert();
+                else
+                    ds->append();
+            } catch (const fb::Error &err) {
+                messages().error(window(), err.message());
+            }
             return;
         }
         if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier) && !ds->isEmpty()) {

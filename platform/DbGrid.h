@@ -16,8 +16,10 @@ public:
     DatasetModel *datasetModel() const { return m_model; }
     Dataset *dataset() const;
     void setEditable(bool editable);
+    // Down on the last row and Insert add a new record, as users of such grids expect.
+    void setAppendOnDown(bool on) { m_appendOnDown = on; }
     void setColumns(std::vector<GridColumn> columns);
-    // Shows or hides one column and sets its width (the register's column chooser).
+    // Shows or hides one column and sets its width; the grid keeps this when it reloads.
     void setColumnShown(int column, bool shown, int width = -1);
     // Field name of a column.
     QString fieldOf(int column) const;
@@ -34,7 +36,12 @@ protected:
 private:
     void followDataset(int row);
     void applyWidths();
+    void restoreColumns();
 
     DatasetModel *m_model;
     bool m_syncing = false;
+    bool m_appendOnDown = false;
+    bool m_applying = false;
+    std::vector<bool> m_shown;     // what the window chose, kept across reloads
+    std::vector<int> m_widths;
 };

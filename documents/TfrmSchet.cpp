@@ -1,0 +1,916 @@
+#include "documents/TfrmSchet.h"
+
+#include "data/Computations.h"
+#include "data/DataModule.h"
+#include "documents/Numbering.h"
+#include "platform/Clock.h"
+#include "platform/DbControls.h"
+#include "platform/DbGrid.h"
+#include "platform/Messages.h"
+#include "platform/Pictures.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QDate ZeroDate(1899, 12, 30); // an empty date, shown blank
+
+const QString ViewTip0 = QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=0 order by NUM");
+const QString ViewAct = QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=0 and USLUGA=1 order by NUM");
+const QString ViewWaybill = QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=0 and USLUGA<>1 order by NUM");
+const QString ViewProposal = QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=3 order by POMESH, NUM");
+
+QString variantView(int variant)
+{
+    return QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=") + QString::number(variant)
+           + QStringLiteral(" order by NUM");
+}
+
+// Grid columns: NUM, NAME, EDIZM, KOLVO, CENASHT, [VAT], STREALIZ, [excise], [ТИП].
+enum Col { cNum, cName, cEdizm, cKolvo, cCena, cBezNds, cStNds, cSumNds, cStrealiz, cStAkciz, cSumAkciz, cUsluga };
+
+const char *const NumberButtons[10] = {nullptr, "btnNumSch", "btnNumSchF", "btnNumAct", "btnNumNakl", "btnNumPrix",
+                                       "btnNumDov", "btnNumPlat", "btnNumDog", "btnNumPredl"};
+
+} // namespace
+
+TfrmSchet::TfrmSchet(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmSchet"));
+    setWindowTitle(QStringLiteral("РАБОТА С ЗАПИСЬЮ"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    auto unavailable = [this](const QString &what) {
+        return [this, what](int) {
+            notReady(what);
+            return false;
+        };
+    };
+    openGoods = unavailable(QStringLiteral("МИНИ-СКЛАД"));
+    openCounterparties = unavailable(QStringLiteral("СПИСОК КЛИЕНТОВ"));
+    openKnp = [this] {
+        notReady(QStringLiteral("СПРАВОЧНИК КНП"));
+        return false;
+    };
+    openBases = [this] {
+        notReady(QStringLiteral("ОСНОВАНИЯ"));
+        return false;
+    };
+    buildUi();
+
+    // Opening: a new record with today's dates, or the pickers loaded from the record.
+    DataModule &m = dm();
+    if (parentWidget())
+        parentWidget()->setEnabled(false);
+    setEnabled(true);
+    const QDate today = Clock::today();
+    if (m.SchetMode == 1) {
+        for (QDateEdit *d : std::as_const(pickers))
+            d->setDate(today);
+        picker("dateDeistv")->setDate(today.addDays(10));
+        picker("dateDT2")->setDate(today.addDays(10));
+        guarded([&] {
+            m.DSetDocs->insert();
+            m.DSetDocs->setValue(QStringLiteral("DATASCH"), today);
+            m.DSetDocs->setValue(QStringLiteral("DATASCHF"), today);
+        });
+    } else {
+        loadPickers();
+    }
+}
+
+TfrmSchet::~TfrmSchet()
+{
+    if (parentWidget())
+        parentWidget()->setEnabled(true);
+}
+
+QDateEdit *TfrmSchet::picker(const char *name)
+{
+    return pickers.value(QString::fromLatin1(name));
+}
+
+QDate TfrmSchet::pickerDate(const char *name) const
+{
+    const QDateEdit *d = pickers.value(QString::fromLatin1(name));
+    return d ? d->date() : QDate();
+}
+
+void TfrmSchet::setPicker(const char *name, const QVariant &value, const QDate &fallback)
+{
+    QDateEdit *d = picker(name);
+    const QDate v = value.isValid() && !value.isNull() ? value.toDateTime().date() : QDate();
+    if (v.isValid() && v != ZeroDate)
+        d->setDate(v);
+    else
+        d->setDate(fallback.isValid() ? fallback : ZeroDate);
+}
+
+void TfrmSchet::loadPickers()
+{
+    const Dataset &r = *dm().DSetDocs;
+    auto v = [&](const char *f) { return r.value(QString::fromLatin1(f)); };
+    setPicker("dateSchet", v("DATASCH"));
+    setPicker("dateSchetFac", v("DATASCHF"));
+    setPicker("dateAct", v("DATAACT"));
+    setPicker("datePrix", v("DATAPRIX"));
+    setPicker("dateRasx", v("DATANAKL"));
+    setPicker("dateDover", v("DATADOV"));
+    setPicker("dateDeistv", v("DEISTVDO"));
+    setPicker("datePlat", v("DATAPLAT"));
+    setPicker("datevalut_dov", v("DATADOV"));
+    // these fall back to the invoice date when empty
+    const QDate sch = r.date(QStringLiteral("DATASCH"));
+    setPicker("dateopl", v("DATAOPL"), sch);
+    setPicker("dateDT1", v("DT1"), sch);
+    setPicker("dateDog", v("DATADOG"), sch);
+    setPicker("datePredl", v("DATAPREDL"), sch);
+    setPicker("dateDVRX", v("DATERXDV"), sch);
+    setPicker("DateSchPred", v("DATASCHPRED"), sch);
+    setPicker("DateSchOkon", v("DATASCHOKON"), sch);
+    setPicker("dateDT2", v("DT2"), sch.isValid() ? sch.addDays(10) : QDate());
+}
+
+// ---------------------------------------------------------------- screen
+
+void TfrmSchet::buildUi()
+{
+    DataModule &m = dm();
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 8, 8, 8);
+
+    pgCtrl = new QTabWidget(this);
+    pgCtrl->setObjectName(QStringLiteral("pgCtrl"));
+    const QStringList captions = {QStringLiteral("СЧЕТ"), QStringLiteral("СЧЕТ-ФАКТУРА"), QStringLiteral("АКТ ВЫП.РАБОТ"),
+                                  QStringLiteral("РАСХ.НАКЛАДНАЯ"), QStringLiteral("ПРИХОДН.КАС.ОРДЕР"), QStringLiteral("ДОВЕРЕННОСТЬ"),
+                                  QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ"), QStringLiteral("ДОГОВОР"), QStringLiteral("ПРЕДЛОЖЕНИЕ")};
+    for (int i = 0; i < captions.size(); ++i)
+        pgCtrl->addTab(buildTab(i), captions[i]);
+    root->addWidget(pgCtrl);
+
+    // the lines of the deal
+    auto *middle = new QHBoxLayout;
+    dbgrTovar = new QGroupBox(QStringLiteral("ТАБЛИЧНАЯ ЧАСТЬ ДОКУМЕНТА"), this);
+    dbgrTovar->setObjectName(QStringLiteral("dbgrTovar"));
+    auto *gl = new QHBoxLayout(dbgrTovar);
+    DBGrid1 = new DbGrid(m.DSetDetail,
+                         {{QStringLiteral("NUM"), QStringLiteral("№"), 40},
+                          {QStringLiteral("NAME"), QStringLiteral("НАИМЕНОВАНИЕ"), 330},
+                          {QStringLiteral("EDIZM"), QStringLiteral("ЕД.ИЗМ."), 70},
+                          {QStringLiteral("KOLVO"), QStringLiteral("КОЛ-ВО"), 70},
+                          {QStringLiteral("CENASHT"), QStringLiteral("ЦЕНА"), 95, false, 2},
+                          {QStringLiteral("CENASUMBEZNDS"), QStringLiteral("СТ-ТЬ БЕЗ НДС"), 100, false, 2},
+                          {QStringLiteral("STNDS"), QStringLiteral("СТ. НДС"), 60},
+                          {QStringLiteral("SUMNDS"), QStringLiteral("СУМ. НДС"), 90, false, 2},
+                          {QStringLiteral("STREALIZ"), QStringLiteral("СТ-ТЬ РЕАЛИЗАЦИИ"), 115, false, 2},
+                          {QStringLiteral("STAKCIZ"), QStringLiteral("СТ.АКЦИЗ"), 70},
+                          {QStringLiteral("SUMAKCIZ"), QStringLiteral("СУМ.АКЦИЗ"), 80, false, 2},
+                          {QStringLiteral("USLUGA"), QStringLiteral("ТИП"), 40}},
+                         dbgrTovar);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditable(true);
+    DBGrid1->setAppendOnDown(true);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    gl->addWidget(DBGrid1, 1);
+    auto *lineButtons = new QVBoxLayout;
+    auto make = [&](const char *name, const QString &caption, const QString &hint, QWidget *parent) {
+        auto *b = new QPushButton(caption, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnAdd = make("btnAdd", QStringLiteral("ДОБАВИТЬ"), QStringLiteral("Добавить товар, услугу"), dbgrTovar);
+    btnDel = make("btnDel", QStringLiteral("УДАЛИТЬ"), QStringLiteral("Удалить товар, услугу"), dbgrTovar);
+    btnEdit = make("btnEdit", QStringLiteral("ИЗМЕНИТЬ"), QString(), dbgrTovar);
+    BitBtn1 = make("BitBtn1", QStringLiteral("РАСХОД"),
+                   QStringLiteral("Оформить расход выбранного товара со склада с занесением в карточку складского учета"), dbgrTovar);
+    for (QPushButton *b : {btnAdd, btnDel, btnEdit, BitBtn1}) {
+        b->setMinimumWidth(110);
+        lineButtons->addWidget(b);
+    }
+    lineButtons->addStretch();
+    gl->addLayout(lineButtons);
+    middle->addWidget(dbgrTovar, 1);
+
+    grbImg = new QGroupBox(QStringLiteral("ИЗОБРАЖЕНИЕ ТОВАРА/УСЛУГИ"), this);
+    grbImg->setObjectName(QStringLiteral("grbImg"));
+    auto *il = new QVBoxLayout(grbImg);
+    imgLine = new QLabel(grbImg);
+    imgLine->setFixedSize(180, 140);
+    imgLine->setFrameShape(QFrame::StyledPanel);
+    imgLine->setAlignment(Qt::AlignCenter);
+    il->addWidget(imgLine);
+    for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, QString>>{
+             {"btnOpen", QStringLiteral("ОТКРЫТЬ")}, {"btnImg", QStringLiteral("ВЫБРАТЬ")},
+             {"Button2", QStringLiteral("ОЧИСТИТЬ")}, {"Button4", QStringLiteral("ОТКРЫТЬ ПАПКУ")}}) {
+        QPushButton *b = make(name, caption, QString(), grbImg);
+        il->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ИЗОБРАЖЕНИЯ СТРОК")); });
+    }
+    grbImg->hide();
+    middle->addWidget(grbImg);
+    root->addLayout(middle, 1);
+
+    // bottom: the note and the two buttons
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("ПРИМЕЧАНИЕ:"), this));
+    auto *note = new DbEdit(m.DSetDocs, QStringLiteral("NOTE"), this);
+    edits.insert(note->objectName(), note);
+    bottom->addWidget(note, 1);
+    btnCancel = make("btnCancel", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"), this);
+    btnOk = make("btnOk", QStringLiteral("OK"), QStringLiteral("Принять изменения"), this);
+    btnOk->setDefault(true);
+    btnOk->setAutoDefault(true);
+    btnCancel->setMinimumWidth(110);
+    btnOk->setMinimumWidth(110);
+    bottom->addSpacing(20);
+    bottom->addWidget(btnCancel);
+    bottom->addWidget(btnOk);
+    root->addLayout(bottom);
+
+    connect(pgCtrl, &QTabWidget::currentChanged, this, [this](int tab) {
+        guarded([this, tab] {
+            if (tab <= 6)
+                tbShetShow();
+            pgCtrlChange();
+        });
+    });
+    connect(pgctrlSchet, &QTabBar::currentChanged, this, [this] { guarded([this] { pgctrlSchetChange(); }); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { guarded([this] { btnOkClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { guarded([this] { btnCancelClick(); }); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { btnEditClick(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { btnDelClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("СПИСАНИЕ СО СКЛАДА")); });
+    connect(DBGrid1, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
+    connect(m.DSetDetail, &Dataset::currentChanged, this, [this] {
+        if (grbImg->isVisible())
+            showLinePicture();
+    });
+    resize(1180, 760);
+}
+
+QWidget *TfrmSchet::buildTab(int tab)
+{
+    DataModule &m = dm();
+    Dataset *docs = m.DSetDocs;
+    auto *page = new QWidget(this);
+    const char *pageNames[] = {"tbShet", "tbShetFac", "tbActVyp", "tbRasxNakl", "tbPrixKas", "tbDov",
+                               "TabSheet1", "TabSheet2", "TabSheet3"};
+    page->setObjectName(QString::fromLatin1(pageNames[tab]));
+    auto *grid = new QGridLayout(page);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(5, 1);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    int row = 0, col = 0; // two columns of fields: label, box, buttons
+
+    auto tool = [&](const char *name, const QString &caption, const QString &hint) {
+        auto *b = new QPushButton(caption, page);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        b->setFixedWidth(caption.size() > 2 ? 90 : 26);
+        buttons.insert(b->objectName(), b);
+        return b;
+    };
+    auto chooseButton = [&](const char *name) {
+        return tool(name, QStringLiteral("…"), tab == 3 ? QStringLiteral("Выбрать из списка") : QStringLiteral("Выбрать из справочника"));
+    };
+    auto autoButton = [&](const char *name) { return tool(name, QStringLiteral("А"), QStringLiteral("Проставить автоматически")); };
+    auto place = [&](const QString &label, QWidget *field, std::initializer_list<QWidget *> extras = {}) {
+        grid->addWidget(new QLabel(label, page), row, col * 4);
+        grid->addWidget(field, row, col * 4 + 1);
+        auto *ex = new QHBoxLayout;
+        ex->setSpacing(2);
+        for (QWidget *w : extras)
+            ex->addWidget(w);
+        ex->addStretch();
+        grid->addLayout(ex, row, col * 4 + 2);
+        if (col == 1) {
+            col = 0;
+            ++row;
+        } else {
+            col = 1;
+        }
+    };
+    auto newRow = [&] {
+        if (col == 1) {
+            col = 0;
+            ++row;
+        }
+    };
+    auto edit = [&](const QString &field, const char *name = nullptr) {
+        auto *e = new DbEdit(docs, field, page);
+        if (name)
+            e->setObjectName(QString::fromLatin1(name));
+        else
+            e->setObjectName(QStringLiteral("ed") + field + QLatin1Char('_') + QString::number(tab));
+        edits.insert(e->objectName(), e);
+        return e;
+    };
+    auto date = [&](const char *name) {
+        auto *d = new QDateEdit(page);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        d->setMinimumDate(ZeroDate);
+        d->setSpecialValueText(QStringLiteral(" "));
+        d->setMinimumWidth(110);
+        pickers.insert(d->objectName(), d);
+        return d;
+    };
+    auto numberButton = [&](int kind) {
+        QPushButton *b = tool(NumberButtons[kind], QStringLiteral("№"), QStringLiteral("Получить номер автоматически"));
+        connect(b, &QPushButton::clicked, this, [this, kind] { guarded([this, kind] { btnNumSchClick(kind); }); });
+        return b;
+    };
+    auto orgButton = [&](const char *name, int orgMode) {
+        QPushButton *b = chooseButton(name);
+        connect(b, &QPushButton::clicked, this, [this, orgMode] { guarded([this, orgMode] { openCounterparties(orgMode); }); });
+        return b;
+    };
+    auto addBasis = [&](const QString &label, const char *autoName, const char *chooseName) {
+        QPushButton *a = autoButton(autoName);
+        connect(a, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ОСНОВАНИЕ ИЗ ДОГОВОРА")); });
+        QPushButton *c = chooseButton(chooseName);
+        connect(c, &QPushButton::clicked, this, [this] { guarded([this] { openBases(); }); });
+        place(label, edit(QStringLiteral("OSNOVANIE")), {a, c});
+    };
+    auto numberAndDate = [&](const QString &numField, int kind, const char *dateName) {
+        place(QStringLiteral("№ ДОКУМЕНТА:"), edit(numField), {numberButton(kind)});
+        place(QStringLiteral("ДАТА ДОКУМЕНТА:"), date(dateName));
+    };
+
+    switch (tab) {
+    case 0: {
+        // the number and date follow the invoice variant: one box and picker per variant
+        auto *numBox = new QWidget(page);
+        auto *nl = new QHBoxLayout(numBox);
+        nl->setContentsMargins(0, 0, 0, 0);
+        nl->addWidget(edit(QStringLiteral("NUMSCH"), "edNumSch"));
+        nl->addWidget(edit(QStringLiteral("NUMSCHPRED"), "edNumSchPred"));
+        nl->addWidget(edit(QStringLiteral("NUMSCHOKON"), "edNumSchOkon"));
+        place(QStringLiteral("№ ДОКУМЕНТА:"), numBox, {numberButton(1)});
+        auto *dateBox = new QWidget(page);
+        auto *dl = new QHBoxLayout(dateBox);
+        dl->setContentsMargins(0, 0, 0, 0);
+        dl->addWidget(date("dateSchet"));
+        dl->addWidget(date("DateSchPred"));
+        dl->addWidget(date("DateSchOkon"));
+        dl->addStretch();
+        place(QStringLiteral("ДАТА ДОКУМЕНТА:"), dateBox);
+        QPushButton *knp = chooseButton("btnKNP");
+        connect(knp, &QPushButton::clicked, this, [this] { guarded([this] { openKnp(); }); });
+        place(QStringLiteral("КОД НАЗН.ПЛАТЕЖА:"), edit(QStringLiteral("KNP")), {knp});
+        place(QStringLiteral("ПЛАТЕЛЬЩИК:"), edit(QStringLiteral("NAMEORG")), {orgButton("btnOrg", 1)});
+        newRow();
+        addBasis(QStringLiteral("ОСНОВАНИЕ:"), "btnOsnov", "btnOsn");
+        newRow();
+        pgctrlSchet = new QTabBar(page);
+        pgctrlSchet->setObjectName(QStringLiteral("pgctrlSchet"));
+        for (const QString &v : {QStringLiteral("СЧЕТ ОСНОВНОЙ"), QStringLiteral("СЧЕТ ПРЕДОПЛАТА"), QStringLiteral("СЧЕТ ОКОНЧАТЕЛЬНЫЙ"),
+                                 QStringLiteral("ПРЕДЛОЖЕНИЕ")})
+            pgctrlSchet->addTab(v);
+        pgctrlSchet->setExpanding(false);
+        grid->addWidget(pgctrlSchet, row, 0, 1, 3);
+        predsumBox = new QWidget(page);
+        auto *pl = new QHBoxLayout(predsumBox);
+        pl->setContentsMargins(0, 0, 0, 0);
+        pl->addWidget(new QLabel(QStringLiteral("% ПРЕДОПЛАТЫ:"), predsumBox));
+        auto *proc = new DbEdit(docs, QStringLiteral("PREDSUM"), predsumBox);
+        proc->setObjectName(QStringLiteral("edProc"));
+        proc->setMaximumWidth(70);
+        edits.insert(proc->objectName(), proc);
+        pl->addWidget(proc);
+        btnZapoln = new QPushButton(QStringLiteral("ЗАПОЛНИТЬ"), predsumBox);
+        btnZapoln->setObjectName(QStringLiteral("btnZapoln"));
+        btnZapoln->setToolTip(QStringLiteral("Заполнить таблицу автоматически"));
+        btnZapoln->setAutoDefault(false);
+        connect(btnZapoln, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ЗАПОЛНЕНИЕ ИЗ ОСНОВНОГО СЧЕТА")); });
+        pl->addWidget(btnZapoln);
+        pl->addStretch();
+        grid->addWidget(predsumBox, row, 4, 1, 3);
+        ++row;
+        rgrTipPrnt = new DbRadioGroup(QStringLiteral("ОТПРАВЛЯТЬ НА ПЕЧАТЬ"),
+                                      {QStringLiteral("ОСНОВНОЙ СЧЕТ"), QStringLiteral("ПРЕДВАРИТЕЛЬНЫЙ"), QStringLiteral("ОКОНЧАТЕЛЬНЫЙ"),
+                                       QStringLiteral("ПО ПРЕДЛОЖЕНИЮ")},
+                                      docs, QStringLiteral("TIPSCHPRNT"), 4, page);
+        rgrTipPrnt->setObjectName(QStringLiteral("rgrTipPrnt"));
+        grid->addWidget(rgrTipPrnt, row, 0, 1, 7);
+        ++row;
+        // the payment mark, its amount and date are kept but not shown here
+        date("dateopl")->hide();
+        break;
+    }
+    case 1:
+        numberAndDate(QStringLiteral("NUMSCHF"), 2, "dateSchetFac");
+        place(QStringLiteral("ПОКУПАТЕЛЬ:"), edit(QStringLiteral("NAMEORG")), {orgButton("btnOrg1", 1)});
+        addBasis(QStringLiteral("ОСНОВАНИЕ:"), "btnOsnov1", "btnOsn1");
+        place(QStringLiteral("БИН(ИИН):"), edit(QStringLiteral("BINIIN")));
+        place(QStringLiteral("АДРЕС:"), edit(QStringLiteral("ADRES")));
+        place(QStringLiteral("БАНК:"), edit(QStringLiteral("BANK")));
+        place(QStringLiteral("ИИК (№Р/С):"), edit(QStringLiteral("IIK")));
+        place(QStringLiteral("БИК:"), edit(QStringLiteral("BIK")));
+        place(QStringLiteral("УСЛОВИЯ ОПЛАТЫ:"), edit(QStringLiteral("USLOVOPLATY")));
+        place(QStringLiteral("ПУНКТ НАЗНАЧЕНИЯ:"), edit(QStringLiteral("PUNKTNAZN")));
+        place(QStringLiteral("ПО ДОВЕРЕННОСТИ:"), edit(QStringLiteral("DVRSCHF")));
+        place(QStringLiteral("СПОСОБ ОТПРАВЛЕНИЯ:"), edit(QStringLiteral("SPOSOBOTPR")));
+        place(QStringLiteral("НАКЛАДНАЯ:"), edit(QStringLiteral("NAKL")));
+        break;
+    case 2:
+        numberAndDate(QStringLiteral("NUMACT"), 3, "dateAct");
+        place(QStringLiteral("ЗАКАЗЧИК:"), edit(QStringLiteral("NAMEORG")), {orgButton("btnOrg2", 1)});
+        addBasis(QStringLiteral("ОСНОВАНИЕ:"), "btnOsnov2", "btnOsn2");
+        place(QStringLiteral("АДРЕС:"), edit(QStringLiteral("ADRES")));
+        place(QStringLiteral("БАНК:"), edit(QStringLiteral("BANK")));
+        place(QStringLiteral("ИИК (№Р/С):"), edit(QStringLiteral("IIK")));
+        place(QStringLiteral("БИК:"), edit(QStringLiteral("BIK")));
+        place(QStringLiteral("БИН(ИИН):"), edit(QStringLiteral("BINIIN")));
+        place(QStringLiteral("КОНТАКТЫ:"), edit(QStringLiteral("TEL")));
+        break;
+    case 3: {
+        numberAndDate(QStringLiteral("NUMNAKL"), 4, "dateRasx");
+        place(QStringLiteral("ПОКУПАТЕЛЬ:"), edit(QStringLiteral("NAMEORG")), {orgButton("btnOrg3", 1)});
+        addBasis(QStringLiteral("ОСНОВАНИЕ:"), "btnOsnov3", "btnOsn3");
+        newRow();
+        auto *recv = new QGroupBox(QStringLiteral("ПОЛУЧАТЕЛЬ"), page);
+        auto *rl = new QGridLayout(recv);
+        rl->addWidget(new QLabel(QStringLiteral("ФИО:"), recv), 0, 0);
+        auto *podover = new DbEdit(docs, QStringLiteral("PODOVER"), recv);
+        edits.insert(podover->objectName(), podover);
+        rl->addWidget(podover, 0, 1, 1, 3);
+        QPushButton *fio = new QPushButton(QStringLiteral("…"), recv);
+        fio->setObjectName(QStringLiteral("SpeedButton18"));
+        fio->setToolTip(QStringLiteral("Выбрать из списка"));
+        fio->setFixedWidth(26);
+        fio->setAutoDefault(false);
+        buttons.insert(fio->objectName(), fio);
+        connect(fio, &QPushButton::clicked, this, [this] { guarded([this] { openCounterparties(11); }); });
+        rl->addWidget(fio, 0, 4);
+        rl->addWidget(new QLabel(QStringLiteral("ПО ДОВЕРЕННОСТИ №:"), recv), 1, 0);
+        auto *numdvrx = new DbEdit(docs, QStringLiteral("NUMDVRX"), recv);
+        edits.insert(numdvrx->objectName(), numdvrx);
+        numdvrx->setMaximumWidth(90);
+        rl->addWidget(numdvrx, 1, 1);
+        rl->addWidget(new QLabel(QStringLiteral("ОТ:"), recv), 1, 2);
+        QDateEdit *dvrx = date("dateDVRX");
+        dvrx->setParent(recv);
+        rl->addWidget(dvrx, 1, 3);
+        rl->setColumnStretch(1, 1);
+        grid->addWidget(recv, row, 0, 1, 7);
+        ++row;
+        break;
+    }
+    case 4:
+        numberAndDate(QStringLiteral("NUMPRIX"), 5, "datePrix");
+        place(QStringLiteral("ПРИНЯТО ОТ:"), edit(QStringLiteral("NAMEORG")), {orgButton("btnOrg4", 1)});
+        addBasis(QStringLiteral("ОСНОВАНИЕ:"), "btnOsnov4", "btnOsn4");
+        break;
+    case 5: {
+        numberAndDate(QStringLiteral("NUMDOV"), 6, "dateDover");
+        place(QStringLiteral("ДЕЙСТВИТЕЛЕН ДО:"), date("dateDeistv"));
+        QPushButton *komu = chooseButton("btnKomu");
+        connect(komu, &QPushButton::clicked, this, [this] { guarded([this] { openCounterparties(3); }); });
+        place(QStringLiteral("ВЫДАНА КОМУ:"), edit(QStringLiteral("KOMU")), {komu});
+        place(QStringLiteral("ДОКУМЕНТ УД.ЛИЧН.:"), edit(QStringLiteral("PASPVYD")));
+        place(QStringLiteral("НА ПОЛУЧЕНИЕ ОТ:"), edit(QStringLiteral("NAMEORG")), {orgButton("btnOrg5", 1)});
+        place(QStringLiteral("НА ОСНОВАНИИ:"), edit(QStringLiteral("OSNOVANIE")));
+        break;
+    }
+    case 6: {
+        numberAndDate(QStringLiteral("NUMPLAT"), 7, "datePlat");
+        place(QStringLiteral("БЕНЕФИЦИАР:"), edit(QStringLiteral("NAMEORG")), {orgButton("btnOrg6", 1)});
+        place(QStringLiteral("БИН(ИИН):"), edit(QStringLiteral("BINIIN")));
+        place(QStringLiteral("БАНК:"), edit(QStringLiteral("BANK")));
+        place(QStringLiteral("ИИК (№Р/С):"), edit(QStringLiteral("IIK")));
+        place(QStringLiteral("БИК:"), edit(QStringLiteral("BIK")));
+        place(QStringLiteral("КБЕ:"), edit(QStringLiteral("KBE")));
+        QPushButton *knp = chooseButton("btnKNP2");
+        connect(knp, &QPushButton::clicked, this, [this] { guarded([this] { openKnp(); }); });
+        place(QStringLiteral("КНП:"), edit(QStringLiteral("KNP")), {knp});
+        place(QStringLiteral("КБК:"), edit(QStringLiteral("KBK")));
+        place(QStringLiteral("НАЗН. ПЛАТЕЖА:"), edit(QStringLiteral("NAZNPLAT")));
+        place(QStringLiteral("СТАВКА НДС %:"), edit(QStringLiteral("STNDS")));
+        place(QStringLiteral("ДАТА ВАЛЮТИРОВАНИЯ:"), date("datevalut_dov"));
+        break;
+    }
+    case 7: {
+        numberAndDate(QStringLiteral("NUMDOG"), 8, "dateDog");
+        rgrTipDog = new DbRadioGroup(QStringLiteral("ТИП ДОГОВОРА"),
+                                     {QStringLiteral("ДОГОВОР КУПЛИ-ПРОДАЖИ"), QStringLiteral("ДОГОВОР ОКАЗАНИЯ УСЛУГ")}, docs,
+                                     QStringLiteral("TIPDOG"), 2, page);
+        rgrTipDog->setObjectName(QStringLiteral("rgrTipDog"));
+        grid->addWidget(rgrTipDog, row, 0, 1, 7);
+        ++row;
+        place(QStringLiteral("ЗАКАЗЧИК:"), edit(QStringLiteral("NAMEORG")), {orgButton("btnOrg7", 1)});
+        place(QStringLiteral("АДРЕС:"), edit(QStringLiteral("ADRES2")));
+        place(QStringLiteral("РУКОВОДИТЕЛЬ:"), edit(QStringLiteral("DIRECTOR")));
+        place(QStringLiteral("В ЛИЦЕ:"), edit(QStringLiteral("DIRECTOR2")));
+        place(QStringLiteral("НА ОСНОВАНИИ:"), edit(QStringLiteral("NAOSN")));
+        place(QStringLiteral("ГОРОД:"), edit(QStringLiteral("CITY")));
+        QPushButton *sum = autoButton("SpeedButton16");
+        connect(sum, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("СУММА ДОГОВОРА ПО СТРОКАМ")); });
+        place(QStringLiteral("ОБЩАЯ СТОИМОСТЬ:"), edit(QStringLiteral("SUM1")), {sum});
+        place(QStringLiteral("ПРЕДОПЛАТА %:"), edit(QStringLiteral("PREDSUM")));
+        place(QStringLiteral("ДНЕЙ НА ПОСТАВКУ:"), edit(QStringLiteral("SROK")));
+        place(QStringLiteral("ГАРАНТИЯ МЕСЯЦЕВ:"), edit(QStringLiteral("SROK2")));
+        newRow();
+        auto *works = new QGroupBox(QStringLiteral("СРОК ВЫПОЛНЕНИЯ РАБОТ"), page);
+        auto *wl = new QHBoxLayout(works);
+        wl->addWidget(new QLabel(QStringLiteral("С:"), works));
+        QDateEdit *dt1 = date("dateDT1");
+        dt1->setParent(works);
+        wl->addWidget(dt1);
+        wl->addWidget(new QLabel(QStringLiteral("ПО:"), works));
+        QDateEdit *dt2 = date("dateDT2");
+        dt2->setParent(works);
+        wl->addWidget(dt2);
+        wl->addStretch();
+        grid->addWidget(works, row, 0, 1, 3);
+        auto *subject = new QWidget(page);
+        auto *sl = new QVBoxLayout(subject);
+        sl->setContentsMargins(0, 0, 0, 0);
+        auto *sh = new QHBoxLayout;
+        sh->addWidget(new QLabel(QStringLiteral("ТОВАР/УСЛУГА:"), subject));
+        sh->addStretch();
+        auto *load = new QPushButton(QStringLiteral("ЗАГРУЗИТЬ"), subject);
+        load->setObjectName(QStringLiteral("Button1"));
+        load->setAutoDefault(false);
+        buttons.insert(load->objectName(), load);
+        connect(load, &QPushButton::clicked, this, [this] {
+            guarded([this] {
+                if (dm().DSetDetail->state() == Dataset::State::Edit)
+                    dm().DSetDetail->post();
+                openGoods(3);
+            });
+        });
+        sh->addWidget(load);
+        sl->addLayout(sh);
+        richTexzd = new DbRichEdit(docs, QStringLiteral("TEXZD"), subject);
+        richTexzd->setMaximumHeight(70);
+        sl->addWidget(richTexzd);
+        grid->addWidget(subject, row, 4, 1, 3);
+        ++row;
+        break;
+    }
+    case 8:
+        numberAndDate(QStringLiteral("NUMPREDL"), 9, "datePredl");
+        place(QStringLiteral("КОМУ:"), edit(QStringLiteral("NAMEORG")), {orgButton("btnOrg8", 1)});
+        place(QStringLiteral("ЗАГОЛОВОК:"), edit(QStringLiteral("SPEC")));
+        newRow();
+        grid->addWidget(new QLabel(QStringLiteral("ИТОГОВАЯ ЧАСТЬ"), page), row, 0);
+        richItog = new DbRichEdit(docs, QStringLiteral("ITOG"), page);
+        richItog->setMaximumHeight(60);
+        grid->addWidget(richItog, row, 1, 1, 6);
+        ++row;
+        break;
+    default:
+        break;
+    }
+    grid->setRowStretch(row + 1, 1);
+
+    // the attorney date and the payment order value date are one column: the pickers stay equal
+    if (tab == 6) {
+        auto sync = [this](const char *from, const char *to) {
+            connect(picker(from), &QDateEdit::dateChanged, this, [this, to](const QDate &d) {
+                if (m_syncingDov)
+                    return;
+                m_syncingDov = true;
+                picker(to)->setDate(d);
+                m_syncingDov = false;
+            });
+        };
+        sync("dateDover", "datevalut_dov");
+        sync("datevalut_dov", "dateDover");
+    }
+    return page;
+}
+
+// ---------------------------------------------------------------- helpers
+
+bool TfrmSchet::guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const fb::Error &e) {
+        messages().error(this, e.message());
+    }
+    return false;
+}
+
+void TfrmSchet::notReady(const QString &what)
+{
+    messages().info(this, QStringLiteral("РАЗДЕЛ «%1» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ.").arg(what));
+}
+
+void TfrmSchet::postLine()
+{
+    if (dm().DSetDetail->inEditMode())
+        dm().DSetDetail->post();
+}
+
+void TfrmSchet::postRecord()
+{
+    if (dm().DSetDocs->inEditMode())
+        dm().DSetDocs->post();
+}
+
+void TfrmSchet::setLinesView(const QString &sql)
+{
+    Dataset *lines = dm().DSetDetail;
+    lines->close();
+    lines->setSql(sql);
+    lines->open();
+}
+
+void TfrmSchet::showLinePicture()
+{
+    Dataset *lines = dm().DSetDetail;
+    const QString ref = lines->isOpen() && !lines->isEmpty() ? lines->str(QStringLiteral("ROOT")) : QString();
+    const QPixmap pm(pictures::resolve(dm().workingDir(), ref));
+    if (pm.isNull())
+        imgLine->clear();
+    else
+        imgLine->setPixmap(pm.scaled(imgLine->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TfrmSchet::pgCtrlChange()
+{
+    DataModule &m = dm();
+    postLine();
+    postRecord();
+    grbImg->hide();
+    const int tab = pgCtrl->currentIndex();
+    if (tab != 0 && pgctrlSchet->currentIndex() != 0) {
+        const QSignalBlocker block(pgctrlSchet);
+        pgctrlSchet->setCurrentIndex(0);
+    }
+    if (tab != 0 && tab != 8)
+        pgctrlSchetChange();
+    DBGrid1->setColumnShown(cUsluga, tab == 0);
+    if (tab == 8) {
+        const QSignalBlocker block(pgctrlSchet);
+        pgctrlSchet->setCurrentIndex(3);
+        pgctrlSchetChange();
+    }
+    for (int c : {cBezNds, cStNds, cSumNds, cStAkciz, cSumAkciz})
+        DBGrid1->setColumnShown(c, tab == 1);
+    m.CurUsluga = tab == 2 ? 1 : 0;
+    if (tab == 3)
+        setLinesView(ViewWaybill);
+    else if (tab == 2)
+        setLinesView(ViewAct);
+    else if (tab == 0)
+        setLinesView(variantView(pgctrlSchet->currentIndex()));
+    else
+        setLinesView(ViewTip0);
+    dbgrTovar->setTitle(tab == 7   ? QStringLiteral("СПИСОК ТОВАРОВ/УСЛУГ ПО ДОГОВОРУ")
+                        : tab == 8 ? QStringLiteral("КОММЕРЧЕСКОЕ ПРЕДЛОЖЕНИЕ")
+                                   : QStringLiteral("ТАБЛИЧНАЯ ЧАСТЬ ДОКУМЕНТА"));
+    if (tab == 8) {
+        grbImg->show();
+        setLinesView(ViewProposal);
+        showLinePicture();
+    }
+}
+
+void TfrmSchet::pgctrlSchetChange()
+{
+    DataModule &m = dm();
+    postLine();
+    const int variant = pgctrlSchet->currentIndex();
+    m.CurTip = variant;
+    edits.value(QStringLiteral("edNumSch"))->setVisible(variant == 0 || variant == 3);
+    edits.value(QStringLiteral("edNumSchPred"))->setVisible(variant == 1);
+    edits.value(QStringLiteral("edNumSchOkon"))->setVisible(variant == 2);
+    picker("dateSchet")->setVisible(variant == 0 || variant == 3);
+    picker("DateSchPred")->setVisible(variant == 1);
+    picker("DateSchOkon")->setVisible(variant == 2);
+    predsumBox->setVisible(variant == 1 || variant == 2);
+    setLinesView(variantView(variant));
+}
+
+void TfrmSchet::tbShetShow()
+{
+    postLine();
+    Dataset *docs = dm().DSetDocs;
+    if (!docs->inEditMode() && docs->isOpen() && !docs->isEmpty())
+        docs->edit();
+}
+
+void TfrmSchet::btnAddClick()
+{
+    Dataset *lines = dm().DSetDetail;
+    if (lines->state() == Dataset::State::Edit)
+        lines->post();
+    openGoods(1);
+    showLinePicture();
+}
+
+void TfrmSchet::btnEditClick()
+{
+    postLine();
+    // with no line in view, replacing a line means adding one
+    if (dm().DSetDetail->isEmpty()) {
+        openGoods(1);
+    } else {
+        openGoods(2);
+    }
+    showLinePicture();
+}
+
+void TfrmSchet::DBGrid1DblClick()
+{
+    if (dm().DSetDetail->isEmpty())
+        btnAddClick();
+    else
+        btnEditClick();
+}
+
+void TfrmSchet::btnDelClick()
+{
+    Dataset *lines = dm().DSetDetail;
+    if (lines->isEmpty()) {
+        messages().info(this, QStringLiteral("ТАБЛИЦА ПУСТА. НЕВОЗМОЖНО УДАЛИТЬ!"));
+        return;
+    }
+    if (messages().confirm(this, QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")))
+        lines->remove();
+}
+
+void TfrmSchet::btnNumSchClick(int kind)
+{
+    numberButtonClick(dm(), kind, pgctrlSchet->currentIndex());
+}
+
+void TfrmSchet::btnOkClick()
+{
+    Dataset *docs = dm().DSetDocs;
+    postLine();
+    if (!docs->inEditMode())
+        docs->edit();
+    auto put = [&](const char *field, const char *pickerName) {
+        const QDate d = pickerDate(pickerName);
+        // a picker left empty keeps the date empty
+        docs->setValue(QString::fromLatin1(field), d.isValid() && d != ZeroDate ? QVariant(d) : QVariant());
+    };
+    put("DATASCH", "dateSchet");
+    put("DATASCHF", "dateSchetFac");
+    put("DATAACT", "dateAct");
+    put("DATANAKL", "dateRasx");
+    put("DATAPRIX", "datePrix");
+    put("DATADOV", "dateDover");
+    put("DEISTVDO", "dateDeistv");
+    put("DATAPLAT", "datePlat");
+    put("DATADOV", "datevalut_dov");
+    put("DATADOG", "dateDog");
+    put("DATAPREDL", "datePredl");
+    put("DT1", "dateDT1");
+    put("DT2", "dateDT2");
+    put("DATERXDV", "dateDVRX");
+    put("DATASCHPRED", "DateSchPred");
+    put("DATASCHOKON", "DateSchOkon");
+    put("DATAOPL", "dateopl");
+    docs->post();
+    accept();
+}
+
+void TfrmSchet::btnCancelClick()
+{
+    DataModule &m = dm();
+    Dataset *docs = m.DSetDocs;
+    Dataset *lines = m.DSetDetail;
+    lines->cancel();
+    docs->cancel();
+    if (m.SchetMode == 1 || m.SchetMode == 3) {
+        // a new record or a fresh copy goes with every line of every kind
+        if (docs->isOpen() && !docs->isEmpty()) {
+            setLinesView(QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD order by NUM"));
+            while (!lines->isEmpty())
+                lines->remove();
+            docs->remove();
+        }
+        m_removed = true;
+    }
+    reject();
+}
+
+// ---------------------------------------------------------------- closing
+
+void TfrmSchet::closeStep()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    DataModule &m = dm();
+    Dataset *docs = m.DSetDocs;
+    Dataset *lines = m.DSetDetail;
+    guarded([&] {
+        if (!m_removed && docs->isOpen() && !docs->isEmpty()) {
+            // the totals of the lines of the variant selected now
+            const int variant = pgctrlSchet->currentIndex();
+            m.CurTip = variant;
+            setLinesView(variantView(variant));
+            if (!docs->inEditMode())
+                docs->edit();
+            double total = 0, vat = 0, net = 0;
+            int count = 0;
+            for (lines->first(); !lines->eof(); lines->next()) {
+                total = computations::r2(total + lines->num(QStringLiteral("STREALIZ")));
+                vat = computations::r2(vat + lines->num(QStringLiteral("SUMNDS")));
+                net = computations::r2(net + lines->num(QStringLiteral("CENASUMBEZNDS")));
+                ++count;
+            }
+            docs->setValue(QStringLiteral("STREALIZSUM"), total);
+            docs->setValue(QStringLiteral("VTNDS"), vat);
+            docs->setValue(QStringLiteral("SUMBEZNDS"), net);
+            docs->setValue(QStringLiteral("SUMTOV"), count);
+            docs->setValue(QStringLiteral("STNDS"), m.DSetRekvizity->value(QStringLiteral("STNDS")));
+        }
+        {
+            const QSignalBlocker block(pgctrlSchet);
+            pgctrlSchet->setCurrentIndex(0);
+        }
+        pgctrlSchetChange();
+        {
+            const QSignalBlocker block(pgCtrl);
+            pgCtrl->setCurrentIndex(0);
+        }
+        if (!m_removed)
+            pgCtrlChange();
+        else
+            setLinesView(DataModule::DetailSql);
+    });
+    m.CurTip = 0;
+    m.CurUsluga = 0;
+    if (parentWidget())
+        parentWidget()->setEnabled(true);
+}
+
+void TfrmSchet::done(int result)
+{
+    closeStep();
+    QDialog::done(result);
+}
+
+void TfrmSchet::closeEvent(QCloseEvent *e)
+{
+    // the window's own close box: neither OK nor ОТМЕНА, only the close step
+    m_closeBox = true;
+    e->accept();
+    done(QDialog::Rejected);
+}
+
+void TfrmSchet::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        guarded([this] { btnCancelClick(); });
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TfrmSchet::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    guarded([this] {
+        pgCtrlChange();
+        pgctrlSchetChange();
+        for (QDateEdit *d : std::as_const(pickers))
+            d->setTime(QTime(0, 0));
+        // the contract's city from the firm's address when the record has none
+        Dataset *docs = dm().DSetDocs;
+        if (docs->isOpen() && !docs->isEmpty() && docs->str(QStringLiteral("CITY")).isEmpty()) {
+            if (!docs->inEditMode())
+                docs->edit();
+            const QString adres = dm().DSetRekvizity->str(QStringLiteral("ADRES"));
+            const int blank = adres.indexOf(QLatin1Char(' '));
+            docs->setValue(QStringLiteral("CITY"), blank >= 0 ? adres.left(blank + 1) : QString());
+        }
+    });
+}
+
+bool runDocumentEditor(QWidget *parent)
+{
+    TfrmSchet editor(parent);
+    return editor.exec() == QDialog::Accepted;
+}

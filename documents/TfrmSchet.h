@@ -1,0 +1,95 @@
+#pragma once
+// "РАБОТА С ЗАПИСЬЮ": the document editor of one register record with its nine document
+// tabs and the lines of the deal.
+
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+
+#include <functional>
+
+class DbEdit;
+class DbGrid;
+class DbRadioGroup;
+class DbRichEdit;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+class TfrmSchet : public QDialog {
+    Q_OBJECT
+public:
+    // The editor works on the current record of DSetDocs in the mode SchetMode says.
+    explicit TfrmSchet(QWidget *parent = nullptr);
+    ~TfrmSchet() override;
+
+    // Handlers, as the controls run them.
+    void pgCtrlChange();
+    void pgctrlSchetChange();
+    void tbShetShow();
+    void btnOkClick();
+    void btnCancelClick();
+    void btnAddClick();
+    void btnEditClick();
+    void btnDelClick();
+    void DBGrid1DblClick();
+    void btnNumSchClick(int kind);
+
+    // The tabs, the invoice variant strip and the date pickers by their names.
+    QTabWidget *pgCtrl = nullptr;
+    QTabBar *pgctrlSchet = nullptr;
+    DbGrid *DBGrid1 = nullptr;
+    QGroupBox *dbgrTovar = nullptr, *grbImg = nullptr;
+    QLabel *imgLine = nullptr;
+    QPushButton *btnAdd = nullptr, *btnDel = nullptr, *btnEdit = nullptr, *BitBtn1 = nullptr;
+    QPushButton *btnOk = nullptr, *btnCancel = nullptr, *btnZapoln = nullptr;
+    QWidget *predsumBox = nullptr;
+    QHash<QString, QDateEdit *> pickers;   // dateSchet, DateSchPred … by name
+    QHash<QString, DbEdit *> edits;        // bound boxes by object name
+    QHash<QString, QPushButton *> buttons; // number and chooser buttons by name
+    DbRadioGroup *rgrTipPrnt = nullptr, *rgrTipDog = nullptr;
+    DbRichEdit *richTexzd = nullptr, *richItog = nullptr;
+
+    // Windows of other issues are reached through these, so that the editor can be driven
+    // in tests: the goods window (NomenklMode 1 add, 2 replace, 3 contract subject), the
+    // counterparty list (OrgMode), payment codes and bases. Each returns whether a choice was made.
+    std::function<bool(int nomenklMode)> openGoods;
+    std::function<bool(int orgMode)> openCounterparties;
+    std::function<bool()> openKnp;
+    std::function<bool()> openBases;
+
+protected:
+    void done(int result) override;
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void buildUi();
+    QWidget *buildTab(int tab);
+    void setLinesView(const QString &sql);
+    void loadPickers();
+    void closeStep();
+    void showLinePicture();
+    void postLine();
+    void postRecord();
+    bool guarded(const std::function<void()> &action);
+    void notReady(const QString &what);
+    QDateEdit *picker(const char *name);
+    QDate pickerDate(const char *name) const;
+    void setPicker(const char *name, const QVariant &value, const QDate &fallback = QDate());
+
+    bool m_shown = false;
+    bool m_closed = false;
+    bool m_removed = false;     // Cancel took the new record away
+    bool m_closeBox = false;
+    bool m_syncingDov = false;
+};
+
+// Shows the editor modally for the register (SchetMode already set); true for OK.
+bool runDocumentEditor(QWidget *parent);

@@ -1,0 +1,210 @@
+// The document editor: opening modes, tabs and views, OK, ОТМЕНА, the close step.
+
+#include "documents/TfrmSchet.h"
+#include "platform/Clock.h"
+#include "platform/DbControls.h"
+#include "platform/DbGrid.h"
+#include "platform/Messages.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+class Editor : public ::testing::Test {
+protected:
+    TestDb db;
+    DataModule &m = db.dm();
+    ScopedMessages boxes;
+    FixedToday today{QDate(2026, 5, 14)};
+
+    void SetUp() override
+    {
+        db.exec(QStringLiteral("update REKVIZITY set ADRES='Караганда, ул. Ерубаева, 1', STNDS=12"));
+        m.DSetDocs->setSql(QStringLiteral("Select * from DOCS where KODARCHIV=0 order by DATASCH"));
+        m.commitAndRefresh();
+    }
+
+    // Adds a line of the current view with a quantity and a price, as typed into the grid.
+    void typeLine(const QString &name, double kolvo, double price)
+    {
+        Dataset *lines = m.DSetDetail;
+        lines->append();
+        lines->setValue(QStringLiteral("NAME"), name);
+        lines->setValue(QStringLiteral("STNDS"), 12);
+        lines->setValue(QStringLiteral("KOLVO"), kolvo);
+        lines->setValue(QStringLiteral("CENASHT"), price);
+        lines->post();
+    }
+
+    int count(const QString &sql) { return db.scalar(sql).toInt(); }
+
+    std::unique_ptr<TfrmSchet> open(int mode)
+    {
+        m.SchetMode = mode;
+        auto e = std::make_unique<TfrmSchet>();
+        e->show();
+        return e;
+    }
+};
+
+} // namespace
+
+TEST_F(Editor, NewRecordCancelledLeavesNothing)
+{
+    auto e = open(1);
+    const int kod = m.DSetDocs->integer(QStringLiteral("KOD"));
+    typeLine(QStringLiteral("Товар"), 1, 100);
+    e->pgctrlSchet->setCurrentIndex(1);
+    typeLine(QStringLiteral("Аванс"), 1, 30);
+    e->pgCtrl->setCurrentIndex(8);
+    typeLine(QStringLiteral("Предложение"), 2, 50);
+    e->pgCtrl->setCurrentIndex(2);
+    typeLine(QStringLiteral("Работа"), 1, 10);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DETAILDOCS where KODDOCS=%1").arg(kod)), 4);
+    e->btnCancelClick();
+    EXPECT_EQ(e->result(), QDialog::Rejected);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DOCS where KOD=%1").arg(kod)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DETAILDOCS where KODDOCS=%1").arg(kod)), 0);
+    EXPECT_EQ(m.CurTip, 0);
+}
+
+TEST_F(Editor, CloseBoxKeepsTheNewRecordWithTheOpeningDay)
+{
+    auto e = open(1);
+    const int kod = m.DSetDocs->integer(QStringLiteral("KOD"));
+    e->pickers.value(QStringLiteral("dateAct"))->setDate(QDate(2026, 6, 1)); // never copied: not OK
+    e->close();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DOCS where KOD=%1").arg(kod)), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select DATASCH from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 5, 14));
+    EXPECT_EQ(db.scalar(QStringLiteral("select DATASCHF from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 5, 14));
+    EXPECT_TRUE(db.scalar(QStringLiteral("select DATAACT from DOCS where KOD=%1").arg(kod)).isNull());
+    EXPECT_EQ(db.scalar(QStringLiteral("select CITY from DOCS where KOD=%1").arg(kod)).toString(), QStringLiteral("Караганда, "));
+}
+
+TEST_F(Editor, OkCopiesTheDatePickersAndKeepsTheAttorneyDatesEqual)
+{
+    auto e = open(1);
+    const int kod = m.DSetDocs->integer(QStringLiteral("KOD"));
+    e->pickers.value(QStringLiteral("dateAct"))->setDate(QDate(2026, 6, 1));
+    e->pickers.value(QStringLiteral("datevalut_dov"))->setDate(QDate(2026, 6, 3));
+    EXPECT_EQ(e->pickers.value(QStringLiteral("dateDover"))->date(), QDate(2026, 6, 3));
+    EXPECT_EQ(e->pickers.value(QStringLiteral("dateDeistv"))->date(), QDate(2026, 5, 24));
+    e->btnOkClick();
+    EXPECT_EQ(e->result(), QDialog::Accepted);
+    EXPECT_EQ(db.scalar(QStringLiteral("select DATAACT from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 6, 1));
+    EXPECT_EQ(db.scalar(QStringLiteral("select DATADOV from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 6, 3));
+    EXPECT_EQ(db.scalar(QStringLiteral("select DT2 from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 5, 24));
+}
+
+TEST_F(Editor, EditCancelAfterATabChangeKeepsWhatWasTyped)
+{
+    db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, DATASCH, CITY) values (1, 0, 'Было', '01.05.2026', 'Алматы, ')"));
+    m.commitAndRefresh();
+    auto e = open(2);
+    DbEdit *name = e->edits.value(QStringLiteral("edNAMEORG_0"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->selectAll();
+    typeText(name, QStringLiteral("Стало"));
+    e->pgCtrl->setCurrentIndex(1); // the tab change saves
+    DbEdit *bin = e->edits.value(QStringLiteral("edBINIIN_1"));
+    typeText(bin, QStringLiteral("999"));
+    e->btnCancelClick();
+    EXPECT_EQ(db.scalar(QStringLiteral("select NAMEORG from DOCS where KOD=1")).toString(), QStringLiteral("Стало"));
+    EXPECT_TRUE(db.scalar(QStringLiteral("select BINIIN from DOCS where KOD=1")).toString().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DOCS")), 1);
+}
+
+TEST_F(Editor, WaybillAndActViewsFollowTheServiceMark)
+{
+    db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, DATASCH, CITY) values (1, 0, 'А', '01.05.2026', 'x')"));
+    const char *marks[] = {"0", "1", "2", "NULL"};
+    for (int i = 0; i < 4; ++i)
+        db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, TIP, USLUGA) values (%1, 1, %1, 'L%2', 0, %2)")
+                    .arg(i + 1)
+                    .arg(QString::fromLatin1(marks[i])));
+    m.commitAndRefresh();
+    auto e = open(2);
+    auto names = [&] {
+        QStringList out;
+        for (m.DSetDetail->first(); !m.DSetDetail->eof(); m.DSetDetail->next())
+            out << m.DSetDetail->str(QStringLiteral("NAME"));
+        return out;
+    };
+    EXPECT_EQ(names().size(), 4);
+    e->pgCtrl->setCurrentIndex(3);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("L0"), QStringLiteral("L2")}));
+    e->pgCtrl->setCurrentIndex(2);
+    EXPECT_EQ(names(), QStringList{QStringLiteral("L1")});
+    EXPECT_EQ(m.CurUsluga, 1);
+    // a line typed on the act tab is a service
+    typeLine(QStringLiteral("Новая работа"), 1, 5);
+    EXPECT_EQ(db.scalar(QStringLiteral("select USLUGA from DETAILDOCS where NAME='Новая работа'")).toInt(), 1);
+    e->pgCtrl->setCurrentIndex(5);
+    EXPECT_EQ(names().size(), 5);
+    EXPECT_EQ(m.CurUsluga, 0);
+    e->btnOkClick();
+}
+
+TEST_F(Editor, TotalsAreStoredForTheVariantSelectedAtClosing)
+{
+    auto e = open(1);
+    const int kod = m.DSetDocs->integer(QStringLiteral("KOD"));
+    typeLine(QStringLiteral("Основной"), 2, 560);
+    typeLine(QStringLiteral("Основной 2"), 1, 0.1);
+    e->pgctrlSchet->setCurrentIndex(1);
+    EXPECT_EQ(m.CurTip, 1);
+    typeLine(QStringLiteral("Аванс"), 1, 336);
+    // closing on the advance variant stores the advance totals
+    e->btnOkClick();
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD=%1").arg(kod)).toDouble(), 336);
+    EXPECT_EQ(db.scalar(QStringLiteral("select SUMTOV from DOCS where KOD=%1").arg(kod)).toInt(), 1);
+    EXPECT_EQ(m.CurTip, 0);
+    EXPECT_EQ(m.DSetDetail->sql(), DataModule::DetailSql);
+
+    // closing on the main variant; the VAT rate typed on the payment order tab gives way
+    m.commitAndRefresh();
+    m.DSetDocs->locate(QStringLiteral("KOD"), kod);
+    auto e2 = open(2);
+    e2->pgCtrl->setCurrentIndex(6);
+    m.DSetDocs->setValue(QStringLiteral("STNDS"), 16);
+    e2->pgCtrl->setCurrentIndex(0);
+    e2->btnOkClick();
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD=%1").arg(kod)).toDouble(), 1120.1);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select VTNDS from DOCS where KOD=%1").arg(kod)).toDouble(), 120.01);
+    EXPECT_EQ(db.scalar(QStringLiteral("select SUMTOV from DOCS where KOD=%1").arg(kod)).toInt(), 2);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STNDS from DOCS where KOD=%1").arg(kod)).toDouble(), 12);
+
+    // closing on the proposal tab stores the proposal totals
+    m.DSetDocs->locate(QStringLiteral("KOD"), kod);
+    auto e3 = open(2);
+    e3->pgCtrl->setCurrentIndex(8);
+    EXPECT_EQ(m.CurTip, 3);
+    typeLine(QStringLiteral("Предложение"), 3, 10);
+    e3->btnOkClick();
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD=%1").arg(kod)).toDouble(), 30);
+}
+
+TEST_F(Editor, NumberButtonsAndDeleteMessages)
+{
+    auto e = open(1);
+    e->btnNumSchClick(1);
+    EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("NUMSCH")), 1);
+    EXPECT_EQ(m.DSetDocs->state(), Dataset::State::Browse) << "the button saves the record";
+    e->btnDelClick();
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("info")).last(), QStringLiteral("ТАБЛИЦА ПУСТА. НЕВОЗМОЖНО УДАЛИТЬ!"));
+    typeLine(QStringLiteral("Строка"), 1, 1);
+    boxes.script.answers = {false};
+    e->btnDelClick();
+    EXPECT_FALSE(m.DSetDetail->isEmpty());
+    boxes.script.answers = {true};
+    e->btnDelClick();
+    EXPECT_TRUE(m.DSetDetail->isEmpty());
+    e->btnOkClick();
+}
