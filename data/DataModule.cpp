@@ -187,6 +187,8 @@ void DataModule::start(const QString &workingDir, const QString &databasePath,
     try {
         upgradeSchema(*this);
         schema::createMissingIndexes(m_tr);
+        m_tr.startIfInactive();
+        schema::raiseGenerators(m_tr);
     } catch (const fb::Error &e) {
         // The rest of the upgrade waits for the next start; what ran stays committed.
         for (Dataset *d : m_all)

@@ -212,3 +212,30 @@ int createMissingIndexes(fb::Transaction &tr)
 }
 
 } // namespace schema
+
+namespace schema {
+
+int raiseGenerators(fb::Transaction &tr)
+{
+    int moved = 0;
+    for (const TableDef &t : tables()) {
+        if (t.generator.isEmpty())
+            continue;
+        fb::Statement s(tr);
+        s.prepare(QStringLiteral("select coalesce(max(KOD), 0), gen_id(%1, 0) from %2").arg(t.generator, t.name));
+        s.execute();
+        qlonglong maxKod = 0, current = 0;
+        if (s.fetch()) {
+            maxKod = s.value(0).toLongLong();
+            current = s.value(1).toLongLong();
+        }
+        s.closeCursor();
+        if (maxKod > current) {
+            fb::executeSql(tr, QStringLiteral("SET GENERATOR %1 TO %2").arg(t.generator).arg(maxKod));
+            ++moved;
+        }
+    }
+    return moved;
+}
+
+} // namespace schema

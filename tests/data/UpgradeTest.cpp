@@ -230,3 +230,16 @@ TEST(Upgrade, MissingFileFailsTheConnection)
     EXPECT_THROW(module.start(dir.path()), fb::Error);
     EXPECT_FALSE(module.connection().attached());
 }
+
+TEST(Upgrade, GeneratorsNeverHandOutAKeyInUse)
+{
+    OldFile f({}, {QStringLiteral("insert into DOCS (KOD, NAMEORG) values (41, 'Внесено другой программой')"),
+                   QStringLiteral("insert into KNP (KOD, KNP) values (7, '710')")});
+    EXPECT_TRUE(f.start().isEmpty());
+    f.module->DSetDocs->open();
+    f.module->DSetDocs->insert();
+    EXPECT_EQ(f.module->DSetDocs->integer(QStringLiteral("KOD")), 42);
+    f.module->DSetKNP->open();
+    f.module->DSetKNP->insert();
+    EXPECT_EQ(f.module->DSetKNP->integer(QStringLiteral("KOD")), 8);
+}
