@@ -4,6 +4,7 @@
 #include "data/Computations.h"
 #include "documents/ColumnChooser.h"
 #include "documents/TfrmSchet.h"
+#include "reference/TfrmConst.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
@@ -387,7 +388,14 @@ void TfrmMain::buildUi()
         }
         guarded([] { dm().commitAndRefresh(); });
     });
-    connect(btnRekviz, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("РЕКВИЗИТЫ КОМПАНИИ")); });
+    connect(btnRekviz, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            TfrmConst w(this);
+            w.repaintRegister = [this] { dbgrSchets->viewport()->update(); };
+            w.exec();
+        });
+        guarded([] { dm().commitAndRefresh(); });
+    });
     connect(btnTovUsl, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("МИНИ-СКЛАД")); });
     connect(btnOrg, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("СПИСОК КЛИЕНТОВ")); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("СПРАВОЧНИК КНП")); });

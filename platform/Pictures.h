@@ -17,4 +17,14 @@ QString reference(const QString &storedName);
 // The file a reference names, resolved against the working directory with either separator.
 QString resolve(const QString &workingDir, const QString &reference);
 
+// The filter of the picture dialogs: every picture type first, then each one alone.
+QString dialogFilter();
+
+// Copies a chosen file into the picture folder (made when missing) as KOD + its own name,
+// over a file of that name; returns the picture reference. Throws std::runtime_error with
+// a Russian message when the file cannot be copied.
+QString store(const QString &workingDir, int kod, const QString &chosenPath);
+// Deletes the file a reference names; a missing file is no error.
+void removeFile(const QString &workingDir, const QString &reference);
+
 } // namespace pictures

@@ -24,9 +24,14 @@ ShellService *setShellService(ShellService *service)
 
 bool DesktopShell::open(const QString &target)
 {
-    const QUrl url = target.contains(QLatin1String("://")) || target.startsWith(QLatin1String("mailto:"))
-                         ? QUrl(target)
-                         : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+    // a file that exists opens with its program; "www.firm.kz" or "mailto:…" as addresses
+    QUrl url;
+    if (target.contains(QLatin1String("://")) || target.startsWith(QLatin1String("mailto:")))
+        url = QUrl(target);
+    else if (QFileInfo::exists(target))
+        url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+    else
+        url = QUrl::fromUserInput(target);
     return QDesktopServices::openUrl(url);
 }
 

@@ -1,0 +1,307 @@
+#include "reference/TfrmConst.h"
+
+#include "data/DataModule.h"
+#include "platform/DbControls.h"
+#include "platform/DbGrid.h"
+#include "platform/Messages.h"
+#include "platform/PictureBox.h"
+#include "platform/Shell.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmConst::TfrmConst(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmConst"));
+    setWindowTitle(QStringLiteral("РЕКВИЗИТЫ КОМПАНИИ"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    DataModule &m = dm();
+    Dataset *rek = m.DSetRekvizity;
+
+    auto *root = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+
+    // ---- the requisites, in two columns
+    auto *fields = new QGroupBox(QStringLiteral("РЕКВИЗИТЫ"), this);
+    auto *grid = new QGridLayout(fields);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
+    int row = 0, col = 0;
+    auto tool = [&](const char *name, const QString &text, const QString &hint) {
+        auto *b = new QToolButton(fields);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        return b;
+    };
+    auto add = [&](const QString &label, const QString &column, QToolButton *extra = nullptr, bool wide = false) {
+        auto *e = new DbEdit(rek, column, fields);
+        edits.insert(column, e);
+        grid->addWidget(new QLabel(label, fields), row, col * 3);
+        if (wide) {
+            auto *h = new QHBoxLayout;
+            h->addWidget(e, 1);
+            if (extra)
+                h->addWidget(extra);
+            grid->addLayout(h, row, 1, 1, 5);
+            col = 0;
+            ++row;
+            return;
+        }
+        auto *h = new QHBoxLayout;
+        h->addWidget(e, 1);
+        if (extra)
+            h->addWidget(extra);
+        grid->addLayout(h, row, col * 3 + 1);
+        if (col == 1) {
+            col = 0;
+            ++row;
+        } else {
+            col = 1;
+        }
+    };
+    add(QStringLiteral("НАИМЕНОВАНИЕ:"), QStringLiteral("NAMEORG"), nullptr, true);
+    add(QStringLiteral("НАЧАЛЬНЫЙ НОМЕР:"), QStringLiteral("NUMSTART"));
+    add(QStringLiteral("ПОДРАЗЕДЕЛЕНИЕ:"), QStringLiteral("NAMEPODR"));
+    add(QStringLiteral("КБЕ:"), QStringLiteral("KBE"));
+    add(QStringLiteral("СКЛАД:"), QStringLiteral("NAMESKLAD"));
+    add(QStringLiteral("БИН (ИИН):"), QStringLiteral("BINIIN"));
+    add(QStringLiteral("СВИД-ВО НДС:"), QStringLiteral("RNN"));
+    add(QStringLiteral("РУКОВОДИТЕЛЬ:"), QStringLiteral("RUK"));
+    add(QStringLiteral("ГЛАВ. БУХГАЛТЕР:"), QStringLiteral("GLBUX"));
+    add(QStringLiteral("В ЛИЦЕ:"), QStringLiteral("VLICE"));
+    add(QStringLiteral("НА ОСНОВАНИИ:"), QStringLiteral("NAOSN"));
+    btnKNP2 = tool("btnKNP2", QStringLiteral("⇩"), QStringLiteral("Скопировать значение"));
+    add(QStringLiteral("ЮРИДИЧЕСКИЙ АДРЕС:"), QStringLiteral("ADRES"), btnKNP2, true);
+    add(QStringLiteral("ФАКТИЧЕСКИЙ АДРЕС:"), QStringLiteral("ADRES2"), nullptr, true);
+    add(QStringLiteral("КОНТАКТНЫЙ ТЕЛЕФОН:"), QStringLiteral("TEL"));
+    SpeedButton1 = tool("SpeedButton1", QStringLiteral("@"), QStringLiteral("Написать письмо"));
+    add(QStringLiteral("ПОЧТА E-MAIL:"), QStringLiteral("EMAIL"), SpeedButton1);
+    SpeedButton2 = tool("SpeedButton2", QStringLiteral("www"), QStringLiteral("Перейти на сайт"));
+    add(QStringLiteral("ВЕБ САЙТ:"), QStringLiteral("SAIT"), SpeedButton2);
+    add(QStringLiteral("СТАВКА НДС:"), QStringLiteral("STNDS"));
+    add(QStringLiteral("БАНК:"), QStringLiteral("BANK"), nullptr, true);
+    add(QStringLiteral("БИК:"), QStringLiteral("BIK"));
+    add(QStringLiteral("ИИК (№ Р/С):"), QStringLiteral("IIK"));
+    if (col == 1)
+        ++row;
+    rgrVar = new DbRadioGroup(QStringLiteral("ВАРИАНТ РАСЧЕТА"),
+                              {QStringLiteral("НДС В СУММЕ"), QStringLiteral("НДС СВЕРХУ"), QStringLiteral("БЕЗ НДС")}, rek,
+                              QStringLiteral("VARRASCHET"), 3, fields);
+    rgrVar->setObjectName(QStringLiteral("rgrVar"));
+    grid->addWidget(rgrVar, row, 0, 1, 6);
+    fields->setMinimumWidth(740);
+    top->addWidget(fields, 1);
+
+    // ---- the two pictures
+    auto *pics = new QVBoxLayout;
+    imgPodp = new PictureBox(QStringLiteral("ПОДПИСЬ И ПЕЧАТЬ (1:1)"), rek, QStringLiteral("PODPECH"), QSize(150, 150),
+                             PictureBox::Captions(), this);
+    imgPodp->setObjectName(QStringLiteral("imgPodp"));
+    imgPredl = new PictureBox(QStringLiteral("БЛАНК ДЛЯ КОММЕРЧЕСКОГО ПРЕДЛОЖЕНИЯ (СООТНОШЕНИЕ СТОРОН 1:5)"), rek,
+                              QStringLiteral("IMGPREDL"), QSize(300, 60), PictureBox::Captions(), this);
+    imgPredl->setObjectName(QStringLiteral("imgPredl"));
+    pics->addWidget(imgPodp);
+    pics->addWidget(imgPredl);
+    pics->addStretch();
+    top->addLayout(pics);
+    root->addLayout(top);
+
+    // ---- own bank accounts
+    auto *accounts = new QGroupBox(QStringLiteral("РАСЧЕТНЫЕ СЧЕТА КОМПАНИИ"), this);
+    auto *al = new QHBoxLayout(accounts);
+    DBGrid1 = new DbGrid(m.DSetSchetORG,
+                         {{QStringLiteral("BANK"), QStringLiteral("НАИМЕНОВАНИЕ БАНКА"), 320},
+                          {QStringLiteral("BIK"), QStringLiteral("БИК"), 120},
+                          {QStringLiteral("IIK"), QStringLiteral("ИИК (№ РАСЧЕТНОГО СЧЕТА)"), 230}},
+                         accounts);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditable(true);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setMinimumHeight(110);
+    al->addWidget(DBGrid1, 1);
+    auto *ab = new QVBoxLayout;
+    auto button = [&](const char *name, const QString &caption, const QString &hint, QWidget *parent) {
+        auto *b = new QPushButton(caption, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Button1 = button("Button1", QStringLiteral("ПО УМОЛЧАНИЮ"),
+                     QStringLiteral("Использовать для взаиморасчетов выбранный в теущей таблице счет по умолчанию "), accounts);
+    BitBtn3 = button("BitBtn3", QStringLiteral("ДОБАВИТЬ"), QStringLiteral("Добавить строку в таблицу"), accounts);
+    BitBtn2 = button("BitBtn2", QStringLiteral("УДАЛИТЬ"), QStringLiteral("Удалить строку из таблицы"), accounts);
+    ab->addWidget(Button1);
+    ab->addWidget(BitBtn3);
+    ab->addWidget(BitBtn2);
+    ab->addStretch();
+    al->addLayout(ab);
+    root->addWidget(accounts);
+
+    // ---- bottom
+    auto *bottom = new QHBoxLayout;
+    BitBtn5 = button("BitBtn5", QStringLiteral("ОБНУЛИТЬ НУМЕРАЦИЮ ЗАПИСЕЙ"),
+                     QStringLiteral("Отправить все записи текущей таблицы в архив и начать вести нумерацию документов сначала"), this);
+    BitBtn1 = button("BitBtn1", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"), this);
+    btnClose = button("btnClose", QStringLiteral("ОК"), QStringLiteral("Сохранить изменения"), this);
+    btnClose->setDefault(true);
+    btnClose->setAutoDefault(true);
+    for (QPushButton *b : {BitBtn1, btnClose})
+        b->setMinimumWidth(110);
+    bottom->addWidget(BitBtn5);
+    bottom->addStretch();
+    bottom->addWidget(BitBtn1);
+    bottom->addWidget(btnClose);
+    root->addLayout(bottom);
+
+    connect(btnKNP2, &QToolButton::clicked, this, [this] { guarded([this] { btnKNP2Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    connect(DBGrid1, &DbGrid::titleClicked, this, [this](const QString &f) { guarded([this, f] { DBGrid1TitleClick(f); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn5Click(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { guarded([this] { btnCloseClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    resize(1180, 660);
+}
+
+bool TfrmConst::guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const fb::Error &e) {
+        messages().error(this, e.message());
+    }
+    return false;
+}
+
+void TfrmConst::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    imgPodp->reload(true);
+    imgPredl->reload(true);
+}
+
+void TfrmConst::btnKNP2Click()
+{
+    Dataset *rek = dm().DSetRekvizity;
+    if (!rek->inEditMode())
+        rek->edit();
+    rek->setValue(QStringLiteral("ADRES2"), edits.value(QStringLiteral("ADRES"))->text());
+}
+
+void TfrmConst::SpeedButton1Click()
+{
+    shell().open(QStringLiteral("mailto:") + edits.value(QStringLiteral("EMAIL"))->text());
+}
+
+void TfrmConst::SpeedButton2Click()
+{
+    shell().open(edits.value(QStringLiteral("SAIT"))->text());
+}
+
+void TfrmConst::Button1Click()
+{
+    Dataset *acc = dm().DSetSchetORG;
+    if (acc->isEmpty()) {
+        // an empty list has no account to copy; the default account stays as it is
+        messages().info(this, QStringLiteral("СПИСОК СЧЕТОВ ПУСТ. ДОБАВЬТЕ СЧЕТ И ВЫБЕРИТЕ ЕГО В ТАБЛИЦЕ."));
+        return;
+    }
+    if (acc->inEditMode())
+        acc->post();
+    Dataset *rek = dm().DSetRekvizity;
+    if (!rek->inEditMode())
+        rek->edit();
+    for (const char *f : {"IIK", "BANK", "BIK"})
+        rek->setValue(QString::fromLatin1(f), acc->value(QString::fromLatin1(f)));
+}
+
+void TfrmConst::BitBtn3Click()
+{
+    Dataset *acc = dm().DSetSchetORG;
+    acc->insert();
+    acc->post();
+    DBGrid1->setFocus();
+}
+
+void TfrmConst::BitBtn2Click()
+{
+    Dataset *acc = dm().DSetSchetORG;
+    if (acc->isEmpty()) {
+        messages().info(this, QStringLiteral("ТАБЛИЦА ПУСТА. НЕВОЗМОЖНО УДАЛИТЬ!"));
+        return;
+    }
+    if (messages().confirm(this, QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")))
+        acc->remove();
+}
+
+void TfrmConst::DBGrid1TitleClick(const QString &field)
+{
+    Dataset *acc = dm().DSetSchetORG;
+    const QVariant kod = acc->value(QStringLiteral("KOD"));
+    if (acc->inEditMode())
+        acc->post();
+    acc->replaceSql(QStringLiteral("select * from RASSCHET where KODORG=0 order by ") + field);
+    if (kod.isValid())
+        acc->locate(QStringLiteral("KOD"), kod);
+}
+
+void TfrmConst::BitBtn5Click()
+{
+    if (!messages().confirm(this, QStringLiteral("ВЫ УВЕРЕНЫ ЧТО ХОТИТЕ ОБНУЛИТЬ НУМЕРАЦИЮ СПИСКА ДОКУМЕНТОВ? ПРИ ЭТОМ ВСЕ "
+                                                 "ТЕКУЩИЕ ЗАПИСИ БУДУТ ПЕРЕМЕЩЕНЫ В АРХИВ.")))
+        return;
+    Dataset *rek = dm().DSetRekvizity;
+    if (!rek->inEditMode())
+        rek->edit();
+    rek->setValue(QStringLiteral("NUMSTART"), 1);
+    rek->post();
+    Dataset *docs = dm().DSetDocs;
+    docs->replaceSql(QStringLiteral("Select * from DOCS where KODARCHIV=0"));
+    docs->recordCount(); // every row in hand before the rows change
+    for (docs->first(); !docs->eof(); docs->next()) {
+        docs->edit();
+        docs->setValue(QStringLiteral("KODARCHIV"), 1);
+        docs->post();
+    }
+    // the register keeps this statement: it shows the now empty list of current deals
+    docs->close();
+    docs->open();
+    if (repaintRegister)
+        repaintRegister();
+}
+
+void TfrmConst::btnCloseClick()
+{
+    Dataset *acc = dm().DSetSchetORG;
+    if (acc->inEditMode())
+        acc->post();
+    Dataset *rek = dm().DSetRekvizity;
+    if (rek->inEditMode())
+        rek->post();
+    accept();
+}
+
+void TfrmConst::BitBtn1Click()
+{
+    dm().DSetSchetORG->cancel();
+    dm().DSetRekvizity->cancel();
+    QDialog::reject();
+}
+
+void TfrmConst::reject()
+{
+    // Escape and the close box are ОТМЕНА
+    BitBtn1Click();
+}

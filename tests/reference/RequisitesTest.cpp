@@ -1,0 +1,147 @@
+// The firm's requisites: pictures in the picture folder, own accounts, the numbering reset.
+
+#include "documents/PrintStep.h"
+#include "platform/DbControls.h"
+#include "platform/Messages.h"
+#include "platform/PictureBox.h"
+#include "platform/Shell.h"
+#include "reference/TfrmConst.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+
+namespace {
+
+class Requisites : public ::testing::Test {
+protected:
+    TestDb db;
+    DataModule &m = db.dm();
+    ScopedMessages boxes;
+    ScopedShell shellLog;
+    TestDir elsewhere;
+
+    void SetUp() override
+    {
+        m.DSetDocs->setSql(QStringLiteral("Select * from DOCS where KODARCHIV=0 order by DATASCH"));
+        m.commitAndRefresh();
+    }
+
+    QString picture(const QString &name, QColor colour)
+    {
+        QImage img(40, 40, QImage::Format_RGB32);
+        img.fill(colour);
+        const QString path = elsewhere.file(name);
+        img.save(path);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(Requisites, ChosenPictureIsCopiedAsKeyAndNameAndOverwritten)
+{
+    TfrmConst w;
+    w.show();
+    ASSERT_EQ(m.DSetRekvizity->integer(QStringLiteral("KOD")), 1);
+    boxes.script.fileNames = {picture(QStringLiteral("stamp.png"), Qt::red)};
+    w.imgPodp->loadPicture();
+    const QString stored = QDir(db.dir()).filePath(QStringLiteral("img/1stamp.png"));
+    EXPECT_TRUE(QFile::exists(stored));
+    EXPECT_EQ(m.DSetRekvizity->str(QStringLiteral("PODPECH")), QStringLiteral(".\\\\img\\1stamp.png"));
+    EXPECT_FALSE(w.imgPodp->image()->pixmap().isNull());
+    // the same name again: the copy is replaced
+    boxes.script.fileNames = {picture(QStringLiteral("stamp.png"), Qt::blue)};
+    w.imgPodp->loadPicture();
+    EXPECT_EQ(QImage(stored).pixelColor(5, 5), QColor(Qt::blue));
+    w.imgPodp->showFolder();
+    EXPECT_EQ(shellLog.recorder.shown, QStringList{stored});
+    w.btnCloseClick();
+    EXPECT_EQ(db.scalar(QStringLiteral("select PODPECH from REKVIZITY")).toString(), QStringLiteral(".\\\\img\\1stamp.png"));
+    // removing deletes the file and empties the column
+    TfrmConst again;
+    again.show();
+    again.imgPodp->removePicture();
+    EXPECT_FALSE(QFile::exists(stored));
+    EXPECT_TRUE(m.DSetRekvizity->str(QStringLiteral("PODPECH")).isEmpty());
+}
+
+TEST_F(Requisites, EmptyPictureColumnOpensNothing)
+{
+    TfrmConst w;
+    w.show();
+    w.imgPredl->showFolder();
+    w.imgPredl->openPicture();
+    EXPECT_TRUE(shellLog.recorder.shown.isEmpty());
+    EXPECT_TRUE(shellLog.recorder.opened.isEmpty());
+    // a reference to a file that is gone: a clear message and an empty box
+    db.exec(QStringLiteral("update REKVIZITY set IMGPREDL='.\\\\img\\1gone.png'"));
+    m.commitAndRefresh();
+    TfrmConst gone;
+    gone.show();
+    EXPECT_TRUE(gone.imgPredl->image()->pixmap().isNull());
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).join(QString()).contains(QStringLiteral("НЕ НАЙДЕН")));
+}
+
+TEST_F(Requisites, DefaultAccountIsPrintedOnTheInvoice)
+{
+    db.exec(QStringLiteral("insert into RASSCHET (KOD, KODORG, IIK, BANK, BIK) values (gen_id(RASSCHET_KOD_GEN, 1), 0, 'KZ01', 'Банк А', 'AAA')"));
+    db.exec(QStringLiteral("insert into RASSCHET (KOD, KODORG, IIK, BANK, BIK) values (gen_id(RASSCHET_KOD_GEN, 1), 0, 'KZ02', 'Банк Б', 'BBB')"));
+    db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, DATASCH, NUMSCH) values (gen_id(DOCS_KOD_GEN, 1), 0, 'Покупатель', '01.05.2026', 1)"));
+    m.commitAndRefresh();
+    TfrmConst w;
+    w.show();
+    m.DSetSchetORG->setRecNo(1);
+    w.Button1Click();
+    w.btnCloseClick();
+    m.commitAndRefresh();
+    QString printed;
+    printDocument(m, DocKind::Invoice, {}, [&](report::PreparedReport &r) { printed = r.pageText(0); });
+    EXPECT_TRUE(printed.contains(QStringLiteral("KZ02"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Банк Б")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("BBB")));
+}
+
+TEST_F(Requisites, AddedAccountStaysAfterCancelAndEmptyListsAreSaid)
+{
+    TfrmConst w;
+    w.show();
+    w.Button1Click();
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("info")).size(), 1) << "ПО УМОЛЧАНИЮ with no account";
+    EXPECT_EQ(m.DSetRekvizity->state(), Dataset::State::Browse);
+    w.BitBtn2Click();
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("info")).last(), QStringLiteral("ТАБЛИЦА ПУСТА. НЕВОЗМОЖНО УДАЛИТЬ!"));
+    w.BitBtn3Click();
+    w.edits.value(QStringLiteral("NAMEORG"))->setText(QStringLiteral("не сохранится"));
+    emit w.edits.value(QStringLiteral("NAMEORG"))->textEdited(QStringLiteral("не сохранится"));
+    w.BitBtn1Click();
+    m.commitAndRefresh();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from RASSCHET where KODORG=0")).toInt(), 1);
+    EXPECT_TRUE(db.scalar(QStringLiteral("select NAMEORG from REKVIZITY")).toString().isEmpty());
+}
+
+TEST_F(Requisites, NumberingResetArchivesEveryCurrentDeal)
+{
+    db.exec(QStringLiteral("update REKVIZITY set NUMSTART=50"));
+    for (int i = 0; i < 5; ++i)
+        db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NUMSCH) values (gen_id(DOCS_KOD_GEN, 1), %1, %2)").arg(i == 4 ? 1 : 0).arg(i + 1));
+    m.commitAndRefresh();
+    TfrmConst w;
+    w.show();
+    boxes.script.answers = {false};
+    w.BitBtn5Click();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from DOCS where KODARCHIV=0")).toInt(), 4);
+    boxes.script.answers = {true};
+    w.BitBtn5Click();
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("confirm")).last(),
+              QStringLiteral("ВЫ УВЕРЕНЫ ЧТО ХОТИТЕ ОБНУЛИТЬ НУМЕРАЦИЮ СПИСКА ДОКУМЕНТОВ? ПРИ ЭТОМ ВСЕ ТЕКУЩИЕ ЗАПИСИ БУДУТ "
+                             "ПЕРЕМЕЩЕНЫ В АРХИВ."));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from DOCS where KODARCHIV=1")).toInt(), 5);
+    EXPECT_EQ(db.scalar(QStringLiteral("select NUMSTART from REKVIZITY")).toInt(), 1);
+    EXPECT_EQ(m.DSetDocs->sql(), QStringLiteral("Select * from DOCS where KODARCHIV=0"));
+    EXPECT_TRUE(m.DSetDocs->isEmpty());
+}
