@@ -49,17 +49,9 @@ QString templateFor(DocKind kind, const DataModule &dm, const PrintToggles &togg
     return {};
 }
 
-void printDocument(DataModule &dm, DocKind kind, const PrintToggles &toggles,
-                   const std::function<void(report::PreparedReport &)> &show)
+void prepareDocument(DataModule &dm, DocKind kind)
 {
     Dataset &docs = *dm.DSetDocs;
-    if (!docs.isOpen() || docs.isEmpty())
-        throw computations::PrintError(QStringLiteral("В РЕЕСТРЕ НЕТ ЗАПИСИ ДЛЯ ПЕЧАТИ."));
-    const QString name = templateFor(kind, dm, toggles);
-    if (!name.isEmpty() && !report::hasTemplate(name))
-        throw computations::PrintError(
-            QStringLiteral("ПЕЧАТНАЯ ФОРМА «%1» ЕЩЕ НЕ ДОБАВЛЕНА В ПРОГРАММУ.").arg(docKindName(kind)));
-
     // The line kind and the lines of the document: the act prints services, the waybill goods.
     int curTip = 0;
     if (kind == DocKind::Invoice)
@@ -72,20 +64,36 @@ void printDocument(DataModule &dm, DocKind kind, const PrintToggles &toggles,
     else if (kind == DocKind::Waybill)
         condition = QStringLiteral(" and USLUGA<>1 ");
     Dataset &lines = *dm.DSetDetail;
-    auto reset = [&] {
-        dm.CurTip = 0;
-        lines.close();
-        lines.setSql(DataModule::DetailSql);
-        lines.open();
-    };
     dm.CurTip = curTip;
+    lines.close();
+    lines.setSql(QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=") + QString::number(curTip) + condition
+                 + QStringLiteral(" order by NUM"));
+    lines.open();
+    computations::preparePrint(dm, kind == DocKind::PaymentOrder, lines);
+    lines.first();
+}
+
+void resetAfterPrint(DataModule &dm)
+{
+    dm.CurTip = 0;
+    Dataset &lines = *dm.DSetDetail;
+    lines.close();
+    lines.setSql(DataModule::DetailSql);
+    lines.open();
+}
+
+void printDocument(DataModule &dm, DocKind kind, const PrintToggles &toggles,
+                   const std::function<void(report::PreparedReport &)> &show)
+{
+    Dataset &docs = *dm.DSetDocs;
+    if (!docs.isOpen() || docs.isEmpty())
+        throw computations::PrintError(QStringLiteral("В РЕЕСТРЕ НЕТ ЗАПИСИ ДЛЯ ПЕЧАТИ."));
+    const QString name = templateFor(kind, dm, toggles);
+    if (!name.isEmpty() && !report::hasTemplate(name))
+        throw computations::PrintError(
+            QStringLiteral("ПЕЧАТНАЯ ФОРМА «%1» ЕЩЕ НЕ ДОБАВЛЕНА В ПРОГРАММУ.").arg(docKindName(kind)));
     try {
-        lines.close();
-        lines.setSql(QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=") + QString::number(curTip) + condition
-                     + QStringLiteral(" order by NUM"));
-        lines.open();
-        computations::preparePrint(dm, kind == DocKind::PaymentOrder, lines);
-        lines.first();
+        prepareDocument(dm, kind);
         if (!name.isEmpty()) {
             report::DatasetSource rek(dm.DSetRekvizity), doc(dm.DSetDocs), det(dm.DSetDetail);
             report::ReportData data;
@@ -97,8 +105,8 @@ void printDocument(DataModule &dm, DocKind kind, const PrintToggles &toggles,
             show(prepared);
         }
     } catch (...) {
-        reset();
+        resetAfterPrint(dm);
         throw;
     }
-    reset();
+    resetAfterPrint(dm);
 }

@@ -24,6 +24,12 @@ QString docKindName(DocKind kind);
 // The template the record prints with; empty when nothing is shown (a contract of another type).
 QString templateFor(DocKind kind, const DataModule &dm, const PrintToggles &toggles);
 
+// Steps one to six of the print step on the current record: the line kind (CurTip), the
+// lines view of the document and the print values. The record is left in edit.
+void prepareDocument(DataModule &dm, DocKind kind);
+// Steps seven and eight: CurTip back to 0, the lines view back to the main invoice lines.
+void resetAfterPrint(DataModule &dm);
+
 // Runs the print step on the current record of DSetDocs and hands the prepared report to
 // show (the preview, or an export). Throws computations::PrintError for a document that
 // cannot be printed (no record, form not in the program yet, a total that cannot be

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 
 namespace {
@@ -51,4 +52,53 @@ TEST(CliCreateDb, RefusesAnExistingFileAndBadArguments)
     EXPECT_EQ(QFileInfo(dir.dbPath()).size(), size);
     EXPECT_NE(cli({QStringLiteral("create-db"), QStringLiteral("--bogus")}).exitCode, 0);
     EXPECT_NE(cli({QStringLiteral("no-such-command")}).exitCode, 0);
+}
+
+TEST(CliPrint, InvoiceToEveryFormatLeavesTheDatabaseAsItWas)
+{
+    TestDir dir;
+    ASSERT_EQ(cli({QStringLiteral("create-db"), dir.path(), QStringLiteral("--demo")}).exitCode, 0);
+    auto snapshot = [&] {
+        TestDb::Reader r(dir.path());
+        return r.scalar(QStringLiteral("select list(KOD || ':' || coalesce(GRUZOT, '-') || ':' || coalesce(SUMPROPIS, '-') || ':' || "
+                                       "coalesce(STREALIZSUM, 0)) from DOCS"))
+            .toString();
+    };
+    const QString before = snapshot();
+    const CliRun pdf = cli({QStringLiteral("print"), QStringLiteral("--dir"), dir.path(), QStringLiteral("--deal"), QStringLiteral("1"),
+                            QStringLiteral("--doc"), QStringLiteral("invoice"), QStringLiteral("--stamp"), QStringLiteral("--out"),
+                            dir.file(QStringLiteral("inv.pdf"))});
+    EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+    EXPECT_GT(QFileInfo(dir.file(QStringLiteral("inv.pdf"))).size(), 1000);
+    const CliRun csv = cli({QStringLiteral("print"), QStringLiteral("--deal"), QStringLiteral("1"), QStringLiteral("--doc"),
+                            QStringLiteral("invoice"), QStringLiteral("--out"), QStringLiteral("inv.csv")},
+                           dir.path());
+    EXPECT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    QFile f(dir.file(QStringLiteral("inv.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Всего к оплате: Сто девяносто семь тысяч тенге 00 тиын"))) << text.toStdString();
+    EXPECT_EQ(snapshot(), before) << "the command leaves the database as it found it";
+}
+
+TEST(CliPrint, UnknownDealDocumentFormOrFormat)
+{
+    TestDir dir;
+    ASSERT_EQ(cli({QStringLiteral("create-db"), dir.path(), QStringLiteral("--demo")}).exitCode, 0);
+    auto run = [&](const QString &deal, const QString &doc, const QString &out) {
+        return cli({QStringLiteral("print"), QStringLiteral("--dir"), dir.path(), QStringLiteral("--deal"), deal, QStringLiteral("--doc"),
+                    doc, QStringLiteral("--out"), dir.file(out)});
+    };
+    const CliRun noDeal = run(QStringLiteral("999"), QStringLiteral("invoice"), QStringLiteral("a.pdf"));
+    EXPECT_NE(noDeal.exitCode, 0);
+    EXPECT_TRUE(noDeal.err.contains(QStringLiteral("НЕ НАЙДЕНА"))) << noDeal.err.toStdString();
+    EXPECT_NE(run(QStringLiteral("1"), QStringLiteral("receipt"), QStringLiteral("a.pdf")).exitCode, 0);
+    EXPECT_NE(run(QStringLiteral("1"), QStringLiteral("invoice"), QStringLiteral("a.doc")).exitCode, 0);
+    EXPECT_NE(run(QStringLiteral("x"), QStringLiteral("invoice"), QStringLiteral("a.pdf")).exitCode, 0);
+    const CliRun missing = run(QStringLiteral("1"), QStringLiteral("waybill"), QStringLiteral("a.pdf"));
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("ЕЩЕ НЕ ДОБАВЛЕНА"))) << missing.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("a.pdf"))));
+    const CliRun empty = cli({QStringLiteral("print"), QStringLiteral("--dir"), dir.path()});
+    EXPECT_NE(empty.exitCode, 0);
 }

@@ -1,0 +1,180 @@
+// The print step: which lines, which number, which template; the preview gets the pages.
+
+#include "data/Computations.h"
+#include "documents/PrintStep.h"
+#include "documents/TfrmMain.h"
+#include "platform/Messages.h"
+#include "report/PreviewWindow.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+class Printing : public ::testing::Test {
+protected:
+    TestDb db;
+    DataModule &m = db.dm();
+    ScopedMessages boxes;
+
+    void SetUp() override
+    {
+        db.exec(QStringLiteral("update REKVIZITY set NAMEORG='ТОО Продавец', BINIIN='111', ADRES='Алматы, ул. 1', STNDS=12"));
+        db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, BINIIN, ADRES, NUMSCH, DATASCH, NUMSCHPRED, DATASCHPRED, "
+                               "NUMNAKL, STNDS, TIPSCHPRNT, TIPDOG, TIPUL) values (gen_id(DOCS_KOD_GEN, 1), 0, 'Покупатель', '222', "
+                               "'Астана', 5, '03.02.2026', 7, '01.02.2026', 3, 12, 0, 0, 0)"));
+        const char *lines[] = {"(1, 'Товар', 2, 100, 200, 21.43, 178.57, 0, 0)", "(2, 'Услуга', 1, 50, 50, 5.36, 44.64, 0, 1)",
+                               "(3, 'Прочее', 1, 10, 10, 1.07, 8.93, 0, 2)",      "(4, 'Без отметки', 1, 5, 5, 0.54, 4.46, 0, NULL)",
+                               "(1, 'Аванс', 1, 60, 60, 6.43, 53.57, 1, 0)",      "(1, 'Предложение', 3, 30, 90, 9.64, 80.36, 3, 0)"};
+        for (const char *l : lines)
+            db.exec(QStringLiteral("insert into DETAILDOCS (NUM, NAME, KOLVO, CENASHT, STREALIZ, SUMNDS, CENASUMBEZNDS, TIP, USLUGA, "
+                                   "KOD, KODDOCS) values %1")
+                        .arg(QString::fromUtf8(l).replace(QLatin1String(")"), QStringLiteral(", gen_id(DETAILDOCS_KOD_GEN, 1), 1)"))));
+        m.DSetDocs->setSql(QStringLiteral("Select * from DOCS where KODARCHIV=0 order by DATASCH"));
+        m.commitAndRefresh();
+    }
+
+    QStringList linesOf(DocKind kind)
+    {
+        prepareDocument(m, kind);
+        QStringList out;
+        for (m.DSetDetail->first(); !m.DSetDetail->eof(); m.DSetDetail->next())
+            out << m.DSetDetail->str(QStringLiteral("NAME"));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Printing, EachDocumentPrintsItsLines)
+{
+    EXPECT_EQ(linesOf(DocKind::Act), QStringList{QStringLiteral("Услуга")});
+    EXPECT_EQ(linesOf(DocKind::Waybill), (QStringList{QStringLiteral("Товар"), QStringLiteral("Прочее")}))
+        << "a line with an empty mark is on neither";
+    EXPECT_EQ(linesOf(DocKind::InvoiceFacture).size(), 4);
+    EXPECT_EQ(linesOf(DocKind::Proposal), QStringList{QStringLiteral("Предложение")});
+    EXPECT_EQ(m.CurTip, 3);
+    resetAfterPrint(m);
+    EXPECT_EQ(m.CurTip, 0);
+    EXPECT_EQ(m.DSetDetail->sql(), DataModule::DetailSql);
+}
+
+TEST_F(Printing, ActOfAGoodsOnlyDealHasZeroTotals)
+{
+    db.exec(QStringLiteral("update DETAILDOCS set USLUGA=0"));
+    m.commitAndRefresh();
+    EXPECT_TRUE(linesOf(DocKind::Act).isEmpty());
+    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STREALIZSUM")), 0);
+    EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("SUMTOV")), 0);
+    m.DSetDocs->post(); // the register's next save stores them
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS")).toDouble(), 0);
+}
+
+TEST_F(Printing, InvoiceByThePrintVariant)
+{
+    struct Case {
+        int tipschprnt;
+        const char *line;
+        int number;
+        const char *date;
+    } cases[] = {{0, "Товар", 5, "03.02.2026"}, {1, "Аванс", 7, "01.02.2026"}, {3, "Предложение", 5, "03.02.2026"}};
+    for (const auto &c : cases) {
+        m.commitAndRefresh(); // the record printed before is saved first
+        db.exec(QStringLiteral("update DOCS set TIPSCHPRNT=%1").arg(c.tipschprnt));
+        m.commitAndRefresh();
+        QString text;
+        printDocument(m, DocKind::Invoice, {}, [&](report::PreparedReport &r) { text = r.pageText(0); });
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.line))) << c.tipschprnt << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Счет на оплату № %1 от %2").arg(c.number).arg(QString::fromUtf8(c.date))))
+            << text.toStdString();
+        EXPECT_EQ(m.CurTip, 0);
+    }
+}
+
+TEST_F(Printing, PaymentOrderVatComesFromTheRecordsRate)
+{
+    db.exec(QStringLiteral("delete from DETAILDOCS where TIP=0"));
+    db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, STREALIZ, TIP) values (gen_id(DETAILDOCS_KOD_GEN, 1), 1, 1, 'X', 112, 0)"));
+    m.commitAndRefresh();
+    prepareDocument(m, DocKind::PaymentOrder);
+    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("VTNDS")), 12.00);
+    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("SUMBEZNDS")), 100.00);
+}
+
+TEST_F(Printing, TemplateChoice)
+{
+    PrintToggles t;
+    EXPECT_EQ(templateFor(DocKind::Invoice, m, t), QStringLiteral("repSchet"));
+    t.stamp = true;
+    EXPECT_EQ(templateFor(DocKind::Invoice, m, t), QStringLiteral("repSchet_spechat"));
+    db.exec(QStringLiteral("update REKVIZITY set VARRASCHET=2"));
+    m.commitAndRefresh();
+    EXPECT_EQ(templateFor(DocKind::Invoice, m, t), QStringLiteral("repSchet_beznds_spechat"));
+    t.stamp = false;
+    EXPECT_EQ(templateFor(DocKind::Invoice, m, t), QStringLiteral("repSchet_beznds"));
+    EXPECT_EQ(templateFor(DocKind::Act, m, t), QStringLiteral("repActKn"));
+    t.actPortrait = t.waybillPortrait = true;
+    EXPECT_EQ(templateFor(DocKind::Act, m, t), QStringLiteral("repActAlb"));
+    EXPECT_EQ(templateFor(DocKind::Waybill, m, t), QStringLiteral("repNaklAlb"));
+    struct Case {
+        int tipul, tipdog;
+        const char *name;
+    } contracts[] = {{0, 0, "repDogTU"}, {0, 1, "repDogUU"}, {1, 0, "repDogTF"}, {2, 1, "repDogUF"}, {0, 2, ""}, {1, 5, ""}};
+    for (const auto &c : contracts) {
+        db.exec(QStringLiteral("update DOCS set TIPUL=%1, TIPDOG=%2").arg(c.tipul).arg(c.tipdog));
+        m.commitAndRefresh();
+        EXPECT_EQ(templateFor(DocKind::Contract, m, t), QString::fromUtf8(c.name)) << c.tipul << "/" << c.tipdog;
+    }
+}
+
+TEST_F(Printing, MainWindowButtonsAndToggles)
+{
+    TfrmMain w;
+    EXPECT_FALSE(w.printToggles().stamp);
+    EXPECT_FALSE(w.btnBezPechat->isHidden());
+    EXPECT_TRUE(w.btnSPechat->isHidden());
+    EXPECT_FALSE(w.btnActKn->isHidden()) << "the act starts landscape";
+    w.btnBezPechat->click();
+    EXPECT_TRUE(w.printToggles().stamp);
+    w.btnSPechat->click();
+    EXPECT_FALSE(w.printToggles().stamp);
+    w.btnRasxKn->click();
+    EXPECT_TRUE(w.printToggles().waybillPortrait);
+
+    int previews = 0;
+    report::setPreviewHook([&](const report::PreparedReport &r) {
+        ++previews;
+        EXPECT_EQ(r.name, QStringLiteral("repSchet"));
+    });
+    w.btnSch1->click();
+    report::setPreviewHook({});
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(m.DSetDocs->state(), Dataset::State::Edit) << "the totals wait for the next save";
+    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STREALIZSUM")), 265);
+    EXPECT_EQ(db.scalar(QStringLiteral("select GRUZOT from DOCS")).toString(), QStringLiteral("ТОО Продавец, БИН(ИИН) и адрес: 111, Алматы, ул. 1"));
+    // a form that the program does not have yet: a clear message and nothing changes
+    m.commitAndRefresh();
+    w.btnSchFac->click();
+    ASSERT_FALSE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("error")).last(),
+              QStringLiteral("ПЕЧАТНАЯ ФОРМА «СЧЕТ-ФАКТУРА» ЕЩЕ НЕ ДОБАВЛЕНА В ПРОГРАММУ."));
+    EXPECT_EQ(m.DSetDocs->state(), Dataset::State::Browse);
+}
+
+TEST_F(Printing, NegativeTotalIsRefusedWithAClearMessage)
+{
+    db.exec(QStringLiteral("update DETAILDOCS set STREALIZ=-500 where NAME='Товар'"));
+    m.commitAndRefresh();
+    int previews = 0;
+    report::setPreviewHook([&](const report::PreparedReport &) { ++previews; });
+    TfrmMain w;
+    w.btnSch1->click();
+    report::setPreviewHook({});
+    EXPECT_EQ(previews, 0);
+    ASSERT_FALSE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).last().contains(QStringLiteral("ОТРИЦАТЕЛЬНАЯ")));
+    EXPECT_TRUE(db.scalar(QStringLiteral("select GRUZOT from DOCS")).isNull());
+}
