@@ -48,6 +48,8 @@ DataModule::DataModule(QObject *parent) : QObject(parent), m_tr(m_conn)
     DSetSchets = make(QStringLiteral("DSetSchets"), QStringLiteral("RASSCHET"),
                       QStringLiteral("Select * from RASSCHET where KODORG=:KOD order by IIK"), QStringLiteral("RASSCHET_KOD_GEN"));
     DSetSchets->setMaster(DSetClients);
+    // accounts with KODORG 0 are the firm's own, never a counterparty's, whatever its key
+    DSetSchets->setMasterKeyMap([](const QVariant &kod) { return kod.isValid() && kod.toInt() == 0 ? QVariant() : kod; });
     DSetOsnovanie = make(QStringLiteral("DSetOsnovanie"), QStringLiteral("OSNOVANIE"),
                          QStringLiteral("Select * from OSNOVANIE where KODORG=:KOD order by osnovanie"),
                          QStringLiteral("OSNOVANIE_KOD_GEN"));

@@ -212,7 +212,7 @@ void Dataset::open()
     for (const auto &p : m_select->parameterNames()) {
         if (m_master && p == QLatin1String("KOD")) {
             m_boundMasterKod = m_master->isOpen() ? m_master->value(QStringLiteral("KOD")) : QVariant();
-            m_select->setParameter(p, m_boundMasterKod);
+            m_select->setParameter(p, m_masterKeyMap ? m_masterKeyMap(m_boundMasterKod) : m_boundMasterKod);
         } else {
             m_select->setParameter(p, m_params.value(p));
         }

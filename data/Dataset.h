@@ -72,6 +72,8 @@ public:
     // Close, clear the statement, set the new text, open.
     void replaceSql(const QString &sql);
     void setMaster(Dataset *master);
+    // Changes the master's key before it is bound (a key that must list nothing, say).
+    void setMasterKeyMap(std::function<QVariant(const QVariant &)> map) { m_masterKeyMap = std::move(map); }
     Dataset *master() const { return m_master; }
     void setGenerator(const QString &generator) { m_generator = generator; }
     QString generator() const { return m_generator; }
@@ -195,6 +197,7 @@ private:
     QString m_generator;
     Dataset *m_master = nullptr;
     QVariant m_boundMasterKod;
+    std::function<QVariant(const QVariant &)> m_masterKeyMap;
     QVariantMap m_params;
 
     Handler m_onNewRecord;

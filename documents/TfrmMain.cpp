@@ -5,6 +5,7 @@
 #include "documents/ColumnChooser.h"
 #include "documents/TfrmSchet.h"
 #include "reference/TfrmConst.h"
+#include "reference/TfrmOrg.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
@@ -397,7 +398,14 @@ void TfrmMain::buildUi()
         guarded([] { dm().commitAndRefresh(); });
     });
     connect(btnTovUsl, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("МИНИ-СКЛАД")); });
-    connect(btnOrg, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("СПИСОК КЛИЕНТОВ")); });
+    connect(btnOrg, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            dm().OrgMode = 0;
+            TfrmOrg w(this);
+            w.exec();
+        });
+        guarded([] { dm().commitAndRefresh(); });
+    });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("СПРАВОЧНИК КНП")); });
     connect(btnAktSverki, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("АКТ СВЕРКИ")); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ДОХОДЫ/РАСХОДЫ")); });
@@ -778,7 +786,16 @@ void TfrmMain::closeEvent(QCloseEvent *e)
 
 void TfrmMain::btnZapOrgClick()
 {
-    notReady(QStringLiteral("СПИСОК КЛИЕНТОВ"));
+    dm().OrgMode = 2;
+    TfrmOrg w(this);
+    w.nameSink = [this](const QString &name) { edOrg->setText(name); };
+    try {
+        w.exec();
+    } catch (...) {
+        dm().OrgMode = 0;
+        throw;
+    }
+    dm().OrgMode = 0;
 }
 
 PrintToggles TfrmMain::printToggles() const

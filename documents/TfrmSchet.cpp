@@ -3,6 +3,7 @@
 #include "data/Computations.h"
 #include "data/DataModule.h"
 #include "documents/Numbering.h"
+#include "reference/TfrmOrg.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
@@ -58,7 +59,13 @@ TfrmSchet::TfrmSchet(QWidget *parent) : QDialog(parent)
         };
     };
     openGoods = unavailable(QStringLiteral("МИНИ-СКЛАД"));
-    openCounterparties = unavailable(QStringLiteral("СПИСОК КЛИЕНТОВ"));
+    openCounterparties = [this](int orgMode) {
+        dm().OrgMode = orgMode;
+        TfrmOrg w(this);
+        const bool chosen = w.exec() == QDialog::Accepted && w.chosen();
+        dm().OrgMode = 0;
+        return chosen;
+    };
     openKnp = [this] {
         notReady(QStringLiteral("СПРАВОЧНИК КНП"));
         return false;

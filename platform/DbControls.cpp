@@ -228,11 +228,11 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, int colum
         grid->addWidget(b, i % perColumn, i / perColumn);
     }
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
+        const bool changedNow = id != m_index;
+        m_index = id;
         emit clicked(id);
-        if (id != m_index) {
-            m_index = id;
+        if (changedNow)
             emit changed(id);
-        }
     });
 }
 

@@ -1,0 +1,271 @@
+#include "reference/TfrmAddClient.h"
+
+#include "data/DataModule.h"
+#include "platform/DbControls.h"
+#include "platform/DbGrid.h"
+#include "platform/Messages.h"
+#include "platform/PictureBox.h"
+#include "platform/Shell.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmAddClient"));
+    setWindowTitle(QStringLiteral("ДОБАВЛЕНИЕ/ИЗМЕНЕНИЕ ДАННЫХ"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    DataModule &m = dm();
+    Dataset *c = m.DSetClients;
+
+    auto *root = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    rgrTipLica = new DbRadioGroup(QStringLiteral("ВЫБЕРИТЕ ТИП"), {QStringLiteral("ЮРИДИЧЕСКОЕ ЛИЦО"), QStringLiteral("ФИЗИЧЕСКОЕ ЛИЦО")}, c,
+                                  QStringLiteral("TIPLICA"), 2, this);
+    rgrTipLica->setObjectName(QStringLiteral("rgrTipLica"));
+    left->addWidget(rgrTipLica);
+
+    auto *fields = new QWidget(this);
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    auto add = [&](const QString &column, const QString &label, QToolButton *extra = nullptr) {
+        auto *l = new QLabel(label, fields);
+        labels.insert(column, l);
+        auto *e = new DbEdit(c, column, fields);
+        edits.insert(column, e);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(e, row, 1);
+        if (extra)
+            grid->addWidget(extra, row, 2);
+        ++row;
+    };
+    auto tool = [&](const QString &text, const QString &hint) {
+        auto *b = new QToolButton(fields);
+        b->setText(text);
+        b->setToolTip(hint);
+        return b;
+    };
+    QToolButton *copy = tool(QStringLiteral("⇩"), QStringLiteral("Скопировать значение"));
+    QToolButton *mail = tool(QStringLiteral("@"), QStringLiteral("Написать письмо"));
+    QToolButton *web = tool(QStringLiteral("www"), QStringLiteral("Перейти на сайт"));
+    add(QStringLiteral("NAMEORG"), QStringLiteral("НАИМЕНОВАНИЕ:"));
+    add(QStringLiteral("ADRES"), QStringLiteral("ЮРИДИЧЕСКИЙ АДРЕС:"), copy);
+    add(QStringLiteral("ADRES2"), QStringLiteral("ФАКТИЧЕСКИЙ АДРЕС:"));
+    add(QStringLiteral("TEL"), QStringLiteral("КОНТАКТНЫЙ ТЕЛЕФОН:"));
+    add(QStringLiteral("EMAIL"), QStringLiteral("ПОЧТА E-MAIL:"), mail);
+    add(QStringLiteral("WEB"), QStringLiteral("ВЕБ САЙТ:"), web);
+    add(QStringLiteral("BINIIN"), QStringLiteral("БИН (ИИН):"));
+    add(QStringLiteral("KBE"), QStringLiteral("КБЕ:"));
+    add(QStringLiteral("DIRECTOR"), QStringLiteral("ДОЛЖНОСТЬ И ФИО\nПРЕДСТАВИТЕЛЯ:"));
+    add(QStringLiteral("VLICE"), QStringLiteral("ДОЛЖНОСТЬ И\nФИО В ЛИЦЕ:"));
+    add(QStringLiteral("NAOSN"), QStringLiteral("НА ОСНОВАНИИ:"));
+    add(QStringLiteral("NOTE"), QStringLiteral("КОММЕНТАРИЙ\nОПИСАНИЕ:"));
+    add(QStringLiteral("BANK"), QStringLiteral("БАНК:"));
+    add(QStringLiteral("BIK"), QStringLiteral("БИК:"));
+    add(QStringLiteral("IIK"), QStringLiteral("ИИК (№ Р/С):"));
+    left->addWidget(fields);
+    top->addLayout(left, 1);
+
+    PictureBox::Captions captions;
+    picture = new PictureBox(QStringLiteral("ФОТОГРАФИЯ/ЛОГОТИП"), c, QStringLiteral("ROOT"), QSize(180, 180), captions, this);
+    picture->btnRemove->setToolTip(QStringLiteral("Удалить изображение"));
+    auto *right = new QVBoxLayout;
+    right->addWidget(picture);
+    right->addStretch();
+    top->addLayout(right);
+    root->addLayout(top);
+
+    rgrTip = new DbRadioGroup(QStringLiteral("СМЕНИТЬ ТИП"),
+                              {QStringLiteral("КЛИЕНТ"), QStringLiteral("ПАРТНЕР"), QStringLiteral("ПОСТАВЩИК"), QStringLiteral("СОТРУДНИК")}, c,
+                              QStringLiteral("TIP"), 4, this);
+    rgrTip->setObjectName(QStringLiteral("rgrTip"));
+    root->addWidget(rgrTip);
+
+    auto *accounts = new QGroupBox(QStringLiteral("СПИСОК РАСЧЕТНЫХ СЧЕТОВ "), this);
+    auto *al = new QHBoxLayout(accounts);
+    dbgrSchets = new DbGrid(m.DSetSchets,
+                            {{QStringLiteral("IIK"), QStringLiteral("ИИК (№ РАСЧЕТНОГО СЧЕТА)"), 220},
+                             {QStringLiteral("BANK"), QStringLiteral("НАИМЕНОВАНИЕ БАНКА"), 260},
+                             {QStringLiteral("BIK"), QStringLiteral("БИК"), 100}},
+                            accounts);
+    dbgrSchets->setObjectName(QStringLiteral("dbgrSchets"));
+    dbgrSchets->setEditable(true);
+    dbgrSchets->horizontalHeader()->setStretchLastSection(true);
+    dbgrSchets->setMinimumHeight(100);
+    al->addWidget(dbgrSchets, 1);
+    auto *ab = new QVBoxLayout;
+    auto make = [&](const char *name, const QString &caption, const QString &hint, QWidget *parent) {
+        auto *b = new QPushButton(caption, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnDefault = make("btnDefault", QStringLiteral("ПО УМОЛЧАНИЮ"),
+                      QStringLiteral("Выбрать выделенный расчетный счет в качестве используемого по умолчанию"), accounts);
+    btnAddAccount = make("btnAddAccount", QStringLiteral("ДОБАВИТЬ"), QStringLiteral("Добавить строку в таблицу"), accounts);
+    btnDelAccount = make("btnDelAccount", QStringLiteral("УДАЛИТЬ"), QStringLiteral("Удалить строку из таблицы"), accounts);
+    ab->addWidget(btnDefault);
+    ab->addWidget(btnAddAccount);
+    ab->addWidget(btnDelAccount);
+    ab->addStretch();
+    al->addLayout(ab);
+    root->addWidget(accounts);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    btnCancel = make("btnCancel", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"), this);
+    btnOk = make("btnOk", QStringLiteral("ОК"), QStringLiteral("Сохранить изменения"), this);
+    btnOk->setDefault(true);
+    btnOk->setAutoDefault(true);
+    btnCancel->setMinimumWidth(110);
+    btnOk->setMinimumWidth(110);
+    bottom->addWidget(btnCancel);
+    bottom->addWidget(btnOk);
+    root->addLayout(bottom);
+
+    connect(rgrTipLica, &RadioGroup::changed, this, [this] { rgrTipLicaChange(); });
+    connect(c, &Dataset::currentChanged, this, [this] { rgrTipLicaChange(); });
+    connect(copy, &QToolButton::clicked, this, [this] { guarded([this] { copyAddressClick(); }); });
+    connect(mail, &QToolButton::clicked, this, [this] { mailClick(); });
+    connect(web, &QToolButton::clicked, this, [this] { webClick(); });
+    connect(btnDefault, &QPushButton::clicked, this, [this] { guarded([this] { defaultAccountClick(); }); });
+    connect(btnAddAccount, &QPushButton::clicked, this, [this] { guarded([this] { addAccountClick(); }); });
+    connect(btnDelAccount, &QPushButton::clicked, this, [this] { guarded([this] { deleteAccountClick(); }); });
+    connect(dbgrSchets, &DbGrid::titleClicked, this, [this](const QString &f) { guarded([this, f] { accountsTitleClick(f); }); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { guarded([this] { btnOkClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    rgrTipLicaChange();
+    resize(860, 720);
+}
+
+bool TfrmAddClient::guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const fb::Error &e) {
+        messages().error(this, e.message());
+    }
+    return false;
+}
+
+void TfrmAddClient::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    picture->reload(true);
+    rgrTipLicaChange();
+}
+
+void TfrmAddClient::rgrTipLicaChange()
+{
+    const int t = rgrTipLica->itemIndex();
+    const bool person = t == 1;
+    labels.value(QStringLiteral("NAMEORG"))->setText(person ? QStringLiteral("ФИО:") : QStringLiteral("НАИМЕНОВАНИЕ:"));
+    labels.value(QStringLiteral("BINIIN"))->setText(t == 0 ? QStringLiteral("БИН:") : person ? QStringLiteral("ИИН:") : QStringLiteral("БИН (ИИН):"));
+    labels.value(QStringLiteral("ADRES"))->setText(person ? QStringLiteral("АДРЕС РЕГИСТРАЦИИ:") : QStringLiteral("ЮРИДИЧЕСКИЙ АДРЕС:"));
+    labels.value(QStringLiteral("ADRES2"))->setText(person ? QStringLiteral("АДРЕС ПРОЖИВАНИЯ:") : QStringLiteral("ФАКТИЧЕСКИЙ АДРЕС:"));
+    labels.value(QStringLiteral("DIRECTOR"))->setText(person ? QStringLiteral("ДОЛЖНОСТЬ:") : QStringLiteral("ДОЛЖНОСТЬ И ФИО\nПРЕДСТАВИТЕЛЯ:"));
+    labels.value(QStringLiteral("VLICE"))->setText(person ? QStringLiteral("ДАТА РОЖДЕНИЯ:") : QStringLiteral("ДОЛЖНОСТЬ И\nФИО В ЛИЦЕ:"));
+    labels.value(QStringLiteral("NAOSN"))->setText(person ? QStringLiteral("ПАСПОРТ:") : QStringLiteral("НА ОСНОВАНИИ:"));
+}
+
+void TfrmAddClient::copyAddressClick()
+{
+    Dataset *c = dm().DSetClients;
+    if (!c->inEditMode())
+        c->edit();
+    c->setValue(QStringLiteral("ADRES2"), edits.value(QStringLiteral("ADRES"))->text());
+}
+
+void TfrmAddClient::mailClick()
+{
+    shell().open(QStringLiteral("mailto:") + edits.value(QStringLiteral("EMAIL"))->text());
+}
+
+void TfrmAddClient::webClick()
+{
+    shell().open(edits.value(QStringLiteral("WEB"))->text());
+}
+
+void TfrmAddClient::defaultAccountClick()
+{
+    Dataset *acc = dm().DSetSchets;
+    if (acc->isEmpty()) {
+        messages().info(this, QStringLiteral("СПИСОК СЧЕТОВ ПУСТ. ДОБАВЬТЕ СЧЕТ И ВЫБЕРИТЕ ЕГО В ТАБЛИЦЕ."));
+        return;
+    }
+    if (acc->inEditMode())
+        acc->post();
+    Dataset *c = dm().DSetClients;
+    if (!c->inEditMode())
+        c->edit();
+    for (const char *f : {"IIK", "BANK", "BIK"})
+        c->setValue(QString::fromLatin1(f), acc->value(QString::fromLatin1(f)));
+}
+
+void TfrmAddClient::addAccountClick()
+{
+    Dataset *c = dm().DSetClients;
+    // an account belongs to a counterparty that exists: a new one is saved first
+    if (c->state() == Dataset::State::Insert)
+        c->post();
+    Dataset *acc = dm().DSetSchets;
+    if (!acc->isOpen())
+        acc->open();
+    acc->insert();
+    acc->post();
+    dbgrSchets->setFocus();
+}
+
+void TfrmAddClient::deleteAccountClick()
+{
+    Dataset *acc = dm().DSetSchets;
+    if (acc->isEmpty()) {
+        messages().info(this, QStringLiteral("ТАБЛИЦА ПУСТА. НЕВОЗМОЖНО УДАЛИТЬ!"));
+        return;
+    }
+    if (messages().confirm(this, QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")))
+        acc->remove();
+}
+
+void TfrmAddClient::accountsTitleClick(const QString &field)
+{
+    Dataset *acc = dm().DSetSchets;
+    if (acc->inEditMode())
+        acc->post();
+    const QVariant kod = acc->value(QStringLiteral("KOD"));
+    acc->replaceSql(QStringLiteral("select * from RASSCHET where KODORG=:KOD order by ") + field);
+    if (kod.isValid())
+        acc->locate(QStringLiteral("KOD"), kod);
+}
+
+void TfrmAddClient::btnOkClick()
+{
+    if (dm().DSetSchets->inEditMode())
+        dm().DSetSchets->post();
+    if (dm().DSetClients->inEditMode())
+        dm().DSetClients->post();
+    accept();
+}
+
+void TfrmAddClient::btnCancelClick()
+{
+    dm().DSetSchets->cancel();
+    dm().DSetClients->cancel();
+    QDialog::reject();
+}
+
+void TfrmAddClient::reject()
+{
+    btnCancelClick();
+}

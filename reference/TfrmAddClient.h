@@ -1,0 +1,46 @@
+#pragma once
+// "ДОБАВЛЕНИЕ/ИЗМЕНЕНИЕ ДАННЫХ": the card of one counterparty with its bank accounts and picture.
+
+#include <QDialog>
+#include <QHash>
+
+#include <functional>
+
+class DbEdit;
+class DbGrid;
+class DbRadioGroup;
+class PictureBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+class TfrmAddClient : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAddClient(QWidget *parent = nullptr);
+
+    void rgrTipLicaChange();
+    void copyAddressClick();
+    void mailClick();
+    void webClick();
+    void defaultAccountClick();
+    void addAccountClick();
+    void deleteAccountClick();
+    void accountsTitleClick(const QString &field);
+    void btnOkClick();
+    void btnCancelClick();
+
+    DbRadioGroup *rgrTipLica = nullptr, *rgrTip = nullptr;
+    PictureBox *picture = nullptr;
+    QHash<QString, DbEdit *> edits;   // by column
+    QHash<QString, QLabel *> labels;  // by column, for the labels that follow the person type
+    DbGrid *dbgrSchets = nullptr;
+    QPushButton *btnDefault, *btnAddAccount, *btnDelAccount, *btnOk, *btnCancel;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void reject() override;
+
+private:
+    bool guarded(const std::function<void()> &action);
+};

@@ -1,0 +1,423 @@
+#include "reference/TfrmOrg.h"
+
+#include "data/DataModule.h"
+#include "platform/DbGrid.h"
+#include "platform/Messages.h"
+#include "platform/PictureBox.h"
+#include "platform/Pictures.h"
+#include "reference/TfrmAddClient.h"
+#include "report/Layout.h"
+#include "report/PreviewWindow.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+void chooseCounterparty(DataModule &dm, int orgMode, const std::function<void(const QString &)> &nameSink)
+{
+    Dataset &c = *dm.DSetClients;
+    auto v = [&](const char *f) { return c.value(QString::fromLatin1(f)); };
+    switch (orgMode) {
+    case 1: {
+        Dataset &d = *dm.DSetDocs;
+        if (!d.inEditMode())
+            d.edit();
+        for (const char *f : {"NAMEORG", "KBE", "BINIIN", "ADRES", "IIK", "BANK", "BIK", "DIRECTOR", "TEL", "NAOSN"})
+            d.setValue(QString::fromLatin1(f), v(f));
+        d.setValue(QStringLiteral("ADRES2"), v("ADRES"));
+        d.setValue(QStringLiteral("DIRECTOR2"), v("VLICE"));
+        d.setValue(QStringLiteral("KOMU"), v("NAMEORG"));
+        d.setValue(QStringLiteral("PASPVYD"), v("NAOSN"));
+        d.setValue(QStringLiteral("TIPUL"), v("TIPLICA"));
+        break;
+    }
+    case 3: {
+        Dataset &d = *dm.DSetDocs;
+        if (!d.inEditMode())
+            d.edit();
+        d.setValue(QStringLiteral("KOMU"), v("NAMEORG"));
+        d.setValue(QStringLiteral("PASPVYD"), v("NAOSN"));
+        d.setValue(QStringLiteral("TIPUL"), v("TIPLICA"));
+        break;
+    }
+    case 6: {
+        Dataset &j = *dm.DSetJurn;
+        if (!j.inEditMode())
+            j.edit();
+        j.setValue(QStringLiteral("POSTAV"), v("NAMEORG"));
+        break;
+    }
+    case 10: {
+        Dataset &r = *dm.DSetRasx;
+        if (!r.inEditMode())
+            r.edit();
+        r.setValue(QStringLiteral("NAMEORG"), v("NAMEORG"));
+        break;
+    }
+    case 11: {
+        Dataset &d = *dm.DSetDocs;
+        if (!d.inEditMode())
+            d.edit();
+        d.setValue(QStringLiteral("PODOVER"), c.integer(QStringLiteral("TIPLICA")) == 1 ? v("NAMEORG") : v("DIRECTOR"));
+        break;
+    }
+    case 2: case 4: case 5: case 7: case 8: case 9:
+        if (nameSink)
+            nameSink(c.str(QStringLiteral("NAMEORG")));
+        break;
+    default:
+        break;
+    }
+}
+
+TfrmOrg::TfrmOrg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmOrg"));
+    setWindowTitle(QStringLiteral("СПИСОК КЛИЕНТОВ, ПАРТНЕРОВ, ПОСТАВЩИКОВ, СОТРУДНИКОВ"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    DataModule &m = dm();
+
+    auto *root = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("ПОКАЗЫВАТЬ:"), this));
+    cbPerson = new QComboBox(this);
+    cbPerson->setObjectName(QStringLiteral("cbPerson"));
+    cbPerson->addItems({QStringLiteral("ВСЕХ"), QStringLiteral("ЮРИДИЧЕСКИЕ ЛИЦА"), QStringLiteral("ФИЗИЧЕСКИЕ ЛИЦА")});
+    top->addWidget(cbPerson);
+    top->addStretch();
+    auto make = [this](const char *name, const QString &caption, const QString &hint = {}) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnImport = make("btnImport", QStringLiteral("ИМПОРТ"));
+    btnMove = make("btnMove", QStringLiteral("ПЕРЕНОС"));
+    top->addWidget(btnImport);
+    top->addWidget(btnMove);
+    root->addLayout(top);
+
+    tabs = new QTabBar(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    for (const QString &t : {QStringLiteral("КЛИЕНТЫ"), QStringLiteral("ПАРТНЕРЫ"), QStringLiteral("ПОСТАВЩИКИ"), QStringLiteral("СОТРУДНИКИ")})
+        tabs->addTab(t);
+    tabs->setExpanding(false);
+    root->addWidget(tabs);
+
+    auto *middle = new QHBoxLayout;
+    dbgrOrg = new DbGrid(m.DSetClients,
+                         {{QStringLiteral("NAMEORG"), QStringLiteral("НАИМЕНОВАНИЕ КОМПАНИИ"), 230},
+                          {QStringLiteral("KBE"), QStringLiteral("КБЕ"), 40},
+                          {QStringLiteral("BINIIN"), QStringLiteral("БИН (ИИН)"), 100},
+                          {QStringLiteral("ADRES"), QStringLiteral("АДРЕС"), 200},
+                          {QStringLiteral("IIK"), QStringLiteral("ИИК № РАСЧЕТНОГО СЧЕТА"), 170},
+                          {QStringLiteral("BANK"), QStringLiteral("БАНК"), 160},
+                          {QStringLiteral("BIK"), QStringLiteral("БИК"), 80},
+                          {QStringLiteral("DIRECTOR"), QStringLiteral("ПРЕДСТАВИТЕЛЬ"), 150},
+                          {QStringLiteral("TEL"), QStringLiteral("КОНТАКТЫ"), 140}},
+                         this);
+    dbgrOrg->setObjectName(QStringLiteral("dbgrOrg"));
+    dbgrOrg->setEditable(true);
+    middle->addWidget(dbgrOrg, 1);
+    auto *side = new QVBoxLayout;
+    picture = new PictureBox(QString(), m.DSetClients, QStringLiteral("ROOT"), QSize(160, 160), PictureBox::Captions(), this);
+    for (QPushButton *b : {picture->btnLoad, picture->btnRemove, picture->btnOpen, picture->btnFolder})
+        b->hide(); // the list shows the picture; the card changes it
+    side->addWidget(picture);
+    btnAdd = make("btnAdd", QStringLiteral("ДОБАВИТЬ"));
+    btnDel = make("btnDel", QStringLiteral("УДАЛИТЬ"));
+    btnEdit = make("btnEdit", QStringLiteral("ИЗМЕНИТЬ"));
+    btnOsnov = make("btnOsnov", QStringLiteral("ОСНОВАНИЯ"));
+    btnPrint = make("btnPrint", QStringLiteral("ПЕЧАТЬ"));
+    for (QPushButton *b : {btnAdd, btnDel, btnEdit, btnOsnov, btnPrint})
+        side->addWidget(b);
+    side->addStretch();
+    middle->addLayout(side);
+    root->addLayout(middle, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("БЫСТРЫЙ ОТБОР:"), this));
+    edSearch = new QLineEdit(this);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    bottom->addWidget(edSearch, 1);
+    btnSearch = make("btnSearch", QStringLiteral("ОТБОР"), QStringLiteral("Произвести отбор"));
+    btnReset = make("btnReset", QStringLiteral("СБРОСИТЬ"));
+    btnCancel = make("btnCancel", QStringLiteral("ОТМЕНА"));
+    btnChoose = make("btnChoose", QStringLiteral("ЗАКРЫТЬ"));
+    bottom->addWidget(btnSearch);
+    bottom->addWidget(btnReset);
+    bottom->addSpacing(20);
+    bottom->addWidget(btnCancel);
+    bottom->addWidget(btnChoose);
+    root->addLayout(bottom);
+
+    openBases = [this] {
+        messages().info(this, QStringLiteral("РАЗДЕЛ «ОСНОВАНИЯ» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
+    };
+    openCard = [this] {
+        TfrmAddClient card(this);
+        return card.exec() == QDialog::Accepted;
+    };
+
+    connect(tabs, &QTabBar::currentChanged, this, [this] { guarded([this] { loadTab(); }); });
+    connect(cbPerson, &QComboBox::activated, this, [this] { guarded([this] { search(); }); });
+    connect(edSearch, &QLineEdit::textEdited, this, [this] { guarded([this] { search(); }); });
+    connect(edSearch, &QLineEdit::returnPressed, this, [this] {
+        if (dm().OrgMode != 0)
+            guarded([this] { btnChooseClick(); });
+        else
+            guarded([this] { search(); });
+    });
+    connect(btnSearch, &QPushButton::clicked, this, [this] { guarded([this] { search(); }); });
+    connect(btnReset, &QPushButton::clicked, this, [this] { guarded([this] { btnResetClick(); }); });
+    connect(dbgrOrg, &DbGrid::titleClicked, this, [this](const QString &f) { guarded([this, f] { titleClick(f); }); });
+    connect(dbgrOrg, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { btnChooseClick(true); }); });
+    connect(m.DSetClients, &Dataset::currentChanged, this, [this] { picture->reload(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { btnEditClick(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { btnDelClick(); }); });
+    connect(btnOsnov, &QPushButton::clicked, this, [this] { guarded([this] { btnOsnovClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded([this] { btnPrintClick(); }); });
+    connect(btnChoose, &QPushButton::clicked, this, [this] { guarded([this] { btnChooseClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { guarded([this] { btnCancelClick(); }); });
+    auto later = [this] {
+        messages().info(this, QStringLiteral("РАЗДЕЛ «ИМПОРТ ИЗ ДРУГОЙ БАЗЫ ДАННЫХ» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
+    };
+    connect(btnImport, &QPushButton::clicked, this, later);
+    connect(btnMove, &QPushButton::clicked, this, later);
+    resize(1220, 620);
+}
+
+bool TfrmOrg::guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const fb::Error &e) {
+        messages().error(this, e.message());
+    } catch (const std::exception &e) {
+        messages().error(this, QString::fromStdString(e.what()));
+    }
+    return false;
+}
+
+void TfrmOrg::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    DataModule &m = dm();
+    m.SortDirection.clear();
+    cbPerson->setCurrentIndex(0);
+    const bool choosing = m.OrgMode != 0;
+    btnChoose->setText(choosing ? QStringLiteral("ВЫБРАТЬ") : QStringLiteral("ЗАКРЫТЬ"));
+    btnChoose->setDefault(choosing);
+    btnChoose->setAutoDefault(choosing);
+    btnCancel->setVisible(choosing);
+    guarded([this] { loadTab(); });
+    edSearch->setFocus();
+}
+
+QString TfrmOrg::personFilter() const
+{
+    switch (cbPerson->currentIndex()) {
+    case 1: return QStringLiteral("AND TIPLICA=0 ");
+    case 2: return QStringLiteral("AND TIPLICA=1 ");
+    default: return {};
+    }
+}
+
+void TfrmOrg::loadTab()
+{
+    DataModule &m = dm();
+    Dataset *c = m.DSetClients;
+    m.ClientsTab = tabs->currentIndex();
+    if (c->inEditMode())
+        c->post();
+    const QVariant kod = c->isOpen() ? c->value(QStringLiteral("KOD")) : QVariant();
+    c->replaceSql(QStringLiteral("select * from CLIENTS where tip=") + QString::number(tabs->currentIndex()) + personFilter()
+                  + QStringLiteral(" order by nameORG"));
+    if (kod.isValid())
+        c->locate(QStringLiteral("KOD"), kod);
+    picture->reload();
+}
+
+void TfrmOrg::search()
+{
+    Dataset *c = dm().DSetClients;
+    if (c->inEditMode())
+        c->post();
+    const QString text = QLocale().toLower(edSearch->text());
+    QString sql = QStringLiteral("select * from CLIENTS where tip=") + QString::number(tabs->currentIndex());
+    if (!text.isEmpty()) {
+        // the text travels between single quotes with its own quotes doubled
+        QString quoted = text;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        sql += QStringLiteral(" AND (lower(NAMEORG) like \"%\" || '") + quoted + QStringLiteral("' || \"%\"")
+               + QStringLiteral(" OR BINIIN like \"%\" || '") + quoted + QStringLiteral("' || \"%\")");
+    }
+    sql += personFilter() + QStringLiteral(" order by NAMEORG");
+    c->replaceSql(sql);
+    picture->reload();
+}
+
+void TfrmOrg::btnResetClick()
+{
+    cbPerson->setCurrentIndex(0);
+    edSearch->clear();
+    loadTab();
+}
+
+void TfrmOrg::titleClick(const QString &field)
+{
+    DataModule &m = dm();
+    Dataset *c = m.DSetClients;
+    if (c->inEditMode())
+        c->post();
+    const QVariant kod = c->value(QStringLiteral("KOD"));
+    c->replaceSql(QStringLiteral("select * from CLIENTS where tip=") + QString::number(tabs->currentIndex())
+                  + QStringLiteral(" order by ") + field + m.SortDirection);
+    m.SortDirection = m.SortDirection == QLatin1String(" DESC") ? QString() : QStringLiteral(" DESC");
+    if (kod.isValid())
+        c->locate(QStringLiteral("KOD"), kod);
+}
+
+void TfrmOrg::openCardAndFollow()
+{
+    openCard();
+    // the card may have moved the counterparty to another tab: the list follows it
+    Dataset *c = dm().DSetClients;
+    const int tip = c->isOpen() && !c->isEmpty() ? c->integer(QStringLiteral("TIP")) : tabs->currentIndex();
+    if (tip >= 0 && tip < tabs->count() && tip != tabs->currentIndex()) {
+        const QSignalBlocker block(tabs);
+        tabs->setCurrentIndex(tip);
+    }
+    loadTab();
+}
+
+void TfrmOrg::btnAddClick()
+{
+    Dataset *c = dm().DSetClients;
+    if (c->inEditMode())
+        c->post();
+    dm().ClientsTab = tabs->currentIndex();
+    c->insert();
+    // employees are people, everyone else a firm
+    c->setValue(QStringLiteral("TIPLICA"), tabs->currentIndex() == 3 ? 1 : 0);
+    openCardAndFollow();
+}
+
+void TfrmOrg::btnEditClick()
+{
+    Dataset *c = dm().DSetClients;
+    if (c->inEditMode())
+        c->post();
+    c->edit();
+    openCardAndFollow();
+}
+
+void TfrmOrg::btnDelClick()
+{
+    DataModule &m = dm();
+    Dataset *c = m.DSetClients;
+    if (c->inEditMode())
+        c->post();
+    if (c->isEmpty()) {
+        messages().info(this, QStringLiteral("ТАБЛИЦА ПУСТА. НЕВОЗМОЖНО УДАЛИТЬ!"));
+        return;
+    }
+    if (!messages().confirm(this, QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")))
+        return;
+    // accounts, bases and the picture go with the counterparty
+    for (Dataset *d : {m.DSetSchets, m.DSetOsnovanie}) {
+        d->close();
+        d->open();
+        while (!d->isEmpty())
+            d->remove();
+    }
+    pictures::removeFile(m.workingDir(), c->str(QStringLiteral("ROOT")));
+    c->remove();
+    picture->reload();
+}
+
+void TfrmOrg::btnOsnovClick()
+{
+    Dataset *c = dm().DSetClients;
+    if (c->inEditMode())
+        c->post();
+    if (c->isEmpty()) {
+        messages().info(this, QStringLiteral("ТАБЛИЦА ПУСТА. НЕВОЗМОЖНО ОТКРЫТЬ!"));
+        return;
+    }
+    openBases();
+}
+
+void TfrmOrg::btnPrintClick()
+{
+    DataModule &m = dm();
+    Dataset *c = m.DSetClients;
+    if (c->inEditMode())
+        c->post();
+    const int row = c->recNo();
+    report::DatasetSource org(c);
+    report::ReportData data;
+    data.add(QStringLiteral("DSetOrg"), &org);
+    data.workingDir = m.workingDir();
+    report::PreparedReport r = report::prepare(report::loadTemplate(QStringLiteral("repOrg")), data);
+    c->setRecNo(row);
+    report::showPreview(std::move(r), this);
+    picture->reload();
+}
+
+void TfrmOrg::btnChooseClick(bool doubleClick)
+{
+    DataModule &m = dm();
+    Dataset *c = m.DSetClients;
+    if (c->inEditMode())
+        c->post();
+    if (m.OrgMode == 0) {
+        if (doubleClick) {
+            if (c->isEmpty())
+                btnAddClick();
+            else
+                btnEditClick();
+            return;
+        }
+        accept();
+        return;
+    }
+    chooseCounterparty(m, m.OrgMode, nameSink);
+    m_chosen = true;
+    accept();
+}
+
+void TfrmOrg::btnCancelClick()
+{
+    Dataset *c = dm().DSetClients;
+    if (c->inEditMode())
+        c->post();
+    QDialog::reject();
+}
+
+void TfrmOrg::reject()
+{
+    guarded([this] { btnCancelClick(); });
+}
+
+void TfrmOrg::keyPressEvent(QKeyEvent *e)
+{
+    // Enter in browse mode does not close the list
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && dm().OrgMode == 0)
+        return;
+    QDialog::keyPressEvent(e);
+}

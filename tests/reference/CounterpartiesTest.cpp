@@ -1,0 +1,254 @@
+// Counterparties: tabs, search, person filter, sorting, the card, deleting, choose modes.
+
+#include "platform/DbControls.h"
+#include "platform/DbGrid.h"
+#include "platform/Messages.h"
+#include "reference/TfrmAddClient.h"
+#include "reference/TfrmOrg.h"
+#include "report/PreviewWindow.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+class Counterparties : public ::testing::Test {
+protected:
+    TestDb db;
+    DataModule &m = db.dm();
+    ScopedMessages boxes;
+
+    void SetUp() override
+    {
+        client(0, 0, "ТОО «Альфа»", "111111111111");
+        client(0, 1, "Иванов Иван", "900101300111");
+        client(0, 0, "Бета тоо", "222222222222");
+        client(0, -1, "Без типа", "333");
+        client(0, 0, "Гамма", "451234тоо");
+        client(2, 0, "АО Поставщик", "555");
+        client(0, 0, "ТОО 'Кавычка'", "666");
+        m.commitAndRefresh();
+    }
+
+    int client(int tip, int tiplica, const char *name, const char *bin)
+    {
+        const int kod = db.scalar(QStringLiteral("select gen_id(CLIENTS_KOD_GEN, 1) from RDB$DATABASE")).toInt();
+        db.exec(QStringLiteral("insert into CLIENTS (KOD, TIP, TIPLICA, NAMEORG, BINIIN, ADRES, VLICE, DIRECTOR, NAOSN, KBE) values "
+                               "(%1, %2, %3, '%4', '%5', 'Адрес %4', 'в лице %4', 'Директор', 'Устава', '17')")
+                    .arg(kod)
+                    .arg(tip)
+                    .arg(tiplica < 0 ? QStringLiteral("NULL") : QString::number(tiplica))
+                    .arg(QString::fromUtf8(name).replace(QLatin1Char('\''), QStringLiteral("''")))
+                    .arg(QString::fromUtf8(bin)));
+        return kod;
+    }
+
+    QStringList names()
+    {
+        QStringList out;
+        Dataset *c = m.DSetClients;
+        for (c->first(); !c->eof(); c->next())
+            out << c->str(QStringLiteral("NAMEORG"));
+        return out;
+    }
+
+    std::unique_ptr<TfrmOrg> open(int mode)
+    {
+        m.OrgMode = mode;
+        auto w = std::make_unique<TfrmOrg>();
+        w->show();
+        return w;
+    }
+};
+
+} // namespace
+
+TEST_F(Counterparties, SearchFindsNamesInAnyCaseAndBins)
+{
+    auto w = open(0);
+    EXPECT_EQ(names().size(), 6);
+    typeText(w->edSearch, QStringLiteral("тоо"));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Бета тоо"), QStringLiteral("Гамма"), QStringLiteral("ТОО 'Кавычка'"),
+                                    QStringLiteral("ТОО «Альфа»")}));
+    w->edSearch->clear();
+    emit w->edSearch->textEdited(QString());
+    EXPECT_EQ(names().size(), 6);
+    // a quote in the search never breaks the statement
+    typeText(w->edSearch, QStringLiteral("'кав"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("ТОО 'Кавычка'")});
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+}
+
+TEST_F(Counterparties, PersonFilterFollowsTheTabDigit)
+{
+    auto w = open(0);
+    w->cbPerson->setCurrentIndex(2);
+    w->search();
+    EXPECT_TRUE(m.DSetClients->sql().contains(QStringLiteral("tip=0AND TIPLICA=1 "))) << m.DSetClients->sql().toStdString();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Иванов Иван")});
+    w->cbPerson->setCurrentIndex(1);
+    w->search();
+    EXPECT_FALSE(names().contains(QStringLiteral("Без типа")));
+    w->btnResetClick();
+    EXPECT_TRUE(names().contains(QStringLiteral("Без типа")));
+    EXPECT_EQ(w->cbPerson->currentIndex(), 0);
+}
+
+TEST_F(Counterparties, TitleClickAfterASearchSortsTheWholeTab)
+{
+    auto w = open(0);
+    typeText(w->edSearch, QStringLiteral("тоо"));
+    w->titleClick(QStringLiteral("BINIIN"));
+    EXPECT_EQ(names().size(), 6);
+    EXPECT_EQ(names().first(), QStringLiteral("ТОО «Альфа»"));
+    w->titleClick(QStringLiteral("NAMEORG"));
+    EXPECT_EQ(names().first(), QStringLiteral("ТОО «Альфа»")) << "the second click sorts descending";
+    EXPECT_EQ(names().last(), QStringLiteral("Без типа"));
+    w->titleClick(QStringLiteral("BINIIN"));
+    EXPECT_EQ(names().first(), QStringLiteral("ТОО «Альфа»"));
+    EXPECT_EQ(names().last(), QStringLiteral("Иванов Иван")) << "and the third ascending again";
+}
+
+TEST_F(Counterparties, AddingAnEmployeeOpensThePersonCard)
+{
+    auto w = open(0);
+    w->tabs->setCurrentIndex(3);
+    bool checked = false;
+    w->openCard = [&] {
+        TfrmAddClient card(w.get());
+        card.show();
+        EXPECT_EQ(card.rgrTipLica->itemIndex(), 1);
+        for (const auto &[col, text] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"NAMEORG", "ФИО:"}, {"BINIIN", "ИИН:"}, {"ADRES", "АДРЕС РЕГИСТРАЦИИ:"}, {"ADRES2", "АДРЕС ПРОЖИВАНИЯ:"},
+                 {"DIRECTOR", "ДОЛЖНОСТЬ:"}, {"VLICE", "ДАТА РОЖДЕНИЯ:"}, {"NAOSN", "ПАСПОРТ:"}})
+            EXPECT_EQ(card.labels.value(QString::fromLatin1(col))->text(), QString::fromUtf8(text)) << col;
+        typeText(card.edits.value(QStringLiteral("NAMEORG")), QStringLiteral("Сотрудник Новый"));
+        card.btnOkClick();
+        checked = true;
+        return true;
+    };
+    w->btnAddClick();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(db.scalar(QStringLiteral("select TIP from CLIENTS where NAMEORG='Сотрудник Новый'")).toInt(), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("select TIPLICA from CLIENTS where NAMEORG='Сотрудник Новый'")).toInt(), 1);
+    // switching the card to a firm changes the labels back
+    TfrmAddClient card(w.get());
+    card.show();
+    card.rgrTipLica->button(0)->click();
+    EXPECT_EQ(card.labels.value(QStringLiteral("NAMEORG"))->text(), QStringLiteral("НАИМЕНОВАНИЕ:"));
+    EXPECT_EQ(card.labels.value(QStringLiteral("BINIIN"))->text(), QStringLiteral("БИН:"));
+    card.btnCancelClick();
+}
+
+TEST_F(Counterparties, ChangingTheTypeMovesTheCounterpartyToItsTab)
+{
+    auto w = open(0);
+    m.DSetClients->locate(QStringLiteral("NAMEORG"), QStringLiteral("Гамма"));
+    w->openCard = [&] {
+        TfrmAddClient card(w.get());
+        card.show();
+        card.rgrTip->button(2)->click();
+        card.btnOkClick();
+        return true;
+    };
+    w->btnEditClick();
+    EXPECT_EQ(w->tabs->currentIndex(), 2);
+    EXPECT_EQ(m.DSetClients->str(QStringLiteral("NAMEORG")), QStringLiteral("Гамма"));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("АО Поставщик"), QStringLiteral("Гамма")}));
+}
+
+TEST_F(Counterparties, DeletingTakesAccountsBasesAndPicture)
+{
+    const int kod = client(0, 0, "Удаляемая", "777");
+    db.exec(QStringLiteral("insert into RASSCHET (KOD, KODORG, IIK) values (gen_id(RASSCHET_KOD_GEN, 1), %1, 'KZ1')").arg(kod));
+    db.exec(QStringLiteral("insert into RASSCHET (KOD, KODORG, IIK) values (gen_id(RASSCHET_KOD_GEN, 1), 0, 'СВОЙ')"));
+    db.exec(QStringLiteral("insert into OSNOVANIE (KOD, KODORG, OSNOVANIE) values (gen_id(OSNOVANIE_KOD_GEN, 1), %1, 'Договор')").arg(kod));
+    QDir(db.dir()).mkpath(QStringLiteral("img"));
+    QFile pic(QDir(db.dir()).filePath(QStringLiteral("img/%1logo.png").arg(kod)));
+    ASSERT_TRUE(pic.open(QIODevice::WriteOnly));
+    pic.write("x");
+    pic.close();
+    db.exec(QStringLiteral("update CLIENTS set ROOT='.\\\\img\\%1logo.png' where KOD=%1").arg(kod));
+    m.commitAndRefresh();
+    auto w = open(0);
+    m.DSetClients->locate(QStringLiteral("KOD"), kod);
+    boxes.script.answers = {true};
+    w->btnDelClick();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CLIENTS where KOD=%1").arg(kod)).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from RASSCHET where KODORG=%1").arg(kod)).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from OSNOVANIE where KODORG=%1").arg(kod)).toInt(), 0);
+    EXPECT_FALSE(pic.exists());
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from RASSCHET where KODORG=0")).toInt(), 1) << "the firm's own account stays";
+}
+
+TEST_F(Counterparties, BuyerModeFillsTheDocument)
+{
+    db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV) values (gen_id(DOCS_KOD_GEN, 1), 0)"));
+    m.DSetDocs->setSql(QStringLiteral("Select * from DOCS"));
+    m.commitAndRefresh();
+    auto w = open(1);
+    EXPECT_EQ(w->btnChoose->text(), QStringLiteral("ВЫБРАТЬ"));
+    EXPECT_FALSE(w->btnCancel->isHidden());
+    m.DSetClients->locate(QStringLiteral("NAMEORG"), QStringLiteral("ТОО «Альфа»"));
+    w->btnChooseClick();
+    Dataset *d = m.DSetDocs;
+    EXPECT_EQ(d->state(), Dataset::State::Edit);
+    EXPECT_EQ(d->str(QStringLiteral("NAMEORG")), QStringLiteral("ТОО «Альфа»"));
+    EXPECT_EQ(d->str(QStringLiteral("ADRES2")), QStringLiteral("Адрес ТОО «Альфа»"));
+    EXPECT_EQ(d->str(QStringLiteral("DIRECTOR2")), QStringLiteral("в лице ТОО «Альфа»"));
+    EXPECT_EQ(d->str(QStringLiteral("KOMU")), QStringLiteral("ТОО «Альфа»"));
+    EXPECT_EQ(d->str(QStringLiteral("PASPVYD")), QStringLiteral("Устава"));
+    EXPECT_EQ(d->integer(QStringLiteral("TIPUL")), 0);
+    EXPECT_EQ(d->str(QStringLiteral("BINIIN")), QStringLiteral("111111111111"));
+
+    // the waybill receiver: a person's name, a firm's representative
+    m.DSetClients->locate(QStringLiteral("NAMEORG"), QStringLiteral("Иванов Иван"));
+    chooseCounterparty(m, 11, {});
+    EXPECT_EQ(d->str(QStringLiteral("PODOVER")), QStringLiteral("Иванов Иван"));
+    m.DSetClients->locate(QStringLiteral("NAMEORG"), QStringLiteral("Гамма"));
+    chooseCounterparty(m, 11, {});
+    EXPECT_EQ(d->str(QStringLiteral("PODOVER")), QStringLiteral("Директор"));
+}
+
+TEST_F(Counterparties, EnterInTheSearchChoosesAndBrowseModeOnlyCloses)
+{
+    QString chosen;
+    auto w = open(2);
+    w->nameSink = [&](const QString &n) { chosen = n; };
+    typeText(w->edSearch, QStringLiteral("гам"));
+    QTest::keyClick(w->edSearch, Qt::Key_Return);
+    EXPECT_EQ(chosen, QStringLiteral("Гамма"));
+    EXPECT_TRUE(w->chosen());
+
+    auto browse = open(0);
+    EXPECT_EQ(browse->btnChoose->text(), QStringLiteral("ЗАКРЫТЬ"));
+    EXPECT_TRUE(browse->btnCancel->isHidden());
+    browse->btnChooseClick();
+    EXPECT_FALSE(browse->chosen());
+}
+
+TEST_F(Counterparties, PrintedListHasEveryRowOfTheTab)
+{
+    auto w = open(0);
+    report::PreparedReport printed;
+    report::setPreviewHook([&](const report::PreparedReport &r) { printed = r; });
+    w->btnPrintClick();
+    report::setPreviewHook({});
+    ASSERT_EQ(printed.pages.size(), 1u);
+    const QString text = printed.pageText(0);
+    EXPECT_TRUE(text.contains(QStringLiteral("Список контрагентов")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Количество строк: 6")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ТОО 'Кавычка'")));
+    EXPECT_DOUBLE_EQ(printed.pages[0].width, 297.0);
+}
