@@ -5,6 +5,7 @@
 #include "documents/ColumnChooser.h"
 #include "documents/TfrmSchet.h"
 #include "reference/TfrmConst.h"
+#include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
@@ -406,7 +407,14 @@ void TfrmMain::buildUi()
         });
         guarded([] { dm().commitAndRefresh(); });
     });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("СПРАВОЧНИК КНП")); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            dm().KnpMode = 0;
+            TfrmKNP w(this);
+            w.exec();
+        });
+        guarded([] { dm().commitAndRefresh(); });
+    });
     connect(btnAktSverki, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("АКТ СВЕРКИ")); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ДОХОДЫ/РАСХОДЫ")); });
     connect(btnUse, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("КОПИРОВАНИЕ ЗАПИСИ")); });

@@ -3,7 +3,9 @@
 #include "data/Computations.h"
 #include "data/DataModule.h"
 #include "documents/Numbering.h"
+#include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
+#include "reference/TfrmOsnovanie.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
@@ -67,12 +69,18 @@ TfrmSchet::TfrmSchet(QWidget *parent) : QDialog(parent)
         return chosen;
     };
     openKnp = [this] {
-        notReady(QStringLiteral("СПРАВОЧНИК КНП"));
-        return false;
+        dm().KnpMode = 1;
+        TfrmKNP w(this);
+        const bool chosen = w.exec() == QDialog::Accepted && w.chosen();
+        dm().KnpMode = 0;
+        return chosen;
     };
     openBases = [this] {
-        notReady(QStringLiteral("ОСНОВАНИЯ"));
-        return false;
+        dm().OsnovanieMode = 1;
+        TfrmOsnovanie w(this);
+        const bool chosen = w.exec() == QDialog::Accepted && w.chosen();
+        dm().OsnovanieMode = 0;
+        return chosen;
     };
     buildUi();
 

@@ -2,14 +2,14 @@
 // A table model over a shared dataset: rows fetched as the view needs them, the
 // current record shared with the code, cells edited in place through the dataset.
 
+#include "data/Dataset.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
 
 #include <functional>
 #include <vector>
-
-class Dataset;
 
 struct GridColumn {
     QString field;

@@ -6,6 +6,7 @@
 #include "platform/PictureBox.h"
 #include "platform/Pictures.h"
 #include "reference/TfrmAddClient.h"
+#include "reference/TfrmOsnovanie.h"
 #include "report/Layout.h"
 #include "report/PreviewWindow.h"
 
@@ -77,15 +78,10 @@ void chooseCounterparty(DataModule &dm, int orgMode, const std::function<void(co
     }
 }
 
-TfrmOrg::TfrmOrg(QWidget *parent) : QDialog(parent)
+TfrmOrg::TfrmOrg(QWidget *parent)
+    : ListWindow("TfrmOrg", QStringLiteral("СПИСОК КЛИЕНТОВ, ПАРТНЕРОВ, ПОСТАВЩИКОВ, СОТРУДНИКОВ"), parent)
 {
-    setObjectName(QStringLiteral("TfrmOrg"));
-    setWindowTitle(QStringLiteral("СПИСОК КЛИЕНТОВ, ПАРТНЕРОВ, ПОСТАВЩИКОВ, СОТРУДНИКОВ"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     DataModule &m = dm();
-
-    auto *root = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("ПОКАЗЫВАТЬ:"), this));
     cbPerson = new QComboBox(this);
@@ -93,27 +89,19 @@ TfrmOrg::TfrmOrg(QWidget *parent) : QDialog(parent)
     cbPerson->addItems({QStringLiteral("ВСЕХ"), QStringLiteral("ЮРИДИЧЕСКИЕ ЛИЦА"), QStringLiteral("ФИЗИЧЕСКИЕ ЛИЦА")});
     top->addWidget(cbPerson);
     top->addStretch();
-    auto make = [this](const char *name, const QString &caption, const QString &hint = {}) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnImport = make("btnImport", QStringLiteral("ИМПОРТ"));
-    btnMove = make("btnMove", QStringLiteral("ПЕРЕНОС"));
+    btnImport = makeButton("btnImport", QStringLiteral("ИМПОРТ"));
+    btnMove = makeButton("btnMove", QStringLiteral("ПЕРЕНОС"));
     top->addWidget(btnImport);
     top->addWidget(btnMove);
-    root->addLayout(top);
+    rootLayout()->addLayout(top);
 
     tabs = new QTabBar(this);
     tabs->setObjectName(QStringLiteral("tabs"));
     for (const QString &t : {QStringLiteral("КЛИЕНТЫ"), QStringLiteral("ПАРТНЕРЫ"), QStringLiteral("ПОСТАВЩИКИ"), QStringLiteral("СОТРУДНИКИ")})
         tabs->addTab(t);
     tabs->setExpanding(false);
-    root->addWidget(tabs);
+    rootLayout()->addWidget(tabs);
 
-    auto *middle = new QHBoxLayout;
     dbgrOrg = new DbGrid(m.DSetClients,
                          {{QStringLiteral("NAMEORG"), QStringLiteral("НАИМЕНОВАНИЕ КОМПАНИИ"), 230},
                           {QStringLiteral("KBE"), QStringLiteral("КБЕ"), 40},
@@ -127,41 +115,22 @@ TfrmOrg::TfrmOrg(QWidget *parent) : QDialog(parent)
                          this);
     dbgrOrg->setObjectName(QStringLiteral("dbgrOrg"));
     dbgrOrg->setEditable(true);
-    middle->addWidget(dbgrOrg, 1);
-    auto *side = new QVBoxLayout;
     picture = new PictureBox(QString(), m.DSetClients, QStringLiteral("ROOT"), QSize(160, 160), PictureBox::Captions(), this);
     for (QPushButton *b : {picture->btnLoad, picture->btnRemove, picture->btnOpen, picture->btnFolder})
         b->hide(); // the list shows the picture; the card changes it
-    side->addWidget(picture);
-    btnAdd = make("btnAdd", QStringLiteral("ДОБАВИТЬ"));
-    btnDel = make("btnDel", QStringLiteral("УДАЛИТЬ"));
-    btnEdit = make("btnEdit", QStringLiteral("ИЗМЕНИТЬ"));
-    btnOsnov = make("btnOsnov", QStringLiteral("ОСНОВАНИЯ"));
-    btnPrint = make("btnPrint", QStringLiteral("ПЕЧАТЬ"));
-    for (QPushButton *b : {btnAdd, btnDel, btnEdit, btnOsnov, btnPrint})
-        side->addWidget(b);
-    side->addStretch();
-    middle->addLayout(side);
-    root->addLayout(middle, 1);
-
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("БЫСТРЫЙ ОТБОР:"), this));
-    edSearch = new QLineEdit(this);
-    edSearch->setObjectName(QStringLiteral("edSearch"));
-    bottom->addWidget(edSearch, 1);
-    btnSearch = make("btnSearch", QStringLiteral("ОТБОР"), QStringLiteral("Произвести отбор"));
-    btnReset = make("btnReset", QStringLiteral("СБРОСИТЬ"));
-    btnCancel = make("btnCancel", QStringLiteral("ОТМЕНА"));
-    btnChoose = make("btnChoose", QStringLiteral("ЗАКРЫТЬ"));
-    bottom->addWidget(btnSearch);
-    bottom->addWidget(btnReset);
-    bottom->addSpacing(20);
-    bottom->addWidget(btnCancel);
-    bottom->addWidget(btnChoose);
-    root->addLayout(bottom);
+    btnAdd = makeButton("btnAdd", QStringLiteral("ДОБАВИТЬ"));
+    btnDel = makeButton("btnDel", QStringLiteral("УДАЛИТЬ"));
+    btnEdit = makeButton("btnEdit", QStringLiteral("ИЗМЕНИТЬ"));
+    btnOsnov = makeButton("btnOsnov", QStringLiteral("ОСНОВАНИЯ"));
+    btnPrint = makeButton("btnPrint", QStringLiteral("ПЕЧАТЬ"));
+    setGrid(dbgrOrg, QString(), {btnAdd, btnDel, btnEdit, btnOsnov, btnPrint}, picture);
 
     openBases = [this] {
-        messages().info(this, QStringLiteral("РАЗДЕЛ «ОСНОВАНИЯ» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
+        const int mode = dm().OsnovanieMode;
+        dm().OsnovanieMode = 0;
+        TfrmOsnovanie w(this);
+        w.exec();
+        dm().OsnovanieMode = mode;
     };
     openCard = [this] {
         TfrmAddClient card(this);
@@ -170,44 +139,19 @@ TfrmOrg::TfrmOrg(QWidget *parent) : QDialog(parent)
 
     connect(tabs, &QTabBar::currentChanged, this, [this] { guarded([this] { loadTab(); }); });
     connect(cbPerson, &QComboBox::activated, this, [this] { guarded([this] { search(); }); });
-    connect(edSearch, &QLineEdit::textEdited, this, [this] { guarded([this] { search(); }); });
-    connect(edSearch, &QLineEdit::returnPressed, this, [this] {
-        if (dm().OrgMode != 0)
-            guarded([this] { btnChooseClick(); });
-        else
-            guarded([this] { search(); });
-    });
-    connect(btnSearch, &QPushButton::clicked, this, [this] { guarded([this] { search(); }); });
-    connect(btnReset, &QPushButton::clicked, this, [this] { guarded([this] { btnResetClick(); }); });
     connect(dbgrOrg, &DbGrid::titleClicked, this, [this](const QString &f) { guarded([this, f] { titleClick(f); }); });
-    connect(dbgrOrg, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { btnChooseClick(true); }); });
     connect(m.DSetClients, &Dataset::currentChanged, this, [this] { picture->reload(); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
     connect(btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { btnEditClick(); }); });
     connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { btnDelClick(); }); });
     connect(btnOsnov, &QPushButton::clicked, this, [this] { guarded([this] { btnOsnovClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { guarded([this] { btnPrintClick(); }); });
-    connect(btnChoose, &QPushButton::clicked, this, [this] { guarded([this] { btnChooseClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { guarded([this] { btnCancelClick(); }); });
     auto later = [this] {
         messages().info(this, QStringLiteral("РАЗДЕЛ «ИМПОРТ ИЗ ДРУГОЙ БАЗЫ ДАННЫХ» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
     };
     connect(btnImport, &QPushButton::clicked, this, later);
     connect(btnMove, &QPushButton::clicked, this, later);
     resize(1220, 620);
-}
-
-bool TfrmOrg::guarded(const std::function<void()> &action)
-{
-    try {
-        action();
-        return true;
-    } catch (const fb::Error &e) {
-        messages().error(this, e.message());
-    } catch (const std::exception &e) {
-        messages().error(this, QString::fromStdString(e.what()));
-    }
-    return false;
 }
 
 void TfrmOrg::showEvent(QShowEvent *e)
@@ -219,13 +163,8 @@ void TfrmOrg::showEvent(QShowEvent *e)
     DataModule &m = dm();
     m.SortDirection.clear();
     cbPerson->setCurrentIndex(0);
-    const bool choosing = m.OrgMode != 0;
-    btnChoose->setText(choosing ? QStringLiteral("ВЫБРАТЬ") : QStringLiteral("ЗАКРЫТЬ"));
-    btnChoose->setDefault(choosing);
-    btnChoose->setAutoDefault(choosing);
-    btnCancel->setVisible(choosing);
     guarded([this] { loadTab(); });
-    edSearch->setFocus();
+    setChooseMode(m.OrgMode != 0);
 }
 
 QString TfrmOrg::personFilter() const
@@ -397,27 +336,17 @@ void TfrmOrg::btnChooseClick(bool doubleClick)
         return;
     }
     chooseCounterparty(m, m.OrgMode, nameSink);
-    m_chosen = true;
-    accept();
+    finishChoice();
 }
 
-void TfrmOrg::btnCancelClick()
+void TfrmOrg::postPending()
 {
     Dataset *c = dm().DSetClients;
     if (c->inEditMode())
         c->post();
-    QDialog::reject();
 }
 
-void TfrmOrg::reject()
+void TfrmOrg::btnCancelClick()
 {
-    guarded([this] { btnCancelClick(); });
-}
-
-void TfrmOrg::keyPressEvent(QKeyEvent *e)
-{
-    // Enter in browse mode does not close the list
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && dm().OrgMode == 0)
-        return;
-    QDialog::keyPressEvent(e);
+    reject();
 }

@@ -2,7 +2,7 @@
 // "СПИСОК КЛИЕНТОВ, ПАРТНЕРОВ, ПОСТАВЩИКОВ, СОТРУДНИКОВ": the counterparties on four tabs,
 // searched, sorted, printed, edited in their card, and chosen for a caller by OrgMode.
 
-#include <QDialog>
+#include "reference/ListWindow.h"
 
 #include <functional>
 
@@ -18,7 +18,7 @@ class QTabBar;
 // 10, 11 write into records; 2, 4, 5, 7, 8 and 9 give the name to nameSink).
 void chooseCounterparty(DataModule &dm, int orgMode, const std::function<void(const QString &)> &nameSink);
 
-class TfrmOrg : public QDialog {
+class TfrmOrg : public ListWindow {
     Q_OBJECT
 public:
     explicit TfrmOrg(QWidget *parent = nullptr);
@@ -38,15 +38,12 @@ public:
     void btnChooseClick(bool doubleClick = false);
     void btnCancelClick();
     QString personFilter() const;
-    bool chosen() const { return m_chosen; }
 
     QTabBar *tabs = nullptr;
     QComboBox *cbPerson = nullptr;
-    QLineEdit *edSearch = nullptr;
     DbGrid *dbgrOrg = nullptr;
     PictureBox *picture = nullptr;
-    QPushButton *btnAdd, *btnDel, *btnEdit, *btnOsnov, *btnPrint, *btnImport, *btnMove, *btnSearch, *btnReset, *btnCancel,
-        *btnChoose;
+    QPushButton *btnAdd, *btnDel, *btnEdit, *btnOsnov, *btnPrint, *btnImport, *btnMove;
 
     // The bases window, until it is built, and the card, replaceable in tests.
     std::function<void()> openBases;
@@ -54,12 +51,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void reject() override;
-    void keyPressEvent(QKeyEvent *e) override;
+    void runSearch() override { search(); }
+    void resetSearch() override { btnResetClick(); }
+    void choose(bool doubleClick) override { btnChooseClick(doubleClick); }
+    void postPending() override;
 
 private:
-    bool guarded(const std::function<void()> &action);
     void openCardAndFollow();
-    bool m_chosen = false;
     bool m_shownOnce = false;
 };
