@@ -3,6 +3,7 @@
 #include "app/TfrmAbout.h"
 #include "data/Computations.h"
 #include "documents/ColumnChooser.h"
+#include "documents/Register.h"
 #include "documents/TfrmSchet.h"
 #include "reference/TfrmConst.h"
 #include "reference/TfrmKNP.h"
@@ -28,14 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-const QStringList TfrmMain::RegisterFields = {
-    QStringLiteral("NUMSCH"),   QStringLiteral("NUMSCHF"),  QStringLiteral("NUMACT"),   QStringLiteral("NUMNAKL"),
-    QStringLiteral("NUMPRIX"),  QStringLiteral("NUMDOV"),   QStringLiteral("NUMPLAT"),  QStringLiteral("NUMDOG"),
-    QStringLiteral("NAMEORG"),  QStringLiteral("BINIIN"),   QStringLiteral("DIRECTOR"), QStringLiteral("TEL"),
-    QStringLiteral("DATASCH"),  QStringLiteral("DATASCHF"), QStringLiteral("DATAACT"),  QStringLiteral("DATANAKL"),
-    QStringLiteral("DATAPRIX"), QStringLiteral("DATADOV"),  QStringLiteral("DATAPLAT"), QStringLiteral("DATADOG"),
-    QStringLiteral("STREALIZSUM")};
-
 const QStringList TfrmMain::ChooserItems = {
     QStringLiteral("№ СЧЕТА"), QStringLiteral("№ СЧЕТ-ФАКТУРЫ"), QStringLiteral("№ АКТА ВЫПОЛНЕННЫХ РАБОТ"),
     QStringLiteral("№ РАСХОДНОЙ НАКЛАДНОЙ"), QStringLiteral("№ ПРИХОДНОГО КАССОВОГО ОРДЕРА"), QStringLiteral("№ ДОВЕРЕННОСТИ"),
@@ -47,17 +40,8 @@ const QStringList TfrmMain::ChooserItems = {
 
 namespace {
 
-const QStringList Titles = {
-    QStringLiteral("№СЧЕТА"),    QStringLiteral("№ СЧ-Ф"),    QStringLiteral("№ АКТА"),     QStringLiteral("№ НАКЛ"),
-    QStringLiteral("№ ПРИХ"),    QStringLiteral("№ ДОВ"),     QStringLiteral("№ ПЛАТ"),     QStringLiteral("№ ДОГ"),
-    QStringLiteral("НАИМЕНОВАНИЕ КОМПАНИИ"), QStringLiteral("ИИН(БИН)"), QStringLiteral("ПРЕДСТАВИТЕЛЬ"), QStringLiteral("КОНТАКТЫ"),
-    QStringLiteral("ДАТА СЧЕТА"), QStringLiteral("ДАТА СЧ-Ф"), QStringLiteral("ДАТА АКТА"),  QStringLiteral("ДАТА НАКЛ"),
-    QStringLiteral("ДАТА ПРИХ"), QStringLiteral("ДАТА ДОВ"),  QStringLiteral("ДАТА ПЛАТ"),  QStringLiteral("ДАТА ДОГ"),
-    QStringLiteral("СУММА")};
-
 constexpr int ResetItem = 21;
 
-const QString ResetStatement = QStringLiteral("Select * from DOCS where KODARCHIV=0 order by DATASCH");
 const QString TaxCabinet = QStringLiteral("https://cabinet.salyk.kz");
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &hint = {})
@@ -89,11 +73,6 @@ QDateEdit *datePicker(QWidget *parent, const char *name)
     d->setMinimumDate(QDate(1899, 12, 30));
     d->setDate(Clock::today());
     return d;
-}
-
-QString quoted(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
 } // namespace
@@ -228,15 +207,7 @@ void TfrmMain::buildUi()
     chooserRow->addWidget(spacer);
     rl->addLayout(chooserRow);
 
-    std::vector<GridColumn> regColumns;
-    for (int i = 0; i < RegisterFields.size(); ++i) {
-        GridColumn c{RegisterFields[i], Titles[i], defaultWidth(i)};
-        c.visible = false;
-        if (RegisterFields[i] == QLatin1String("STREALIZSUM"))
-            c.decimals = 2;
-        regColumns.push_back(c);
-    }
-    dbgrSchets = new DbGrid(dm().DSetDocs, regColumns, regGroup);
+    dbgrSchets = new DbGrid(dm().DSetDocs, registerview::columns([this](int i) { return defaultWidth(i); }), regGroup);
     dbgrSchets->setObjectName(QStringLiteral("dbgrSchets"));
     dbgrSchets->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     dbgrSchets->datasetModel()->setBackground([this](int row, int column) {
@@ -426,7 +397,7 @@ int TfrmMain::defaultWidth(int index) const
         if (i == index)
             return w;
     // a column without a saved width takes one that fits its title
-    return std::max(60, fontMetrics().horizontalAdvance(Titles[index]) + 24);
+    return std::max(60, fontMetrics().horizontalAdvance(registerview::Titles[index]) + 24);
 }
 
 bool TfrmMain::guarded(const std::function<void()> &action)
@@ -466,26 +437,17 @@ void TfrmMain::setRegisterCaption(const QString &caption)
 
 QString TfrmMain::typeCondition() const
 {
-    switch (rgrTipDocs->itemIndex()) {
-    case 0: return QStringLiteral(" KODARCHIV=0 and");
-    case 1: return QStringLiteral(" KODARCHIV=1 and");
-    default: return QStringLiteral(" ");
-    }
+    return registerview::typeCondition(rgrTipDocs->itemIndex());
 }
 
 QString TfrmMain::orgCondition(bool trailingBlank) const
 {
-    if (edOrg->text().isEmpty())
-        return QStringLiteral(" ");
-    // the organisation text travels between single quotes with its own quotes doubled
-    return QStringLiteral(" nameorg like \"%\" || ") + quoted(edOrg->text()) + QStringLiteral(" || \"%\" and")
-           + (trailingBlank ? QStringLiteral(" ") : QString());
+    return registerview::orgCondition(edOrg->text(), trailingBlank);
 }
 
 QString TfrmMain::dateCondition() const
 {
-    const QString fmtDate = QStringLiteral("dd.MM.yyyy");
-    return QStringLiteral(" datasch between \"%1\" and \"%2\"").arg(date1->date().toString(fmtDate), date2->date().toString(fmtDate));
+    return registerview::dateCondition(date1->date(), date2->date());
 }
 
 void TfrmMain::btnClearClick()
@@ -498,7 +460,7 @@ void TfrmMain::btnClearClick()
     m_inReset = nested;
     Dataset *docs = dm().DSetDocs;
     docs->close();
-    docs->setSql(ResetStatement);
+    docs->setSql(registerview::ResetStatement);
     docs->open();
     // the dates of the first and the last dated deal; today when there are none
     const auto [first, last] = dm().registerDateSpan();
@@ -515,38 +477,21 @@ void TfrmMain::btnZaprosClick()
 {
     Dataset *docs = dm().DSetDocs;
     docs->close();
-    docs->setSql(QStringLiteral("select * from DOCS where ") + typeCondition() + orgCondition(true) + dateCondition()
-                 + QStringLiteral(" order by ") + QStringLiteral("NUMSCH"));
+    docs->setSql(registerview::queryStatement(rgrTipDocs->itemIndex(), edOrg->text(), date1->date(), date2->date()));
     docs->open();
     dm().commitAndRefresh();
 }
 
 void TfrmMain::rgrPeriodClick()
 {
-    const QDate today = Clock::today();
-    switch (rgrPeriod->itemIndex()) {
-    case 0:
-        date1->setDate(QDate(today.year(), today.month(), 1));
-        date2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+    const int item = rgrPeriod->itemIndex();
+    if (item >= 0 && item <= 2) {
+        const auto [from, to] = registerview::periodDates(item, Clock::today());
+        date1->setDate(from);
+        date2->setDate(to);
         btnZaprosClick();
-        break;
-    case 1: {
-        const int firstMonth = (today.month() - 1) / 3 * 3 + 1;
-        date1->setDate(QDate(today.year(), firstMonth, 1));
-        const QDate lastMonth(today.year(), firstMonth + 2, 1);
-        date2->setDate(QDate(today.year(), firstMonth + 2, lastMonth.daysInMonth()));
-        btnZaprosClick();
-        break;
-    }
-    case 2:
-        date1->setDate(QDate(today.year(), 1, 1));
-        date2->setDate(QDate(today.year(), 12, 31));
-        btnZaprosClick();
-        break;
-    default:
-        if (!m_inReset)
-            btnClearClick();
-        break;
+    } else if (!m_inReset) {
+        btnClearClick();
     }
 }
 

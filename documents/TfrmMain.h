@@ -57,7 +57,6 @@ public:
     QString orgCondition(bool trailingBlank) const;
     QString dateCondition() const;
 
-    static const QStringList RegisterFields;   // the 21 register columns in order
     static const QStringList ChooserItems;     // the 22 items of the column chooser
 
     // Controls, named as the window names them.

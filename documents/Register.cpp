@@ -1,0 +1,83 @@
+#include "documents/Register.h"
+
+namespace registerview {
+
+const QStringList Fields = {
+    QStringLiteral("NUMSCH"),   QStringLiteral("NUMSCHF"),  QStringLiteral("NUMACT"),   QStringLiteral("NUMNAKL"),
+    QStringLiteral("NUMPRIX"),  QStringLiteral("NUMDOV"),   QStringLiteral("NUMPLAT"),  QStringLiteral("NUMDOG"),
+    QStringLiteral("NAMEORG"),  QStringLiteral("BINIIN"),   QStringLiteral("DIRECTOR"), QStringLiteral("TEL"),
+    QStringLiteral("DATASCH"),  QStringLiteral("DATASCHF"), QStringLiteral("DATAACT"),  QStringLiteral("DATANAKL"),
+    QStringLiteral("DATAPRIX"), QStringLiteral("DATADOV"),  QStringLiteral("DATAPLAT"), QStringLiteral("DATADOG"),
+    QStringLiteral("STREALIZSUM")};
+
+const QStringList Titles = {
+    QStringLiteral("№СЧЕТА"),    QStringLiteral("№ СЧ-Ф"),    QStringLiteral("№ АКТА"),     QStringLiteral("№ НАКЛ"),
+    QStringLiteral("№ ПРИХ"),    QStringLiteral("№ ДОВ"),     QStringLiteral("№ ПЛАТ"),     QStringLiteral("№ ДОГ"),
+    QStringLiteral("НАИМЕНОВАНИЕ КОМПАНИИ"), QStringLiteral("ИИН(БИН)"), QStringLiteral("ПРЕДСТАВИТЕЛЬ"), QStringLiteral("КОНТАКТЫ"),
+    QStringLiteral("ДАТА СЧЕТА"), QStringLiteral("ДАТА СЧ-Ф"), QStringLiteral("ДАТА АКТА"),  QStringLiteral("ДАТА НАКЛ"),
+    QStringLiteral("ДАТА ПРИХ"), QStringLiteral("ДАТА ДОВ"),  QStringLiteral("ДАТА ПЛАТ"),  QStringLiteral("ДАТА ДОГ"),
+    QStringLiteral("СУММА")};
+
+const QString ResetStatement = QStringLiteral("Select * from DOCS where KODARCHIV=0 order by DATASCH");
+
+std::vector<GridColumn> columns(const std::function<int(int)> &defaultWidth)
+{
+    std::vector<GridColumn> out;
+    for (int i = 0; i < Fields.size(); ++i) {
+        GridColumn c{Fields[i], Titles[i], defaultWidth(i)};
+        c.visible = false;
+        if (Fields[i] == QLatin1String("STREALIZSUM"))
+            c.decimals = 2;
+        out.push_back(c);
+    }
+    return out;
+}
+
+QString typeCondition(int type)
+{
+    switch (type) {
+    case 0: return QStringLiteral(" KODARCHIV=0 and");
+    case 1: return QStringLiteral(" KODARCHIV=1 and");
+    default: return QStringLiteral(" ");
+    }
+}
+
+QString orgCondition(const QString &org, bool trailingBlank)
+{
+    if (org.isEmpty())
+        return QStringLiteral(" ");
+    // the organisation text travels between single quotes with its own quotes doubled
+    QString quoted = org;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral(" nameorg like \"%\" || '") + quoted + QStringLiteral("' || \"%\" and")
+           + (trailingBlank ? QStringLiteral(" ") : QString());
+}
+
+QString dateCondition(const QDate &from, const QDate &to)
+{
+    const QString f = QStringLiteral("dd.MM.yyyy");
+    return QStringLiteral(" datasch between \"%1\" and \"%2\"").arg(from.toString(f), to.toString(f));
+}
+
+QString queryStatement(int type, const QString &org, const QDate &from, const QDate &to)
+{
+    return QStringLiteral("select * from DOCS where ") + typeCondition(type) + orgCondition(org, true) + dateCondition(from, to)
+           + QStringLiteral(" order by ") + QStringLiteral("NUMSCH");
+}
+
+std::pair<QDate, QDate> periodDates(int item, const QDate &today)
+{
+    switch (item) {
+    case 0:
+        return {QDate(today.year(), today.month(), 1), QDate(today.year(), today.month(), today.daysInMonth())};
+    case 1: {
+        const int firstMonth = (today.month() - 1) / 3 * 3 + 1;
+        const QDate last(today.year(), firstMonth + 2, 1);
+        return {QDate(today.year(), firstMonth, 1), QDate(today.year(), firstMonth + 2, last.daysInMonth())};
+    }
+    default:
+        return {QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
+    }
+}
+
+} // namespace registerview

@@ -1,0 +1,33 @@
+#pragma once
+// What the register and the document picker share: the columns of the register grid and
+// the statements of its filter.
+
+#include "platform/DatasetModel.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace registerview {
+
+// The 21 register columns in their fixed order (the index is used by the column settings).
+extern const QStringList Fields;
+extern const QStringList Titles;
+std::vector<GridColumn> columns(const std::function<int(int)> &defaultWidth);
+
+extern const QString ResetStatement; // "Select * from DOCS where KODARCHIV=0 order by DATASCH"
+
+// Parts of the query: the document type (0 current, 1 archived, 2 all), the organisation
+// text (quotes doubled) and the invoice date period.
+QString typeCondition(int type);
+QString orgCondition(const QString &org, bool trailingBlank);
+QString dateCondition(const QDate &from, const QDate &to);
+QString queryStatement(int type, const QString &org, const QDate &from, const QDate &to);
+
+// The period of the period group (0 month, 1 quarter, 2 year) around a day.
+std::pair<QDate, QDate> periodDates(int item, const QDate &today);
+
+} // namespace registerview
