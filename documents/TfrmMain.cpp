@@ -8,6 +8,7 @@
 #include "reference/TfrmConst.h"
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
+#include "stock/TfrmNomenkl.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
@@ -369,7 +370,14 @@ void TfrmMain::buildUi()
         });
         guarded([] { dm().commitAndRefresh(); });
     });
-    connect(btnTovUsl, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("МИНИ-СКЛАД")); });
+    connect(btnTovUsl, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            dm().NomenklMode = 0;
+            TfrmNomenkl w(this);
+            w.exec();
+        });
+        guarded([this] { btnClearClick(); });
+    });
     connect(btnOrg, &QPushButton::clicked, this, [this] {
         guarded([this] {
             dm().OrgMode = 0;
@@ -758,6 +766,19 @@ PrintToggles TfrmMain::printToggles() const
     t.actPortrait = !btnActAlb->isHidden();
     t.waybillPortrait = !btnRasxAlb->isHidden();
     return t;
+}
+
+RegisterState TfrmMain::registerState() const
+{
+    RegisterState s;
+    s.period = rgrPeriod->itemIndex();
+    s.type = rgrTipDocs->itemIndex();
+    s.date1 = date1->date();
+    s.date2 = date2->date();
+    s.org = edOrg->text();
+    for (int i = 0; i < ResetItem; ++i)
+        s.shownColumns.push_back(CheckListBox1->isTicked(i));
+    return s;
 }
 
 void TfrmMain::btnSch1Click(DocKind kind)

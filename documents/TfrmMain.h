@@ -4,6 +4,7 @@
 
 #include "data/DataModule.h"
 #include "documents/PrintStep.h"
+#include "documents/TfrmSpisok.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -75,6 +76,8 @@ public:
     QMenu *popupMenu;
 
     PrintToggles printToggles() const;
+    // The filter and columns of the register, for the document picker.
+    RegisterState registerState() const;
 
     // Opens the document editor with SchetMode set; returns whether it closed with OK.
     // Replaced in tests of the register before the editor exists.

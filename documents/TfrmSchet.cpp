@@ -6,6 +6,7 @@
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
 #include "reference/TfrmOsnovanie.h"
+#include "stock/TfrmNomenkl.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
@@ -54,13 +55,13 @@ TfrmSchet::TfrmSchet(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("РАБОТА С ЗАПИСЬЮ"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    auto unavailable = [this](const QString &what) {
-        return [this, what](int) {
-            notReady(what);
-            return false;
-        };
+    openGoods = [this](int mode) {
+        dm().NomenklMode = mode;
+        TfrmNomenkl w(this);
+        const bool chosen = w.exec() == QDialog::Accepted && w.chosen();
+        dm().NomenklMode = 0;
+        return chosen;
     };
-    openGoods = unavailable(QStringLiteral("МИНИ-СКЛАД"));
     openCounterparties = [this](int orgMode) {
         dm().OrgMode = orgMode;
         TfrmOrg w(this);

@@ -1,10 +1,12 @@
 // The document editor: opening modes, tabs and views, OK, ОТМЕНА, the close step.
 
+#include "documents/TfrmKolvo.h"
 #include "documents/TfrmSchet.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
 #include "platform/Messages.h"
+#include "stock/TfrmNomenkl.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/Ui.h"
 
@@ -13,6 +15,7 @@
 #include <QDateEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTabBar>
 
 namespace {
 
@@ -207,4 +210,44 @@ TEST_F(Editor, NumberButtonsAndDeleteMessages)
     e->btnDelClick();
     EXPECT_TRUE(m.DSetDetail->isEmpty());
     e->btnOkClick();
+}
+
+TEST_F(Editor, AddingAServiceAndIssuingGoodsFromTheEditor)
+{
+    db.exec(QStringLiteral("insert into NOMENKLOTURA (KOD, TIP, NAME, EDIZM, CENA, OSTATOK) values (gen_id(NOMENKLOTURA_KOD_GEN, 1), 1, 'Монтаж', 'точка', 12000, NULL)"));
+    db.exec(QStringLiteral("insert into NOMENKLOTURA (KOD, TIP, NAME, EDIZM, CENA, OSTATOK) values (gen_id(NOMENKLOTURA_KOD_GEN, 1), 0, 'Кабель', 'м', 210, 300)"));
+    m.commitAndRefresh();
+    auto e = open(1);
+    // the goods window as the editor opens it, driven here instead of by a person
+    e->openGoods = [&](int mode) {
+        m.NomenklMode = mode;
+        TfrmNomenkl w(e.get());
+        w.openQuantity = [&] {
+            TfrmKolvo q(&w);
+            q.show();
+            q.edKolvo->selectAll();
+            typeText(q.edKolvo, QStringLiteral("150"));
+            q.btnOkClick();
+        };
+        w.show();
+        w.tabs->setCurrentIndex(mode == 1 && m.DSetDetail->isEmpty() ? 1 : 0);
+        w.btnChooseClick();
+        m.NomenklMode = 0;
+        return w.chosen();
+    };
+    e->btnAddClick();
+    Dataset *line = m.DSetDetail;
+    EXPECT_EQ(line->str(QStringLiteral("NAME")), QStringLiteral("Монтаж"));
+    EXPECT_DOUBLE_EQ(line->num(QStringLiteral("STNDS")), 12);
+    line->setValue(QStringLiteral("KOLVO"), 2); // typed into the grid
+    EXPECT_DOUBLE_EQ(line->num(QStringLiteral("STREALIZ")), 24000) << "the sums appear at once";
+    EXPECT_DOUBLE_EQ(line->num(QStringLiteral("SUMNDS")), 2571.43);
+    e->btnAddClick();
+    EXPECT_EQ(line->str(QStringLiteral("NAME")), QStringLiteral("Кабель"));
+    EXPECT_EQ(line->integer(QStringLiteral("NUM")), 2);
+    EXPECT_DOUBLE_EQ(line->num(QStringLiteral("STREALIZ")), 31500);
+    e->btnOkClick();
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select OSTATOK from NOMENKLOTURA where NAME='Кабель'")).toDouble(), 150);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select RASXOD from JURN")).toDouble(), 150);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS")).toDouble(), 55500);
 }

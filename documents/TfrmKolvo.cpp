@@ -1,0 +1,181 @@
+#include "documents/TfrmKolvo.h"
+
+#include "data/DataModule.h"
+#include "platform/DbControls.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmKolvo::TfrmKolvo(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmKolvo"));
+    setWindowTitle(QStringLiteral("КОЛИЧЕСТВО ТОВАРОВ/УСЛУГ"));
+    // no close box: the dialog ends through one of its buttons
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    DataModule &m = dm();
+    m_receipt = m.NomenklMode == 4 || m.NomenklMode == 5;
+    const QString first = m_receipt ? QStringLiteral("ПРИХОД НА СКЛАД") : QStringLiteral("ОТГРУЗКА СО СКЛАДА");
+    const QString second = m_receipt ? QStringLiteral("БЕЗ ОФОРМЛЕНИЯ") : QStringLiteral("ПРОСТО ДОКУМЕНТЫ");
+
+    auto *root = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QStringLiteral("ВВЕДИТЕ КОЛИЧЕСТВО"), this);
+    auto *gl = new QVBoxLayout(group);
+    label1 = new QLabel(group);
+    label2 = new QLabel(group);
+    for (QLabel *l : {label1, label2}) {
+        l->setWordWrap(true);
+        l->setFixedWidth(460);
+    }
+    label1->setText(m_receipt ? QStringLiteral("НАЖМИТЕ \"%1\" ЕСЛИ ТОВАР НЕ ТРЕБУЕТСЯ ОПРИХОДОВАТЬ НА СКЛАДЕ И УКАЖИТЕ КОЛИЧЕСТВО "
+                                               "ТОВАРА В ДОКУМЕНТЕ - ПРИХОД НЕ ОТОБРАЗИТСЯ В КАРТОЧКЕ УЧЕТА.")
+                                    .arg(second)
+                              : QStringLiteral("НАЖМИТЕ \"%1\" ЕСЛИ ТОВАР ЕЩЕ НЕ БЫЛ ОТГРУЖЕН И УКАЖИТЕ КОЛИЧЕСТВО ТОВАРА В "
+                                               "ДОКУМЕНТЕ И СПИСАНИЕ ПРОИЗВЕДЕТСЯ ПОЗДНЕЕ.")
+                                    .arg(second));
+    label2->setText(m_receipt ? QStringLiteral("НАЖМИТЕ \"%1\" И УКАЗАННОЕ КОЛИЧЕСТВО БУДЕТ ПРИБАВЛЕНО К УКАЗАННОМУ ОСТАТКУ НА СКЛАДЕ "
+                                               "И ОТОБРАЗИТСЯ В КАРТОЧКЕ СКЛАДСКОГО УЧЕТА")
+                                    .arg(first)
+                              : QStringLiteral("НАЖМИТЕ \"%1\" И УКАЗАННОЕ КОЛИЧЕСТВО БУДЕТ ВЫЧТЕНО ИЗ УКАЗАННОГО ОСТАТКА НА СКЛАДЕ "
+                                               "И ОТОБРАЗИТСЯ В КАРТОЧКЕ СКЛАДСКОГО УЧЕТА")
+                                    .arg(first));
+    gl->addWidget(label1);
+    gl->addWidget(label2);
+    edKolvo = new DbEdit(m_receipt ? m.DSetDetRasx : m.DSetDetail, QStringLiteral("KOLVO"), group);
+    edKolvo->setObjectName(QStringLiteral("edKolvo"));
+    gl->addWidget(edKolvo);
+    root->addWidget(group);
+
+    auto *buttons = new QHBoxLayout;
+    btnOk = new QPushButton(first, this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(second, this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnOk, &QPushButton::clicked, this, [this] { guarded([this] { btnOkClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { guarded([this] { btnCancelClick(); }); });
+    edKolvo->setFocus();
+    edKolvo->selectAll();
+}
+
+bool TfrmKolvo::guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const fb::Error &e) {
+        messages().error(this, e.message());
+    }
+    return false;
+}
+
+namespace {
+
+// "NAME (СЧ-Ф №12 от 05.12.2026)" and "NAME (№ ДОК.458 от 01.11.2026)": the party text of a card row.
+QString partyText(const QString &name, const QString &prefix, const QVariant &number, const QVariant &date)
+{
+    return name + prefix + fmt::display(number) + QStringLiteral(" от ") + fmt::date(date) + QLatin1Char(')');
+}
+
+} // namespace
+
+void TfrmKolvo::btnOkClick()
+{
+    DataModule &m = dm();
+    Dataset *item = m.DSetNomenkl;
+    Dataset *card = m.DSetJurn;
+    if (!card->isOpen())
+        card->open();
+    if (m_receipt) {
+        Dataset *line = m.DSetDetRasx;
+        if (line->inEditMode())
+            line->post();
+        Dataset *rasx = m.DSetRasx;
+        const double kolvo = line->num(QStringLiteral("KOLVO"));
+        item->edit();
+        item->setValue(QStringLiteral("OSTATOK"), item->num(QStringLiteral("OSTATOK")) + kolvo);
+        card->append();
+        const QString party = partyText(rasx->str(QStringLiteral("NAMEORG")), QStringLiteral(" (№ ДОК."),
+                                        rasx->value(QStringLiteral("NUMDOC")), rasx->value(QStringLiteral("DATA")));
+        card->setValue(QStringLiteral("TIP"), 1);
+        card->setValue(QStringLiteral("DATA"), rasx->value(QStringLiteral("DATA")));
+        card->setValue(QStringLiteral("POSTAV"), party);
+        card->setValue(QStringLiteral("POST_POKU"), party);
+        card->setValue(QStringLiteral("PRIXOD"), kolvo);
+        card->setValue(QStringLiteral("OSTATOK"), item->value(QStringLiteral("OSTATOK")));
+        card->setValue(QStringLiteral("CENA"), line->value(QStringLiteral("CENA")));
+        card->post();
+        item->post();
+        messages().info(this, QStringLiteral("ЗАПИСЬ О ПРИХОДЕ УСПЕШНО ДОБАВЛЕНА В КАРТОЧКУ СКЛАДСКОГО УЧЕТА. ОСТАТОК ТОВАРА: ")
+                                  + fmt::plainNumber(item->num(QStringLiteral("OSTATOK"))));
+        accept();
+        return;
+    }
+
+    Dataset *line = m.DSetDetail;
+    Dataset *docs = m.DSetDocs;
+    if (line->inEditMode())
+        line->post();
+    const double kolvo = line->num(QStringLiteral("KOLVO"));
+    line->edit();
+    line->setValue(QStringLiteral("SPISAN"), 1);
+    item->edit();
+    item->setValue(QStringLiteral("OSTATOK"), item->num(QStringLiteral("OSTATOK")) - kolvo);
+    card->append();
+    const QString party = partyText(docs->str(QStringLiteral("NAMEORG")), QStringLiteral(" (СЧ-Ф №"),
+                                    docs->value(QStringLiteral("NUMSCHF")), docs->value(QStringLiteral("DATASCHF")));
+    card->setValue(QStringLiteral("TIP"), 2);
+    card->setValue(QStringLiteral("DATA"), docs->value(QStringLiteral("DATASCHF")));
+    card->setValue(QStringLiteral("POKUP"), party);
+    card->setValue(QStringLiteral("POST_POKU"), party);
+    card->setValue(QStringLiteral("RASXOD"), kolvo);
+    card->setValue(QStringLiteral("OSTATOK"), item->value(QStringLiteral("OSTATOK")));
+    card->setValue(QStringLiteral("CENA"), line->value(QStringLiteral("CENASHT")));
+    if (item->num(QStringLiteral("OSTATOK")) < 0
+        && !messages().confirm(this, QStringLiteral("КОЛИЧЕСТВО ПРЕВЫШАЕТ ОСТАТОК, ЧТО ПРИВЕДЕТ К ОТРИЦАТЕЛЬНОМУ ЗНАЧЕНИЮ ОСТАТКА, В "
+                                                    "СЛУЧАЕ ПРОДОЛЖЕНИЯ - СКОРРЕКТИРУЙТЕ ЗНАЧЕНИЕ В КАРТОЧКЕ СКЛАДСКОГО УЧЕТА ВРУЧНУЮ."))) {
+        // nothing moves: the dialog stays for another quantity or the other button
+        card->cancel();
+        item->cancel();
+        line->cancel();
+        edKolvo->setFocus();
+        return;
+    }
+    line->post();
+    card->post();
+    item->post();
+    messages().info(this, QStringLiteral("ЗАПИСЬ О РАСХОДЕ УСПЕШНО ДОБАВЛЕНА В КАРТОЧКУ СКЛАДСКОГО УЧЕТА. ОСТАТОК ТОВАРА: ")
+                              + fmt::plainNumber(item->num(QStringLiteral("OSTATOK"))));
+    accept();
+}
+
+void TfrmKolvo::btnCancelClick()
+{
+    // the quantity stays in the line; the stock does not move
+    Dataset *line = m_receipt ? dm().DSetDetRasx : dm().DSetDetail;
+    if (line->inEditMode())
+        line->post();
+    QDialog::reject();
+}
+
+void TfrmKolvo::reject()
+{
+    // Escape presses the second button
+    guarded([this] { btnCancelClick(); });
+}
+
+void TfrmKolvo::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+}

@@ -1,0 +1,322 @@
+#include "stock/TfrmNomenkl.h"
+
+#include "data/DataModule.h"
+#include "documents/TfrmKolvo.h"
+#include "platform/Messages.h"
+#include "platform/PictureBox.h"
+#include "platform/Pictures.h"
+#include "report/Layout.h"
+#include "report/PreviewWindow.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The largest line number of a view plus one; 1 for the first line.
+int nextNumber(Dataset *numbers, const QString &sql)
+{
+    numbers->close();
+    if (!sql.isEmpty())
+        numbers->setSql(sql);
+    numbers->open();
+    numbers->first();
+    const int next = numbers->isEmpty() ? 1 : numbers->integer(QStringLiteral("NUM")) + 1;
+    numbers->close();
+    return next;
+}
+
+void fillDocumentLine(DataModule &dm, Dataset &line)
+{
+    Dataset &item = *dm.DSetNomenkl;
+    line.setValue(QStringLiteral("NAME"), item.value(QStringLiteral("NAME")));
+    line.setValue(QStringLiteral("USLUGA"), item.value(QStringLiteral("TIP")));
+    line.setValue(QStringLiteral("EDIZM"), item.value(QStringLiteral("EDIZM")));
+    line.setValue(QStringLiteral("CENASHT"), item.value(QStringLiteral("CENA")));
+    line.setValue(QStringLiteral("ROOT"), item.value(QStringLiteral("ROOT")));
+    line.setValue(QStringLiteral("STNDS"), dm.DSetRekvizity->value(QStringLiteral("STNDS")));
+}
+
+} // namespace
+
+bool chooseGoods(DataModule &dm, int mode)
+{
+    Dataset &item = *dm.DSetNomenkl;
+    const bool goods = item.integer(QStringLiteral("TIP")) == 0;
+    switch (mode) {
+    case 1: {
+        const int num = nextNumber(dm.DSetNumDetail, QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=")
+                                                         + QString::number(dm.CurTip) + QStringLiteral(" order by NUM desc"));
+        Dataset &line = *dm.DSetDetail;
+        line.insert();
+        fillDocumentLine(dm, line);
+        line.setValue(QStringLiteral("NUM"), num);
+        line.post();
+        return goods;
+    }
+    case 2: {
+        Dataset &line = *dm.DSetDetail;
+        line.edit();
+        fillDocumentLine(dm, line);
+        line.post();
+        return goods;
+    }
+    case 3: {
+        Dataset &docs = *dm.DSetDocs;
+        if (!docs.inEditMode())
+            docs.edit();
+        docs.setValue(QStringLiteral("TEXZD"), item.value(QStringLiteral("NAME")));
+        docs.post();
+        return false;
+    }
+    case 4:
+    case 5: {
+        Dataset &line = *dm.DSetDetRasx;
+        if (mode == 4) {
+            const int num = nextNumber(dm.DSetNumDetRasx, QString());
+            line.insert();
+            line.setValue(QStringLiteral("NUM"), num);
+        } else {
+            line.edit();
+        }
+        line.setValue(QStringLiteral("NAME"), item.value(QStringLiteral("NAME")));
+        line.setValue(QStringLiteral("EDIZM"), item.value(QStringLiteral("EDIZM")));
+        line.setValue(QStringLiteral("CENA"), item.value(QStringLiteral("CENA")));
+        line.post();
+        return goods;
+    }
+    default:
+        return false;
+    }
+}
+
+TfrmNomenkl::TfrmNomenkl(QWidget *parent) : ListWindow("TfrmNomenkl", QStringLiteral("МИНИ-СКЛАД"), parent)
+{
+    DataModule &m = dm();
+    auto *top = new QHBoxLayout;
+    tabs = new QTabBar(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    for (const QString &t : {QStringLiteral("ТОВАРЫ"), QStringLiteral("УСЛУГИ"), QStringLiteral("ПРОЧЕЕ")})
+        tabs->addTab(t);
+    tabs->setExpanding(false);
+    top->addWidget(tabs);
+    top->addStretch();
+    btnImport = makeButton("btnImport", QStringLiteral("ИМПОРТ"));
+    btnMove = makeButton("btnMove", QStringLiteral("ПЕРЕНОС"));
+    top->addWidget(btnImport);
+    top->addWidget(btnMove);
+    rootLayout()->addLayout(top);
+    cbZero = new QCheckBox(QStringLiteral("СКРЫТЬ ЗАПИСИ С НУЛЕВЫМИ ОСТАТКАМИ"), this);
+    cbZero->setObjectName(QStringLiteral("cbZero"));
+    rootLayout()->addWidget(cbZero);
+
+    DBGrid1 = new DbGrid(m.DSetNomenkl,
+                         {{QStringLiteral("NAME"), QStringLiteral("НАИМЕНОВАНИЕ"), 420},
+                          {QStringLiteral("EDIZM"), QStringLiteral("ЕДИНИЦА ИЗМЕРЕНИЯ"), 130},
+                          {QStringLiteral("CENA"), QStringLiteral("СТОИМОСТЬ"), 110, false, 2},
+                          {QStringLiteral("OSTATOK"), QStringLiteral("ОСТАТОК"), 90}},
+                         this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditable(true);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    PictureBox::Captions captions;
+    captions.load = QStringLiteral("ВЫБРАТЬ");
+    captions.remove = QStringLiteral("ОЧИСТИТЬ");
+    captions.open = QStringLiteral("ОТКРЫТЬ");
+    captions.folder = QStringLiteral("ОТКРЫТЬ ПАПКУ");
+    picture = new PictureBox(QStringLiteral("ИЗОБРАЖЕНИЕ"), m.DSetNomenkl, QStringLiteral("ROOT"), QSize(170, 130), captions, this);
+    btnAdd = makeButton("btnAdd", QStringLiteral("ДОБАВИТЬ"));
+    BitBtn2 = makeButton("BitBtn2", QStringLiteral("УДАЛИТЬ"));
+    btnJurn = makeButton("btnJurn", QStringLiteral("КАРТОЧКА"));
+    btnPrint = makeButton("btnPrint", QStringLiteral("ПЕЧАТЬ"));
+    auto *side = new QWidget(this);
+    auto *sl = new QVBoxLayout(side);
+    sl->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton *b : {btnAdd, BitBtn2, btnJurn})
+        sl->addWidget(b);
+    sl->addWidget(picture);
+    setGrid(DBGrid1, QStringLiteral("СПИСОК ПРЕДОСТАВЛЯЕМЫХ ТОВАРОВ И УСЛУГ"), {btnPrint}, side);
+
+    openQuantity = [this] {
+        TfrmKolvo dialog(this);
+        dialog.exec();
+    };
+    openCard = [this] {
+        messages().info(this, QStringLiteral("РАЗДЕЛ «КАРТОЧКА СКЛАДСКОГО УЧЕТА» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
+    };
+
+    connect(tabs, &QTabBar::currentChanged, this, [this] { guarded([this] { loadTab(); }); });
+    connect(cbZero, &QCheckBox::clicked, this, [this] { guarded([this] { loadTab(true); }); });
+    connect(DBGrid1, &DbGrid::titleClicked, this, [this](const QString &f) { guarded([this, f] { titleClick(f); }); });
+    connect(m.DSetNomenkl, &Dataset::currentChanged, this, [this] { picture->reload(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { btnDelClick(); }); });
+    connect(btnJurn, &QPushButton::clicked, this, [this] { guarded([this] { btnJurnClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded([this] { btnPrintClick(); }); });
+    auto later = [this] {
+        messages().info(this, QStringLiteral("РАЗДЕЛ «ИМПОРТ ИЗ ДРУГОЙ БАЗЫ ДАННЫХ» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
+    };
+    connect(btnImport, &QPushButton::clicked, this, later);
+    connect(btnMove, &QPushButton::clicked, this, later);
+    resize(1050, 600);
+}
+
+void TfrmNomenkl::showEvent(QShowEvent *e)
+{
+    ListWindow::showEvent(e);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    DataModule &m = dm();
+    if (m.CurUsluga == 1) {
+        const QSignalBlocker block(tabs);
+        tabs->setCurrentIndex(1);
+    }
+    m.SortDirection.clear();
+    guarded([this] { loadTab(); });
+    const bool choosing = m.NomenklMode >= 1 && m.NomenklMode <= 5;
+    setChooseMode(choosing);
+}
+
+QString TfrmNomenkl::zeroFilter() const
+{
+    return cbZero->isChecked() ? QStringLiteral(" AND OSTATOK>0") : QString();
+}
+
+void TfrmNomenkl::postPending()
+{
+    if (dm().DSetNomenkl->inEditMode())
+        dm().DSetNomenkl->post();
+}
+
+void TfrmNomenkl::loadTab(bool byCheckBox)
+{
+    DataModule &m = dm();
+    m.NomenklTab = tabs->currentIndex();
+    Dataset *n = m.DSetNomenkl;
+    const QVariant kod = n->isOpen() ? n->value(QStringLiteral("KOD")) : QVariant();
+    postPending();
+    n->replaceSql(QStringLiteral("select * from NOMENKLOTURA where tip=") + QString::number(tabs->currentIndex()) + zeroFilter()
+                  + (byCheckBox ? QStringLiteral(" order by NAME") : QStringLiteral(" order by name")));
+    if (kod.isValid())
+        n->locate(QStringLiteral("KOD"), kod);
+    picture->reload();
+}
+
+void TfrmNomenkl::search()
+{
+    postPending();
+    const QString text = QLocale().toLower(edSearch->text());
+    QString sql = QStringLiteral("select * from NOMENKLOTURA where tip=") + QString::number(tabs->currentIndex());
+    if (!text.isEmpty()) {
+        // the text travels between single quotes with its own quotes doubled
+        QString quoted = text;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        sql += QStringLiteral(" AND lower(NAME) like \"%\" || '") + quoted + QStringLiteral("' || \"%\"");
+    }
+    sql += zeroFilter() + QStringLiteral(" order by NAME");
+    dm().DSetNomenkl->replaceSql(sql);
+    picture->reload();
+}
+
+void TfrmNomenkl::titleClick(const QString &field)
+{
+    DataModule &m = dm();
+    Dataset *n = m.DSetNomenkl;
+    const QVariant kod = n->value(QStringLiteral("KOD"));
+    postPending();
+    const QString sql = QStringLiteral("select * from NOMENKLOTURA where tip=") + QString::number(tabs->currentIndex()) + zeroFilter()
+                        + QStringLiteral(" order by ") + field + m.SortDirection;
+    m.SortDirection = m.SortDirection == QLatin1String(" DESC") ? QString() : QStringLiteral(" DESC");
+    n->replaceSql(sql);
+    if (kod.isValid())
+        n->locate(QStringLiteral("KOD"), kod);
+}
+
+void TfrmNomenkl::btnAddClick()
+{
+    postPending();
+    dm().NomenklTab = tabs->currentIndex();
+    Dataset *n = dm().DSetNomenkl;
+    n->insert();
+    n->post();
+    DBGrid1->setFocus();
+    picture->reload();
+}
+
+void TfrmNomenkl::btnDelClick()
+{
+    DataModule &m = dm();
+    postPending();
+    Dataset *n = m.DSetNomenkl;
+    if (n->isEmpty()) {
+        messages().info(this, QStringLiteral("ТАБЛИЦА ПУСТА. НЕВОЗМОЖНО УДАЛИТЬ!"));
+        return;
+    }
+    if (messages().confirm(this, QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОИТЕ УДАЛИТЬ ЗАПИСЬ И КАРТОЧКУ СКЛАДСКОГО УЧЕТА?"))) {
+        // the picture and the stock card go with the item
+        pictures::removeFile(m.workingDir(), n->str(QStringLiteral("ROOT")));
+        Dataset *card = m.DSetJurn;
+        card->close();
+        card->open();
+        while (!card->isEmpty())
+            card->remove();
+        n->remove();
+    }
+    picture->reload();
+}
+
+void TfrmNomenkl::btnJurnClick()
+{
+    postPending();
+    openCard();
+    // an item whose kind changed in its card is shown on its new tab, still current
+    Dataset *n = dm().DSetNomenkl;
+    if (n->isOpen() && !n->isEmpty()) {
+        const int tip = n->integer(QStringLiteral("TIP"));
+        if (tip >= 0 && tip < tabs->count() && tip != tabs->currentIndex()) {
+            const QSignalBlocker block(tabs);
+            tabs->setCurrentIndex(tip);
+        }
+    }
+    loadTab();
+}
+
+void TfrmNomenkl::btnPrintClick()
+{
+    postPending();
+    Dataset *n = dm().DSetNomenkl;
+    const int row = n->recNo();
+    report::DatasetSource src(n);
+    report::ReportData data;
+    data.add(QStringLiteral("DSetNomenkl"), &src);
+    report::PreparedReport r = report::prepare(report::loadTemplate(QStringLiteral("repNomenkl")), data);
+    n->setRecNo(row);
+    report::showPreview(std::move(r), this);
+}
+
+void TfrmNomenkl::btnChooseClick(bool doubleClick)
+{
+    DataModule &m = dm();
+    postPending();
+    const int mode = m.NomenklMode;
+    if (mode < 1 || mode > 5) {
+        if (doubleClick)
+            btnJurnClick();
+        else
+            accept();
+        return;
+    }
+    if (m.DSetNomenkl->isEmpty()) {
+        messages().info(this, QStringLiteral("СПИСОК ПУСТ: ВЫБИРАТЬ НЕЧЕГО."));
+        return;
+    }
+    if (chooseGoods(m, mode))
+        openQuantity();
+    finishChoice();
+}
