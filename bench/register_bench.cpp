@@ -67,3 +67,31 @@ void BM_SortByTitle(benchmark::State &state)
 BENCHMARK(BM_OpenRegister)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitAndRefresh)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByTitle)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+#include "app/Startup.h"
+#include "documents/TfrmMain.h"
+#include "platform/DbGrid.h"
+
+#include <QApplication>
+
+namespace {
+
+// A title click in the main window, with the grid showing the first screenful.
+void BM_TitleClickInWindow(benchmark::State &state)
+{
+    auto program = startProgram(benchDatabase(int(state.range(0))), QString(), false);
+    TfrmMain &w = *program->mainWindow;
+    w.resize(1280, 800);
+    w.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        w.dbgrSchetsTitleClick(QStringLiteral("STREALIZSUM"));
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(dm().DSetDocs->fetchedCount());
+    }
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
+} // namespace
+
+BENCHMARK(BM_TitleClickInWindow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -345,6 +345,7 @@ QWidget *TfrmSchet::buildTab(int tab)
         d->setMinimumDate(ZeroDate);
         d->setSpecialValueText(QStringLiteral(" "));
         d->setMinimumWidth(110);
+        d->setMaximumWidth(130);
         pickers.insert(d->objectName(), d);
         return d;
     };
