@@ -1,5 +1,7 @@
 #include "documents/Register.h"
 
+#include "data/SqlText.h"
+
 namespace registerview {
 
 const QStringList Fields = {
@@ -46,10 +48,7 @@ QString orgCondition(const QString &org, bool trailingBlank)
 {
     if (org.isEmpty())
         return QStringLiteral(" ");
-    // the organisation text travels between single quotes with its own quotes doubled
-    QString quoted = org;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral(" nameorg like \"%\" || '") + quoted + QStringLiteral("' || \"%\" and")
+    return QLatin1Char(' ') + sqltext::contains(QStringLiteral("nameorg"), org) + QStringLiteral(" and")
            + (trailingBlank ? QStringLiteral(" ") : QString());
 }
 
@@ -63,6 +62,13 @@ QString queryStatement(int type, const QString &org, const QDate &from, const QD
 {
     return QStringLiteral("select * from DOCS where ") + typeCondition(type) + orgCondition(org, true) + dateCondition(from, to)
            + QStringLiteral(" order by ") + QStringLiteral("NUMSCH");
+}
+
+std::pair<QDate, QDate> resetDates(const std::pair<QDate, QDate> &span, const QDate &today)
+{
+    const QDate from = span.first.isValid() ? span.first : today;
+    const QDate to = span.second.isValid() && span.second > today ? span.second : today;
+    return {from, to};
 }
 
 std::pair<QDate, QDate> periodDates(int item, const QDate &today)

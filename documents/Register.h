@@ -27,6 +27,11 @@ QString orgCondition(const QString &org, bool trailingBlank);
 QString dateCondition(const QDate &from, const QDate &to);
 QString queryStatement(int type, const QString &org, const QDate &from, const QDate &to);
 
+// The dates of the reset: the first and the last invoice date of the deals in force (the
+// earliest dated one when some have no date), today for an empty register, and never a
+// last date before today.
+std::pair<QDate, QDate> resetDates(const std::pair<QDate, QDate> &span, const QDate &today);
+
 // The period of the period group (0 month, 1 quarter, 2 year) around a day.
 std::pair<QDate, QDate> periodDates(int item, const QDate &today);
 

@@ -63,21 +63,10 @@ TfrmKolvo::TfrmKolvo(QWidget *parent) : QDialog(parent)
     root->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(btnOk, &QPushButton::clicked, this, [this] { guarded([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { guarded([this] { btnCancelClick(); }); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOkClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnCancelClick(); }); });
     edKolvo->setFocus();
     edKolvo->selectAll();
-}
-
-bool TfrmKolvo::guarded(const std::function<void()> &action)
-{
-    try {
-        action();
-        return true;
-    } catch (const fb::Error &e) {
-        messages().error(this, e.message());
-    }
-    return false;
 }
 
 namespace {
@@ -172,7 +161,7 @@ void TfrmKolvo::btnCancelClick()
 void TfrmKolvo::reject()
 {
     // Escape presses the second button
-    guarded([this] { btnCancelClick(); });
+    guarded(this, [this] { btnCancelClick(); });
 }
 
 void TfrmKolvo::closeEvent(QCloseEvent *e)

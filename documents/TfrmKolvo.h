@@ -27,6 +27,5 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    bool guarded(const std::function<void()> &action);
     bool m_receipt = false;
 };

@@ -88,7 +88,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     dm().setRegisterView(this);
 
     // Window creation: the reset opens the shared datasets; then the saved columns.
-    guarded([this] {
+    guarded(this, [this] {
         btnClearClick();
         Dataset *tb = dm().DSetTbNst;
         for (tb->first(); !tb->eof(); tb->next()) {
@@ -331,21 +331,21 @@ void TfrmMain::buildUi()
                        btnRasxNakl, btnPrixKas, btnDov, btnPlat, btnDogovor, btnPredl};
 
     // ---- handlers
-    connect(btnClear, &QPushButton::clicked, this, [this] { guarded([this] { btnClearClick(); }); });
-    connect(btnZapros, &QPushButton::clicked, this, [this] { guarded([this] { btnZaprosClick(); }); });
-    connect(rgrPeriod, &RadioGroup::changed, this, [this] { guarded([this] { rgrPeriodClick(); }); });
-    connect(rgrTipDocs, &RadioGroup::changed, this, [this] { guarded([this] { rgrTipDocsClick(); }); });
-    connect(dbgrSchets, &DbGrid::titleClicked, this, [this](const QString &f) { guarded([this, f] { dbgrSchetsTitleClick(f); }); });
-    connect(dbgrSchets, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { dbgrSchetsDblClick(); }); });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { btnEditClick(); }); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { btnDelClick(); }); });
-    connect(btnVArchiv, &QPushButton::clicked, this, [this] { guarded([this] { btnVArchivClick(); }); });
-    connect(btnVernut, &QPushButton::clicked, this, [this] { guarded([this] { btnVernutClick(); }); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnClearClick(); }); });
+    connect(btnZapros, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnZaprosClick(); }); });
+    connect(rgrPeriod, &RadioGroup::changed, this, [this] { guarded(this, [this] { rgrPeriodClick(); }); });
+    connect(rgrTipDocs, &RadioGroup::changed, this, [this] { guarded(this, [this] { rgrTipDocsClick(); }); });
+    connect(dbgrSchets, &DbGrid::titleClicked, this, [this](const QString &f) { guarded(this, [this, f] { dbgrSchetsTitleClick(f); }); });
+    connect(dbgrSchets, &DbGrid::rowDoubleClicked, this, [this] { guarded(this, [this] { dbgrSchetsDblClick(); }); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnAddClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnEditClick(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDelClick(); }); });
+    connect(btnVArchiv, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnVArchivClick(); }); });
+    connect(btnVernut, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnVernutClick(); }); });
     const std::pair<QPushButton *, int> markButtons[] = {{btnWhite, 0}, {btnRed, 1}, {btnYellow, 2}, {btnGreen, 3}};
     for (const auto &[b, n] : markButtons)
-        connect(b, &QPushButton::clicked, this, [this, n = n] { guarded([this, n] { paymentMarkClick(n); }); });
-    connect(CheckListBox1, &ColumnChooser::itemTicked, this, [this](int i) { guarded([this, i] { chooserItemChanged(i); }); });
+        connect(b, &QPushButton::clicked, this, [this, n = n] { guarded(this, [this, n] { paymentMarkClick(n); }); });
+    connect(CheckListBox1, &ColumnChooser::itemTicked, this, [this](int i) { guarded(this, [this, i] { chooserItemChanged(i); }); });
     const std::pair<QPushButton *, DocKind> printButtons[] = {
         {btnSch1, DocKind::Invoice},   {btnSchFac, DocKind::InvoiceFacture}, {btnActVyp, DocKind::Act},
         {btnRasxNakl, DocKind::Waybill}, {btnPrixKas, DocKind::CashOrder},   {btnDov, DocKind::Attorney},
@@ -354,45 +354,45 @@ void TfrmMain::buildUi()
         connect(b, &QPushButton::clicked, this, [this, kind = kind] { btnSch1Click(kind); });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtn4, &QPushButton::clicked, this, [] { shell().open(TaxCabinet); });
-    connect(btnZapOrg, &QPushButton::clicked, this, [this] { guarded([this] { btnZapOrgClick(); }); });
+    connect(btnZapOrg, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnZapOrgClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         if (m_about) {
             m_about->btnOk->show();
             m_about->exec();
         }
-        guarded([] { dm().commitAndRefresh(); });
+        guarded(this, [] { dm().commitAndRefresh(); });
     });
     connect(btnRekviz, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        guarded(this, [this] {
             TfrmConst w(this);
             w.repaintRegister = [this] { dbgrSchets->viewport()->update(); };
             w.exec();
         });
-        guarded([] { dm().commitAndRefresh(); });
+        guarded(this, [] { dm().commitAndRefresh(); });
     });
     connect(btnTovUsl, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        guarded(this, [this] {
             dm().NomenklMode = 0;
             TfrmNomenkl w(this);
             w.exec();
         });
-        guarded([this] { btnClearClick(); });
+        guarded(this, [this] { btnClearClick(); });
     });
     connect(btnOrg, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        guarded(this, [this] {
             dm().OrgMode = 0;
             TfrmOrg w(this);
             w.exec();
         });
-        guarded([] { dm().commitAndRefresh(); });
+        guarded(this, [] { dm().commitAndRefresh(); });
     });
     connect(BitBtn3, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        guarded(this, [this] {
             dm().KnpMode = 0;
             TfrmKNP w(this);
             w.exec();
         });
-        guarded([] { dm().commitAndRefresh(); });
+        guarded(this, [] { dm().commitAndRefresh(); });
     });
     connect(btnAktSverki, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("АКТ СВЕРКИ")); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ДОХОДЫ/РАСХОДЫ")); });
@@ -406,19 +406,6 @@ int TfrmMain::defaultWidth(int index) const
             return w;
     // a column without a saved width takes one that fits its title
     return std::max(60, fontMetrics().horizontalAdvance(registerview::Titles[index]) + 24);
-}
-
-bool TfrmMain::guarded(const std::function<void()> &action)
-{
-    try {
-        action();
-        return true;
-    } catch (const fb::Error &e) {
-        messages().error(this, e.message());
-    } catch (const computations::PrintError &e) {
-        messages().error(this, e.message());
-    }
-    return false;
 }
 
 void TfrmMain::notReady(const QString &what)
@@ -470,13 +457,9 @@ void TfrmMain::btnClearClick()
     docs->close();
     docs->setSql(registerview::ResetStatement);
     docs->open();
-    // the dates of the first and the last dated deal; today when there are none
-    const auto [first, last] = dm().registerDateSpan();
-    const QDate today = Clock::today();
-    date1->setDate(first.isValid() ? first : today);
-    date2->setDate(last.isValid() ? last : today);
-    if (today > date2->date())
-        date2->setDate(today);
+    const auto [from, to] = registerview::resetDates(dm().registerDateSpan(), Clock::today());
+    date1->setDate(from);
+    date2->setDate(to);
     docs->first();
     dm().commitAndRefresh();
 }
@@ -605,32 +588,27 @@ void TfrmMain::btnDelClick()
 
 void TfrmMain::btnVArchivClick()
 {
-    if (!messages().confirm(this, QStringLiteral("ВЫ УВЕРЕНЫ, ЧТО ХОТИТЕ ПЕРЕМЕСТИТЬ ВЫДЕЛЕННУЮ ЗАПИСЬ В АРХИВ?")))
-        return;
-    Dataset *docs = dm().DSetDocs;
-    docs->edit();
-    docs->setValue(QStringLiteral("KODARCHIV"), 1);
-    docs->post();
-    const QVariant kod = docs->value(QStringLiteral("KOD"));
-    if (rgrTipDocs->itemIndex() != 1)
-        rgrTipDocs->setItemIndex(1);
-    else
-        rgrTipDocsClick();
-    docs->locate(QStringLiteral("KOD"), kod);
-    dm().commitAndRefresh();
+    moveRecord(1, QStringLiteral("ВЫ УВЕРЕНЫ, ЧТО ХОТИТЕ ПЕРЕМЕСТИТЬ ВЫДЕЛЕННУЮ ЗАПИСЬ В АРХИВ?"));
 }
 
 void TfrmMain::btnVernutClick()
 {
-    if (!messages().confirm(this, QStringLiteral("ВЫ УВЕРЕНЫ, ЧТО ХОТИТЕ ВЕРНУТЬ ВЫДЕЛЕННУЮ ЗАПИСЬ В ТЕКУЩИЕ ЗАПИСИ?")))
+    moveRecord(0, QStringLiteral("ВЫ УВЕРЕНЫ, ЧТО ХОТИТЕ ВЕРНУТЬ ВЫДЕЛЕННУЮ ЗАПИСЬ В ТЕКУЩИЕ ЗАПИСИ?"));
+}
+
+void TfrmMain::moveRecord(int kodarchiv, const QString &question)
+{
+    if (!messages().confirm(this, question))
         return;
     Dataset *docs = dm().DSetDocs;
     docs->edit();
-    docs->setValue(QStringLiteral("KODARCHIV"), 0);
+    docs->setValue(QStringLiteral("KODARCHIV"), kodarchiv);
     docs->post();
     const QVariant kod = docs->value(QStringLiteral("KOD"));
-    if (rgrTipDocs->itemIndex() != 0)
-        rgrTipDocs->setItemIndex(0);
+    // the register follows the record to the list it now belongs to
+    const int type = kodarchiv == 1 ? 1 : 0;
+    if (rgrTipDocs->itemIndex() != type)
+        rgrTipDocs->setItemIndex(type);
     else
         rgrTipDocsClick();
     docs->locate(QStringLiteral("KOD"), kod);
@@ -675,21 +653,7 @@ void TfrmMain::chooserItemChanged(int index)
             CheckListBox1->setTicked(i, true);
             dbgrSchets->setColumnShown(i, true, w);
         }
-        Dataset *tb = dm().DSetTbNst;
-        tb->open();
-        while (!tb->isEmpty())
-            tb->remove();
-        int kod = 1;
-        for (int i = 0; i < ResetItem; ++i) {
-            if (!CheckListBox1->isTicked(i))
-                continue;
-            tb->append();
-            tb->setValue(QStringLiteral("KOD"), kod++);
-            tb->setValue(QStringLiteral("TIP"), 1);
-            tb->setValue(QStringLiteral("A"), i);
-            tb->setValue(QStringLiteral("B"), dbgrSchets->columnWidth(i));
-            tb->post();
-        }
+        writeColumnSettings();
     }
     applyChooser();
 }
@@ -715,25 +679,31 @@ void TfrmMain::saveColumnSettings()
         return;
     m_savedSettings = true;
     try {
-        Dataset *tb = dm().DSetTbNst;
-        if (!tb->isOpen())
-            tb->open();
-        while (!tb->isEmpty())
-            tb->remove();
-        int kod = 1;
-        for (int i = 0; i < ResetItem; ++i) {
-            if (!CheckListBox1->isTicked(i))
-                continue;
-            tb->append();
-            tb->setValue(QStringLiteral("KOD"), kod++);
-            tb->setValue(QStringLiteral("TIP"), 1);
-            tb->setValue(QStringLiteral("A"), i);
-            tb->setValue(QStringLiteral("B"), dbgrSchets->columnWidth(i) > 0 ? dbgrSchets->columnWidth(i) : defaultWidth(i));
-            tb->post();
-        }
+        writeColumnSettings();
         dm().commit();
     } catch (const fb::Error &e) {
         messages().error(this, e.message());
+    }
+}
+
+// The ticked columns with their widths, one row each, numbered in the order of saving.
+void TfrmMain::writeColumnSettings()
+{
+    Dataset *tb = dm().DSetTbNst;
+    if (!tb->isOpen())
+        tb->open();
+    while (!tb->isEmpty())
+        tb->remove();
+    int kod = 1;
+    for (int i = 0; i < ResetItem; ++i) {
+        if (!CheckListBox1->isTicked(i))
+            continue;
+        tb->append();
+        tb->setValue(QStringLiteral("KOD"), kod++);
+        tb->setValue(QStringLiteral("TIP"), 1);
+        tb->setValue(QStringLiteral("A"), i);
+        tb->setValue(QStringLiteral("B"), dbgrSchets->columnWidth(i) > 0 ? dbgrSchets->columnWidth(i) : defaultWidth(i));
+        tb->post();
     }
 }
 
@@ -783,7 +753,7 @@ RegisterState TfrmMain::registerState() const
 
 void TfrmMain::btnSch1Click(DocKind kind)
 {
-    guarded([&] {
+    guarded(this, [&] {
         printDocument(dm(), kind, printToggles(), [this](report::PreparedReport &r) { report::showPreview(std::move(r), this); });
     });
     dbgrSchets->viewport()->update();

@@ -89,8 +89,9 @@ protected:
 private:
     void buildUi();
     void saveColumnSettings();
+    void writeColumnSettings();
+    void moveRecord(int kodarchiv, const QString &question);
     void notReady(const QString &what);
-    bool guarded(const std::function<void()> &action);
     QColor paymentColour(int row) const;
     int defaultWidth(int index) const;
 

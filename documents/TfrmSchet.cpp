@@ -96,7 +96,7 @@ TfrmSchet::TfrmSchet(QWidget *parent) : QDialog(parent)
             d->setDate(today);
         picker("dateDeistv")->setDate(today.addDays(10));
         picker("dateDT2")->setDate(today.addDays(10));
-        guarded([&] {
+        guarded(this, [&] {
             m.DSetDocs->insert();
             m.DSetDocs->setValue(QStringLiteral("DATASCH"), today);
             m.DSetDocs->setValue(QStringLiteral("DATASCHF"), today);
@@ -257,20 +257,20 @@ void TfrmSchet::buildUi()
     root->addLayout(bottom);
 
     connect(pgCtrl, &QTabWidget::currentChanged, this, [this](int tab) {
-        guarded([this, tab] {
+        guarded(this, [this, tab] {
             if (tab <= 6)
                 tbShetShow();
             pgCtrlChange();
         });
     });
-    connect(pgctrlSchet, &QTabBar::currentChanged, this, [this] { guarded([this] { pgctrlSchetChange(); }); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { guarded([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { guarded([this] { btnCancelClick(); }); });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { btnEditClick(); }); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { btnDelClick(); }); });
+    connect(pgctrlSchet, &QTabBar::currentChanged, this, [this] { guarded(this, [this] { pgctrlSchetChange(); }); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOkClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnCancelClick(); }); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnAddClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnEditClick(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDelClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("СПИСАНИЕ СО СКЛАДА")); });
-    connect(DBGrid1, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
+    connect(DBGrid1, &DbGrid::rowDoubleClicked, this, [this] { guarded(this, [this] { DBGrid1DblClick(); }); });
     connect(m.DSetDetail, &Dataset::currentChanged, this, [this] {
         if (grbImg->isVisible())
             showLinePicture();
@@ -351,19 +351,19 @@ QWidget *TfrmSchet::buildTab(int tab)
     };
     auto numberButton = [&](int kind) {
         QPushButton *b = tool(NumberButtons[kind], QStringLiteral("№"), QStringLiteral("Получить номер автоматически"));
-        connect(b, &QPushButton::clicked, this, [this, kind] { guarded([this, kind] { btnNumSchClick(kind); }); });
+        connect(b, &QPushButton::clicked, this, [this, kind] { guarded(this, [this, kind] { btnNumSchClick(kind); }); });
         return b;
     };
     auto orgButton = [&](const char *name, int orgMode) {
         QPushButton *b = chooseButton(name);
-        connect(b, &QPushButton::clicked, this, [this, orgMode] { guarded([this, orgMode] { openCounterparties(orgMode); }); });
+        connect(b, &QPushButton::clicked, this, [this, orgMode] { guarded(this, [this, orgMode] { openCounterparties(orgMode); }); });
         return b;
     };
     auto addBasis = [&](const QString &label, const char *autoName, const char *chooseName) {
         QPushButton *a = autoButton(autoName);
         connect(a, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ОСНОВАНИЕ ИЗ ДОГОВОРА")); });
         QPushButton *c = chooseButton(chooseName);
-        connect(c, &QPushButton::clicked, this, [this] { guarded([this] { openBases(); }); });
+        connect(c, &QPushButton::clicked, this, [this] { guarded(this, [this] { openBases(); }); });
         place(label, edit(QStringLiteral("OSNOVANIE")), {a, c});
     };
     auto numberAndDate = [&](const QString &numField, int kind, const char *dateName) {
@@ -390,7 +390,7 @@ QWidget *TfrmSchet::buildTab(int tab)
         dl->addStretch();
         place(QStringLiteral("ДАТА ДОКУМЕНТА:"), dateBox);
         QPushButton *knp = chooseButton("btnKNP");
-        connect(knp, &QPushButton::clicked, this, [this] { guarded([this] { openKnp(); }); });
+        connect(knp, &QPushButton::clicked, this, [this] { guarded(this, [this] { openKnp(); }); });
         place(QStringLiteral("КОД НАЗН.ПЛАТЕЖА:"), edit(QStringLiteral("KNP")), {knp});
         place(QStringLiteral("ПЛАТЕЛЬЩИК:"), edit(QStringLiteral("NAMEORG")), {orgButton("btnOrg", 1)});
         newRow();
@@ -475,7 +475,7 @@ QWidget *TfrmSchet::buildTab(int tab)
         fio->setFixedWidth(26);
         fio->setAutoDefault(false);
         buttons.insert(fio->objectName(), fio);
-        connect(fio, &QPushButton::clicked, this, [this] { guarded([this] { openCounterparties(11); }); });
+        connect(fio, &QPushButton::clicked, this, [this] { guarded(this, [this] { openCounterparties(11); }); });
         rl->addWidget(fio, 0, 4);
         rl->addWidget(new QLabel(QStringLiteral("ПО ДОВЕРЕННОСТИ №:"), recv), 1, 0);
         auto *numdvrx = new DbEdit(docs, QStringLiteral("NUMDVRX"), recv);
@@ -500,7 +500,7 @@ QWidget *TfrmSchet::buildTab(int tab)
         numberAndDate(QStringLiteral("NUMDOV"), 6, "dateDover");
         place(QStringLiteral("ДЕЙСТВИТЕЛЕН ДО:"), date("dateDeistv"));
         QPushButton *komu = chooseButton("btnKomu");
-        connect(komu, &QPushButton::clicked, this, [this] { guarded([this] { openCounterparties(3); }); });
+        connect(komu, &QPushButton::clicked, this, [this] { guarded(this, [this] { openCounterparties(3); }); });
         place(QStringLiteral("ВЫДАНА КОМУ:"), edit(QStringLiteral("KOMU")), {komu});
         place(QStringLiteral("ДОКУМЕНТ УД.ЛИЧН.:"), edit(QStringLiteral("PASPVYD")));
         place(QStringLiteral("НА ПОЛУЧЕНИЕ ОТ:"), edit(QStringLiteral("NAMEORG")), {orgButton("btnOrg5", 1)});
@@ -516,7 +516,7 @@ QWidget *TfrmSchet::buildTab(int tab)
         place(QStringLiteral("БИК:"), edit(QStringLiteral("BIK")));
         place(QStringLiteral("КБЕ:"), edit(QStringLiteral("KBE")));
         QPushButton *knp = chooseButton("btnKNP2");
-        connect(knp, &QPushButton::clicked, this, [this] { guarded([this] { openKnp(); }); });
+        connect(knp, &QPushButton::clicked, this, [this] { guarded(this, [this] { openKnp(); }); });
         place(QStringLiteral("КНП:"), edit(QStringLiteral("KNP")), {knp});
         place(QStringLiteral("КБК:"), edit(QStringLiteral("KBK")));
         place(QStringLiteral("НАЗН. ПЛАТЕЖА:"), edit(QStringLiteral("NAZNPLAT")));
@@ -568,7 +568,7 @@ QWidget *TfrmSchet::buildTab(int tab)
         load->setAutoDefault(false);
         buttons.insert(load->objectName(), load);
         connect(load, &QPushButton::clicked, this, [this] {
-            guarded([this] {
+            guarded(this, [this] {
                 if (dm().DSetDetail->state() == Dataset::State::Edit)
                     dm().DSetDetail->post();
                 openGoods(3);
@@ -617,17 +617,6 @@ QWidget *TfrmSchet::buildTab(int tab)
 }
 
 // ---------------------------------------------------------------- helpers
-
-bool TfrmSchet::guarded(const std::function<void()> &action)
-{
-    try {
-        action();
-        return true;
-    } catch (const fb::Error &e) {
-        messages().error(this, e.message());
-    }
-    return false;
-}
 
 void TfrmSchet::notReady(const QString &what)
 {
@@ -838,7 +827,7 @@ void TfrmSchet::closeStep()
     DataModule &m = dm();
     Dataset *docs = m.DSetDocs;
     Dataset *lines = m.DSetDetail;
-    guarded([&] {
+    guarded(this, [&] {
         if (!m_removed && docs->isOpen() && !docs->isEmpty()) {
             // the totals of the lines of the variant selected now
             const int variant = pgctrlSchet->currentIndex();
@@ -897,7 +886,7 @@ void TfrmSchet::closeEvent(QCloseEvent *e)
 void TfrmSchet::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        guarded([this] { btnCancelClick(); });
+        guarded(this, [this] { btnCancelClick(); });
         return;
     }
     QDialog::keyPressEvent(e);
@@ -909,7 +898,7 @@ void TfrmSchet::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
-    guarded([this] {
+    guarded(this, [this] {
         pgCtrlChange();
         pgctrlSchetChange();
         for (QDateEdit *d : std::as_const(pickers))

@@ -78,7 +78,6 @@ private:
     void showLinePicture();
     void postLine();
     void postRecord();
-    bool guarded(const std::function<void()> &action);
     void notReady(const QString &what);
     QDateEdit *picker(const char *name);
     QDate pickerDate(const char *name) const;

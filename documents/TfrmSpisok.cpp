@@ -97,26 +97,15 @@ TfrmSpisok::TfrmSpisok(const RegisterState &state, QWidget *parent) : QDialog(pa
         dm().OrgMode = 0;
     };
 
-    connect(btnZapros, &QPushButton::clicked, this, [this] { guarded([this] { btnZaprosClick(); }); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { guarded([this] { btnClearClick(); }); });
-    connect(rgrPeriod, &RadioGroup::changed, this, [this] { guarded([this] { rgrPeriodClick(); }); });
-    connect(rgrTipDocs, &RadioGroup::changed, this, [this] { guarded([this] { rgrTipDocsClick(); }); });
-    connect(btnZapOrg, &QPushButton::clicked, this, [this] { guarded([this] { btnZapOrgClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { guarded([this] { btnCloseClick(); }); });
-    connect(dbgrSchets, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { btnCloseClick(); }); });
+    connect(btnZapros, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnZaprosClick(); }); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnClearClick(); }); });
+    connect(rgrPeriod, &RadioGroup::changed, this, [this] { guarded(this, [this] { rgrPeriodClick(); }); });
+    connect(rgrTipDocs, &RadioGroup::changed, this, [this] { guarded(this, [this] { rgrTipDocsClick(); }); });
+    connect(btnZapOrg, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnZapOrgClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnCloseClick(); }); });
+    connect(dbgrSchets, &DbGrid::rowDoubleClicked, this, [this] { guarded(this, [this] { btnCloseClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(1150, 600);
-}
-
-bool TfrmSpisok::guarded(const std::function<void()> &action)
-{
-    try {
-        action();
-        return true;
-    } catch (const fb::Error &e) {
-        messages().error(this, e.message());
-    }
-    return false;
 }
 
 void TfrmSpisok::showEvent(QShowEvent *e)
@@ -125,7 +114,7 @@ void TfrmSpisok::showEvent(QShowEvent *e)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    guarded([this] {
+    guarded(this, [this] {
         // the register's filter: the groups run their handlers, the dates and the text settle it
         rgrPeriod->setItemIndex(m_state.period);
         rgrTipDocs->setItemIndex(m_state.type);
@@ -166,10 +155,9 @@ void TfrmSpisok::btnClearClick()
     docs->close();
     docs->setSql(registerview::ResetStatement);
     docs->open();
-    const auto [first, last] = dm().registerDateSpan();
-    const QDate today = Clock::today();
-    date1->setDate(first.isValid() ? first : today);
-    date2->setDate(last.isValid() && last > today ? last : today);
+    const auto [from, to] = registerview::resetDates(dm().registerDateSpan(), Clock::today());
+    date1->setDate(from);
+    date2->setDate(to);
     docs->first();
 }
 

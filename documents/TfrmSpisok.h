@@ -48,7 +48,6 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    bool guarded(const std::function<void()> &action);
     RegisterState m_state;
     bool m_shownOnce = false;
     bool m_inReset = false;

@@ -54,54 +54,70 @@ void FieldLink::write(const QVariant &v)
     m_ds->setValue(m_field, v);
 }
 
+void FieldLink::bindText(std::function<void()> show, std::function<QVariant()> typed)
+{
+    m_show = std::move(show);
+    m_typed = std::move(typed);
+    connect(this, &FieldLink::refresh, this, [this] {
+        // typing waits for the post; a cancelled edit takes it away
+        if (m_pending && editing())
+            return;
+        m_pending = false;
+        reload();
+    });
+    connect(this, &FieldLink::flush, this, &FieldLink::flushTyped);
+    reload();
+}
+
+void FieldLink::reload()
+{
+    m_loading = true;
+    m_show();
+    m_loading = false;
+}
+
+void FieldLink::userTyped()
+{
+    if (m_loading || m_pending)
+        return;
+    m_pending = true; // before the edit, so that the record's refresh keeps what was typed
+    if (!beginEdit()) {
+        m_pending = false;
+        reload();
+    }
+}
+
+void FieldLink::flushTyped()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    write(m_typed());
+}
+
+void FieldLink::flushQuietly()
+{
+    guarded(m_control->window(), [this] { flushTyped(); });
+}
+
 // ---------------------------------------------------------------- DbEdit
 
 DbEdit::DbEdit(Dataset *ds, const QString &field, QWidget *parent)
     : QLineEdit(parent), m_link(new FieldLink(ds, field, this))
 {
     setObjectName(QStringLiteral("ed") + field);
-    connect(m_link, &FieldLink::refresh, this, [this] {
-        // typing waits for the post; a cancelled edit takes it away
-        if (m_pending && m_link->editing())
-            return;
-        m_pending = false;
-        load();
-    });
-    connect(m_link, &FieldLink::flush, this, &DbEdit::flushNow);
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        if (m_pending)
-            return;
-        m_pending = true; // before the edit, so that the record's refresh keeps what was typed
-        if (!m_link->beginEdit()) {
-            m_pending = false;
-            load();
-        }
-    });
-    connect(this, &QLineEdit::editingFinished, this, [this] {
-        try {
-            flushNow();
-        } catch (const fb::Error &e) {
-            messages().error(window(), e.message());
-        }
-    });
-    load();
-}
-
-void DbEdit::load()
-{
-    const int fi = m_link->dataset() && m_link->dataset()->isOpen() ? m_link->dataset()->fieldIndex(m_link->field()) : -1;
-    if (fi >= 0 && m_link->dataset()->field(fi).charLength > 0)
-        setMaxLength(m_link->dataset()->field(fi).charLength);
-    setText(fmt::display(m_link->value()));
-    setCursorPosition(0);
-}
-
-void DbEdit::flushNow()
-{
-    if (!m_pending)
-        return;
-    m_pending = false;
-    m_link->write(text());
+    m_link->bindText(
+        [this] {
+            const Dataset *d = m_link->dataset();
+            const int fi = d && d->isOpen() ? d->fieldIndex(m_link->field()) : -1;
+            if (fi >= 0 && d->field(fi).charLength > 0)
+                setMaxLength(d->field(fi).charLength);
+            setText(fmt::display(m_link->value()));
+            setCursorPosition(0);
+        },
+        [this] { return QVariant(text()); });
+    connect(this, &QLineEdit::textEdited, m_link, &FieldLink::userTyped);
+    connect(this, &QLineEdit::editingFinished, m_link, &FieldLink::flushQuietly);
 }
 
 // ---------------------------------------------------------------- DbMemo
@@ -110,49 +126,14 @@ DbMemo::DbMemo(Dataset *ds, const QString &field, QWidget *parent)
     : QPlainTextEdit(parent), m_link(new FieldLink(ds, field, this))
 {
     setObjectName(QStringLiteral("mem") + field);
-    connect(m_link, &FieldLink::refresh, this, [this] {
-        // typing waits for the post; a cancelled edit takes it away
-        if (m_pending && m_link->editing())
-            return;
-        m_pending = false;
-        load();
-    });
-    connect(m_link, &FieldLink::flush, this, &DbMemo::flushNow);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_loading || m_pending)
-            return;
-        m_pending = true;
-        if (!m_link->beginEdit()) {
-            m_pending = false;
-            load();
-        }
-    });
-    load();
-}
-
-void DbMemo::load()
-{
-    m_loading = true;
-    setPlainText(m_link->value().toString());
-    m_loading = false;
-}
-
-void DbMemo::flushNow()
-{
-    if (!m_pending)
-        return;
-    m_pending = false;
-    m_link->write(toPlainText());
+    m_link->bindText([this] { setPlainText(m_link->value().toString()); }, [this] { return QVariant(toPlainText()); });
+    connect(this, &QPlainTextEdit::textChanged, m_link, &FieldLink::userTyped);
 }
 
 void DbMemo::focusOutEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    try {
-        flushNow();
-    } catch (const fb::Error &err) {
-        messages().error(window(), err.message());
-    }
+    m_link->flushQuietly();
 }
 
 // ---------------------------------------------------------------- DbRichEdit
@@ -162,54 +143,15 @@ DbRichEdit::DbRichEdit(Dataset *ds, const QString &field, QWidget *parent)
 {
     setObjectName(QStringLiteral("rich") + field);
     setAcceptRichText(true);
-    connect(m_link, &FieldLink::refresh, this, [this] {
-        // typing waits for the post; a cancelled edit takes it away
-        if (m_pending && m_link->editing())
-            return;
-        m_pending = false;
-        load();
-    });
-    connect(m_link, &FieldLink::flush, this, &DbRichEdit::flushNow);
-    connect(this, &QTextEdit::textChanged, this, [this] {
-        if (m_loading || m_pending)
-            return;
-        m_pending = true;
-        if (!m_link->beginEdit()) {
-            m_pending = false;
-            load();
-        }
-    });
-    load();
-}
-
-void DbRichEdit::load()
-{
-    m_loading = true;
-    setHtml(richtext::toHtml(m_link->value().toString()));
-    m_loading = false;
-}
-
-void DbRichEdit::flushNow()
-{
-    if (!m_pending)
-        return;
-    m_pending = false;
-    m_link->write(compactHtml(document()));
+    m_link->bindText([this] { setHtml(richtext::toHtml(m_link->value().toString())); },
+                     [this] { return QVariant(richtext::compactHtml(document())); });
+    connect(this, &QTextEdit::textChanged, m_link, &FieldLink::userTyped);
 }
 
 void DbRichEdit::focusOutEvent(QFocusEvent *e)
 {
     QTextEdit::focusOutEvent(e);
-    try {
-        flushNow();
-    } catch (const fb::Error &err) {
-        messages().error(window(), err.message());
-    }
-}
-
-QString DbRichEdit::compactHtml(const QTextDocument *doc)
-{
-    return richtext::compactHtml(doc);
+    m_link->flushQuietly();
 }
 
 // ---------------------------------------------------------------- RadioGroup

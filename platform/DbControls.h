@@ -13,10 +13,14 @@
 #include <QStringList>
 #include <QTextEdit>
 
+#include <functional>
+
 class QButtonGroup;
 class QRadioButton;
 
-// Common binding: follows the current record, flushes on post.
+// Common binding: follows the current record, flushes on post. A text control gives it
+// how to show the value and how to read what was typed; typing waits in the control
+// until the control is left or the record is posted, and a cancelled edit drops it.
 class FieldLink : public QObject {
     Q_OBJECT
 public:
@@ -24,11 +28,18 @@ public:
     Dataset *dataset() const { return m_ds; }
     QString field() const { return m_field; }
     QVariant value() const;
-    // Whether the record is being edited; typing not yet written is dropped when it is not.
-    bool editing() const { return m_ds && m_ds->inEditMode(); }
     // Puts the dataset into edit; false (with the error shown) when it cannot.
     bool beginEdit();
     void write(const QVariant &v);
+    // Whether the record is being edited; typing not yet written is dropped when it is not.
+    bool editing() const { return m_ds && m_ds->inEditMode(); }
+
+    // For text controls: shows the value, reads the typed text.
+    void bindText(std::function<void()> show, std::function<QVariant()> typed);
+    void userTyped();      // the user changed the text
+    void flushTyped();     // writes the typed text now (errors reach the caller)
+    void flushQuietly();   // the same, errors shown in a box
+    void reload();
 
 signals:
     void refresh();     // the current record or the field changed: show the value
@@ -38,6 +49,10 @@ private:
     QPointer<Dataset> m_ds;
     QString m_field;
     QWidget *m_control;
+    std::function<void()> m_show;
+    std::function<QVariant()> m_typed;
+    bool m_pending = false;
+    bool m_loading = false;
 };
 
 class DbEdit : public QLineEdit {
@@ -45,12 +60,10 @@ class DbEdit : public QLineEdit {
 public:
     DbEdit(Dataset *ds, const QString &field, QWidget *parent = nullptr);
     FieldLink *link() const { return m_link; }
-    void flushNow();
+    void flushNow() { m_link->flushTyped(); }
 
 private:
-    void load();
     FieldLink *m_link;
-    bool m_pending = false;
 };
 
 class DbMemo : public QPlainTextEdit {
@@ -58,16 +71,13 @@ class DbMemo : public QPlainTextEdit {
 public:
     DbMemo(Dataset *ds, const QString &field, QWidget *parent = nullptr);
     FieldLink *link() const { return m_link; }
-    void flushNow();
+    void flushNow() { m_link->flushTyped(); }
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
-    void load();
     FieldLink *m_link;
-    bool m_pending = false;
-    bool m_loading = false;
 };
 
 // Formatted text (bold, italic, underline, paragraphs) kept as compact HTML, so that it
@@ -77,18 +87,13 @@ class DbRichEdit : public QTextEdit {
 public:
     DbRichEdit(Dataset *ds, const QString &field, QWidget *parent = nullptr);
     FieldLink *link() const { return m_link; }
-    void flushNow();
-    // The document as compact HTML: <p>, <br>, <b>, <i>, <u> only.
-    static QString compactHtml(const QTextDocument *doc);
+    void flushNow() { m_link->flushTyped(); }
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
-    void load();
     FieldLink *m_link;
-    bool m_pending = false;
-    bool m_loading = false;
 };
 
 // A radio group whose selection, changed by the user or from code, runs its handler.

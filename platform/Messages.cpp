@@ -28,6 +28,17 @@ MessageService &messages()
     return g_service ? *g_service : widgetService();
 }
 
+bool guarded(QWidget *window, const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception &e) {
+        messages().error(window, QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
 MessageService *setMessageService(MessageService *service)
 {
     MessageService *old = g_service;

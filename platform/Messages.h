@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
 };
 
 MessageService &messages();
+
+// Runs an action of a window; a database error or an action the program refuses is shown
+// in an error box with its own text, and the window goes on. Returns whether it ran through.
+bool guarded(QWidget *window, const std::function<void()> &action);
 // Replaces the service (tests); returns the one that was in force.
 MessageService *setMessageService(MessageService *service);
 

@@ -72,22 +72,22 @@ void ListWindow::setGrid(DbGrid *grid, const QString &groupTitle, const QList<QP
     bottom->addWidget(btnChoose);
     m_root->addLayout(bottom);
 
-    connect(edSearch, &QLineEdit::textEdited, this, [this] { guarded([this] { runSearch(); }); });
+    connect(edSearch, &QLineEdit::textEdited, this, [this] { guarded(this, [this] { runSearch(); }); });
     connect(edSearch, &QLineEdit::returnPressed, this, [this] {
         // Enter in the search box chooses when choosing
         if (m_choosing)
-            guarded([this] { choose(false); });
+            guarded(this, [this] { choose(false); });
         else
-            guarded([this] { runSearch(); });
+            guarded(this, [this] { runSearch(); });
     });
-    connect(btnSearch, &QPushButton::clicked, this, [this] { guarded([this] { runSearch(); }); });
-    connect(btnReset, &QPushButton::clicked, this, [this] { guarded([this] { resetSearch(); }); });
-    connect(btnChoose, &QPushButton::clicked, this, [this] { guarded([this] { choose(false); }); });
+    connect(btnSearch, &QPushButton::clicked, this, [this] { guarded(this, [this] { runSearch(); }); });
+    connect(btnReset, &QPushButton::clicked, this, [this] { guarded(this, [this] { resetSearch(); }); });
+    connect(btnChoose, &QPushButton::clicked, this, [this] { guarded(this, [this] { choose(false); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] {
-        guarded([this] { postPending(); });
+        guarded(this, [this] { postPending(); });
         QDialog::reject();
     });
-    connect(grid, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { choose(true); }); });
+    connect(grid, &DbGrid::rowDoubleClicked, this, [this] { guarded(this, [this] { choose(true); }); });
 }
 
 void ListWindow::setChooseMode(bool on)
@@ -106,23 +106,10 @@ void ListWindow::resetSearch()
     runSearch();
 }
 
-bool ListWindow::guarded(const std::function<void()> &action)
-{
-    try {
-        action();
-        return true;
-    } catch (const fb::Error &e) {
-        messages().error(this, e.message());
-    } catch (const std::exception &e) {
-        messages().error(this, QString::fromStdString(e.what()));
-    }
-    return false;
-}
-
 void ListWindow::reject()
 {
     // Escape is ОТМЕНА: what is being typed is kept, nothing is chosen
-    guarded([this] { postPending(); });
+    guarded(this, [this] { postPending(); });
     QDialog::reject();
 }
 

@@ -42,7 +42,6 @@ protected:
     virtual void postPending() = 0;
 
     void finishChoice() { m_chosen = true; accept(); }
-    bool guarded(const std::function<void()> &action);
     void reject() override;
     void keyPressEvent(QKeyEvent *e) override;
 

@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/PictureBox.h"
 #include "platform/Shell.h"
+#include "reference/AccountsBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -90,19 +91,21 @@ TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
     rgrTip->setObjectName(QStringLiteral("rgrTip"));
     root->addWidget(rgrTip);
 
-    auto *accounts = new QGroupBox(QStringLiteral("СПИСОК РАСЧЕТНЫХ СЧЕТОВ "), this);
-    auto *al = new QHBoxLayout(accounts);
-    dbgrSchets = new DbGrid(m.DSetSchets,
-                            {{QStringLiteral("IIK"), QStringLiteral("ИИК (№ РАСЧЕТНОГО СЧЕТА)"), 220},
-                             {QStringLiteral("BANK"), QStringLiteral("НАИМЕНОВАНИЕ БАНКА"), 260},
-                             {QStringLiteral("BIK"), QStringLiteral("БИК"), 100}},
-                            accounts);
+    accounts = new AccountsBox(QStringLiteral("СПИСОК РАСЧЕТНЫХ СЧЕТОВ "), m.DSetSchets, c,
+                               {{QStringLiteral("IIK"), QStringLiteral("ИИК (№ РАСЧЕТНОГО СЧЕТА)"), 220},
+                                {QStringLiteral("BANK"), QStringLiteral("НАИМЕНОВАНИЕ БАНКА"), 260},
+                                {QStringLiteral("BIK"), QStringLiteral("БИК"), 100}},
+                               QStringLiteral("select * from RASSCHET where KODORG=:KOD order by "),
+                               QStringLiteral("Выбрать выделенный расчетный счет в качестве используемого по умолчанию"), this);
+    // an account belongs to a counterparty that exists: a new one is saved first
+    accounts->beforeAdd = [c] {
+        if (c->state() == Dataset::State::Insert)
+            c->post();
+    };
+    dbgrSchets = accounts->grid;
     dbgrSchets->setObjectName(QStringLiteral("dbgrSchets"));
-    dbgrSchets->setEditable(true);
-    dbgrSchets->horizontalHeader()->setStretchLastSection(true);
-    dbgrSchets->setMinimumHeight(100);
-    al->addWidget(dbgrSchets, 1);
-    auto *ab = new QVBoxLayout;
+    root->addWidget(accounts);
+
     auto make = [&](const char *name, const QString &caption, const QString &hint, QWidget *parent) {
         auto *b = new QPushButton(caption, parent);
         b->setObjectName(QString::fromLatin1(name));
@@ -110,17 +113,6 @@ TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
         b->setAutoDefault(false);
         return b;
     };
-    btnDefault = make("btnDefault", QStringLiteral("ПО УМОЛЧАНИЮ"),
-                      QStringLiteral("Выбрать выделенный расчетный счет в качестве используемого по умолчанию"), accounts);
-    btnAddAccount = make("btnAddAccount", QStringLiteral("ДОБАВИТЬ"), QStringLiteral("Добавить строку в таблицу"), accounts);
-    btnDelAccount = make("btnDelAccount", QStringLiteral("УДАЛИТЬ"), QStringLiteral("Удалить строку из таблицы"), accounts);
-    ab->addWidget(btnDefault);
-    ab->addWidget(btnAddAccount);
-    ab->addWidget(btnDelAccount);
-    ab->addStretch();
-    al->addLayout(ab);
-    root->addWidget(accounts);
-
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     btnCancel = make("btnCancel", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"), this);
@@ -135,28 +127,13 @@ TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
 
     connect(rgrTipLica, &RadioGroup::changed, this, [this] { rgrTipLicaChange(); });
     connect(c, &Dataset::currentChanged, this, [this] { rgrTipLicaChange(); });
-    connect(copy, &QToolButton::clicked, this, [this] { guarded([this] { copyAddressClick(); }); });
+    connect(copy, &QToolButton::clicked, this, [this] { guarded(this, [this] { copyAddressClick(); }); });
     connect(mail, &QToolButton::clicked, this, [this] { mailClick(); });
     connect(web, &QToolButton::clicked, this, [this] { webClick(); });
-    connect(btnDefault, &QPushButton::clicked, this, [this] { guarded([this] { defaultAccountClick(); }); });
-    connect(btnAddAccount, &QPushButton::clicked, this, [this] { guarded([this] { addAccountClick(); }); });
-    connect(btnDelAccount, &QPushButton::clicked, this, [this] { guarded([this] { deleteAccountClick(); }); });
-    connect(dbgrSchets, &DbGrid::titleClicked, this, [this](const QString &f) { guarded([this, f] { accountsTitleClick(f); }); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { guarded([this] { btnOkClick(); }); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     rgrTipLicaChange();
     resize(860, 720);
-}
-
-bool TfrmAddClient::guarded(const std::function<void()> &action)
-{
-    try {
-        action();
-        return true;
-    } catch (const fb::Error &e) {
-        messages().error(this, e.message());
-    }
-    return false;
 }
 
 void TfrmAddClient::showEvent(QShowEvent *e)
@@ -195,58 +172,6 @@ void TfrmAddClient::mailClick()
 void TfrmAddClient::webClick()
 {
     shell().open(edits.value(QStringLiteral("WEB"))->text());
-}
-
-void TfrmAddClient::defaultAccountClick()
-{
-    Dataset *acc = dm().DSetSchets;
-    if (acc->isEmpty()) {
-        messages().info(this, QStringLiteral("СПИСОК СЧЕТОВ ПУСТ. ДОБАВЬТЕ СЧЕТ И ВЫБЕРИТЕ ЕГО В ТАБЛИЦЕ."));
-        return;
-    }
-    if (acc->inEditMode())
-        acc->post();
-    Dataset *c = dm().DSetClients;
-    if (!c->inEditMode())
-        c->edit();
-    for (const char *f : {"IIK", "BANK", "BIK"})
-        c->setValue(QString::fromLatin1(f), acc->value(QString::fromLatin1(f)));
-}
-
-void TfrmAddClient::addAccountClick()
-{
-    Dataset *c = dm().DSetClients;
-    // an account belongs to a counterparty that exists: a new one is saved first
-    if (c->state() == Dataset::State::Insert)
-        c->post();
-    Dataset *acc = dm().DSetSchets;
-    if (!acc->isOpen())
-        acc->open();
-    acc->insert();
-    acc->post();
-    dbgrSchets->setFocus();
-}
-
-void TfrmAddClient::deleteAccountClick()
-{
-    Dataset *acc = dm().DSetSchets;
-    if (acc->isEmpty()) {
-        messages().info(this, QStringLiteral("ТАБЛИЦА ПУСТА. НЕВОЗМОЖНО УДАЛИТЬ!"));
-        return;
-    }
-    if (messages().confirm(this, QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")))
-        acc->remove();
-}
-
-void TfrmAddClient::accountsTitleClick(const QString &field)
-{
-    Dataset *acc = dm().DSetSchets;
-    if (acc->inEditMode())
-        acc->post();
-    const QVariant kod = acc->value(QStringLiteral("KOD"));
-    acc->replaceSql(QStringLiteral("select * from RASSCHET where KODORG=:KOD order by ") + field);
-    if (kod.isValid())
-        acc->locate(QStringLiteral("KOD"), kod);
 }
 
 void TfrmAddClient::btnOkClick()

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class AccountsBox;
 class DbEdit;
 class DbGrid;
 class DbRadioGroup;
@@ -23,10 +24,6 @@ public:
     void copyAddressClick();
     void mailClick();
     void webClick();
-    void defaultAccountClick();
-    void addAccountClick();
-    void deleteAccountClick();
-    void accountsTitleClick(const QString &field);
     void btnOkClick();
     void btnCancelClick();
 
@@ -34,13 +31,13 @@ public:
     PictureBox *picture = nullptr;
     QHash<QString, DbEdit *> edits;   // by column
     QHash<QString, QLabel *> labels;  // by column, for the labels that follow the person type
+    AccountsBox *accounts = nullptr;
     DbGrid *dbgrSchets = nullptr;
-    QPushButton *btnDefault, *btnAddAccount, *btnDelAccount, *btnOk, *btnCancel;
+    QPushButton *btnOk, *btnCancel;
 
 protected:
     void showEvent(QShowEvent *e) override;
     void reject() override;
 
 private:
-    bool guarded(const std::function<void()> &action);
 };

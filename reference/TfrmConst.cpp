@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/PictureBox.h"
 #include "platform/Shell.h"
+#include "reference/AccountsBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -114,19 +115,23 @@ TfrmConst::TfrmConst(QWidget *parent) : QDialog(parent)
     root->addLayout(top);
 
     // ---- own bank accounts
-    auto *accounts = new QGroupBox(QStringLiteral("РАСЧЕТНЫЕ СЧЕТА КОМПАНИИ"), this);
-    auto *al = new QHBoxLayout(accounts);
-    DBGrid1 = new DbGrid(m.DSetSchetORG,
-                         {{QStringLiteral("BANK"), QStringLiteral("НАИМЕНОВАНИЕ БАНКА"), 320},
-                          {QStringLiteral("BIK"), QStringLiteral("БИК"), 120},
-                          {QStringLiteral("IIK"), QStringLiteral("ИИК (№ РАСЧЕТНОГО СЧЕТА)"), 230}},
-                         accounts);
+    accounts = new AccountsBox(QStringLiteral("РАСЧЕТНЫЕ СЧЕТА КОМПАНИИ"), m.DSetSchetORG, rek,
+                               {{QStringLiteral("BANK"), QStringLiteral("НАИМЕНОВАНИЕ БАНКА"), 320},
+                                {QStringLiteral("BIK"), QStringLiteral("БИК"), 120},
+                                {QStringLiteral("IIK"), QStringLiteral("ИИК (№ РАСЧЕТНОГО СЧЕТА)"), 230}},
+                               QStringLiteral("select * from RASSCHET where KODORG=0 order by "),
+                               QStringLiteral("Использовать для взаиморасчетов выбранный в теущей таблице счет по умолчанию "), this);
+    DBGrid1 = accounts->grid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditable(true);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setMinimumHeight(110);
-    al->addWidget(DBGrid1, 1);
-    auto *ab = new QVBoxLayout;
+    Button1 = accounts->btnDefault;
+    Button1->setObjectName(QStringLiteral("Button1"));
+    BitBtn3 = accounts->btnAdd;
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn2 = accounts->btnDelete;
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    root->addWidget(accounts);
+
+    // ---- bottom
     auto button = [&](const char *name, const QString &caption, const QString &hint, QWidget *parent) {
         auto *b = new QPushButton(caption, parent);
         b->setObjectName(QString::fromLatin1(name));
@@ -134,18 +139,6 @@ TfrmConst::TfrmConst(QWidget *parent) : QDialog(parent)
         b->setAutoDefault(false);
         return b;
     };
-    Button1 = button("Button1", QStringLiteral("ПО УМОЛЧАНИЮ"),
-                     QStringLiteral("Использовать для взаиморасчетов выбранный в теущей таблице счет по умолчанию "), accounts);
-    BitBtn3 = button("BitBtn3", QStringLiteral("ДОБАВИТЬ"), QStringLiteral("Добавить строку в таблицу"), accounts);
-    BitBtn2 = button("BitBtn2", QStringLiteral("УДАЛИТЬ"), QStringLiteral("Удалить строку из таблицы"), accounts);
-    ab->addWidget(Button1);
-    ab->addWidget(BitBtn3);
-    ab->addWidget(BitBtn2);
-    ab->addStretch();
-    al->addLayout(ab);
-    root->addWidget(accounts);
-
-    // ---- bottom
     auto *bottom = new QHBoxLayout;
     BitBtn5 = button("BitBtn5", QStringLiteral("ОБНУЛИТЬ НУМЕРАЦИЮ ЗАПИСЕЙ"),
                      QStringLiteral("Отправить все записи текущей таблицы в архив и начать вести нумерацию документов сначала"), this);
@@ -161,28 +154,13 @@ TfrmConst::TfrmConst(QWidget *parent) : QDialog(parent)
     bottom->addWidget(btnClose);
     root->addLayout(bottom);
 
-    connect(btnKNP2, &QToolButton::clicked, this, [this] { guarded([this] { btnKNP2Click(); }); });
+    connect(btnKNP2, &QToolButton::clicked, this, [this] { guarded(this, [this] { btnKNP2Click(); }); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
-    connect(DBGrid1, &DbGrid::titleClicked, this, [this](const QString &f) { guarded([this, f] { DBGrid1TitleClick(f); }); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn5Click(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { guarded([this] { btnCloseClick(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtn5Click(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnCloseClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     resize(1180, 660);
-}
-
-bool TfrmConst::guarded(const std::function<void()> &action)
-{
-    try {
-        action();
-        return true;
-    } catch (const fb::Error &e) {
-        messages().error(this, e.message());
-    }
-    return false;
 }
 
 void TfrmConst::showEvent(QShowEvent *e)
@@ -212,49 +190,22 @@ void TfrmConst::SpeedButton2Click()
 
 void TfrmConst::Button1Click()
 {
-    Dataset *acc = dm().DSetSchetORG;
-    if (acc->isEmpty()) {
-        // an empty list has no account to copy; the default account stays as it is
-        messages().info(this, QStringLiteral("СПИСОК СЧЕТОВ ПУСТ. ДОБАВЬТЕ СЧЕТ И ВЫБЕРИТЕ ЕГО В ТАБЛИЦЕ."));
-        return;
-    }
-    if (acc->inEditMode())
-        acc->post();
-    Dataset *rek = dm().DSetRekvizity;
-    if (!rek->inEditMode())
-        rek->edit();
-    for (const char *f : {"IIK", "BANK", "BIK"})
-        rek->setValue(QString::fromLatin1(f), acc->value(QString::fromLatin1(f)));
+    accounts->defaultClick();
 }
 
 void TfrmConst::BitBtn3Click()
 {
-    Dataset *acc = dm().DSetSchetORG;
-    acc->insert();
-    acc->post();
-    DBGrid1->setFocus();
+    accounts->addClick();
 }
 
 void TfrmConst::BitBtn2Click()
 {
-    Dataset *acc = dm().DSetSchetORG;
-    if (acc->isEmpty()) {
-        messages().info(this, QStringLiteral("ТАБЛИЦА ПУСТА. НЕВОЗМОЖНО УДАЛИТЬ!"));
-        return;
-    }
-    if (messages().confirm(this, QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")))
-        acc->remove();
+    accounts->deleteClick();
 }
 
 void TfrmConst::DBGrid1TitleClick(const QString &field)
 {
-    Dataset *acc = dm().DSetSchetORG;
-    const QVariant kod = acc->value(QStringLiteral("KOD"));
-    if (acc->inEditMode())
-        acc->post();
-    acc->replaceSql(QStringLiteral("select * from RASSCHET where KODORG=0 order by ") + field);
-    if (kod.isValid())
-        acc->locate(QStringLiteral("KOD"), kod);
+    accounts->titleClick(field);
 }
 
 void TfrmConst::BitBtn5Click()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QHash>
 
+class AccountsBox;
 class DbEdit;
 class DbGrid;
 class DbRadioGroup;
@@ -30,6 +31,7 @@ public:
 
     QHash<QString, DbEdit *> edits; // by column
     DbRadioGroup *rgrVar = nullptr;
+    AccountsBox *accounts = nullptr;
     DbGrid *DBGrid1 = nullptr;
     PictureBox *imgPodp = nullptr, *imgPredl = nullptr;
     QPushButton *Button1 = nullptr, *BitBtn3 = nullptr, *BitBtn2 = nullptr, *BitBtn5 = nullptr;
@@ -44,5 +46,4 @@ protected:
     void reject() override;
 
 private:
-    bool guarded(const std::function<void()> &action);
 };

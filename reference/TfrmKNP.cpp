@@ -1,6 +1,7 @@
 #include "reference/TfrmKNP.h"
 
 #include "data/DataModule.h"
+#include "data/SqlText.h"
 #include "platform/Messages.h"
 #include "report/Layout.h"
 #include "report/PreviewWindow.h"
@@ -22,10 +23,10 @@ TfrmKNP::TfrmKNP(QWidget *parent) : ListWindow("TfrmKNP", QStringLiteral("СПР
     btnDel = makeButton("btnDel", QStringLiteral("УДАЛИТЬ"));
     btnPrint = makeButton("btnPrint", QStringLiteral("ПЕЧАТЬ"));
     setGrid(DBGrid1, QStringLiteral("ТАБЛИЦА ИСПОЛЬЗУЕМЫХ КНП"), {btnAdd, btnDel, btnPrint});
-    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { btnDelClick(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded([this] { btnPrintClick(); }); });
-    connect(DBGrid1, &DbGrid::titleClicked, this, [this](const QString &f) { guarded([this, f] { titleClick(f); }); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnAddClick(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDelClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPrintClick(); }); });
+    connect(DBGrid1, &DbGrid::titleClicked, this, [this](const QString &f) { guarded(this, [this, f] { titleClick(f); }); });
     resize(760, 520);
 }
 
@@ -36,7 +37,7 @@ void TfrmKNP::showEvent(QShowEvent *e)
         return;
     m_shownOnce = true;
     dm().SortDirection.clear();
-    guarded([] { dm().DSetKNP->open(); });
+    guarded(this, [] { dm().DSetKNP->open(); });
     setChooseMode(dm().KnpMode != 0);
 }
 
@@ -73,9 +74,7 @@ void TfrmKNP::search()
     const QString text = QLocale().toLower(edSearch->text());
     QString sql = QStringLiteral("select * from KNP ");
     if (!text.isEmpty()) {
-        QString quoted = text;
-        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        sql += QStringLiteral(" WHERE lower(NAME) like \"%\" || '") + quoted + QStringLiteral("' || \"%\"");
+        sql += QStringLiteral(" WHERE ") + sqltext::contains(QStringLiteral("lower(NAME)"), text);
     }
     sql += QStringLiteral(" order by NAME");
     dm().DSetKNP->replaceSql(sql);

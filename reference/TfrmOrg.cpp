@@ -1,6 +1,7 @@
 #include "reference/TfrmOrg.h"
 
 #include "data/DataModule.h"
+#include "data/SqlText.h"
 #include "platform/DbGrid.h"
 #include "platform/Messages.h"
 #include "platform/PictureBox.h"
@@ -137,15 +138,15 @@ TfrmOrg::TfrmOrg(QWidget *parent)
         return card.exec() == QDialog::Accepted;
     };
 
-    connect(tabs, &QTabBar::currentChanged, this, [this] { guarded([this] { loadTab(); }); });
-    connect(cbPerson, &QComboBox::activated, this, [this] { guarded([this] { search(); }); });
-    connect(dbgrOrg, &DbGrid::titleClicked, this, [this](const QString &f) { guarded([this, f] { titleClick(f); }); });
+    connect(tabs, &QTabBar::currentChanged, this, [this] { guarded(this, [this] { loadTab(); }); });
+    connect(cbPerson, &QComboBox::activated, this, [this] { guarded(this, [this] { search(); }); });
+    connect(dbgrOrg, &DbGrid::titleClicked, this, [this](const QString &f) { guarded(this, [this, f] { titleClick(f); }); });
     connect(m.DSetClients, &Dataset::currentChanged, this, [this] { picture->reload(); });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { btnEditClick(); }); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { btnDelClick(); }); });
-    connect(btnOsnov, &QPushButton::clicked, this, [this] { guarded([this] { btnOsnovClick(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded([this] { btnPrintClick(); }); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnAddClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnEditClick(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDelClick(); }); });
+    connect(btnOsnov, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOsnovClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPrintClick(); }); });
     auto later = [this] {
         messages().info(this, QStringLiteral("РАЗДЕЛ «ИМПОРТ ИЗ ДРУГОЙ БАЗЫ ДАННЫХ» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
     };
@@ -163,7 +164,7 @@ void TfrmOrg::showEvent(QShowEvent *e)
     DataModule &m = dm();
     m.SortDirection.clear();
     cbPerson->setCurrentIndex(0);
-    guarded([this] { loadTab(); });
+    guarded(this, [this] { loadTab(); });
     setChooseMode(m.OrgMode != 0);
 }
 
@@ -199,11 +200,8 @@ void TfrmOrg::search()
     const QString text = QLocale().toLower(edSearch->text());
     QString sql = QStringLiteral("select * from CLIENTS where tip=") + QString::number(tabs->currentIndex());
     if (!text.isEmpty()) {
-        // the text travels between single quotes with its own quotes doubled
-        QString quoted = text;
-        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        sql += QStringLiteral(" AND (lower(NAMEORG) like \"%\" || '") + quoted + QStringLiteral("' || \"%\"")
-               + QStringLiteral(" OR BINIIN like \"%\" || '") + quoted + QStringLiteral("' || \"%\")");
+        sql += QStringLiteral(" AND (") + sqltext::contains(QStringLiteral("lower(NAMEORG)"), text) + QStringLiteral(" OR ")
+               + sqltext::contains(QStringLiteral("BINIIN"), text) + QLatin1Char(')');
     }
     sql += personFilter() + QStringLiteral(" order by NAMEORG");
     c->replaceSql(sql);

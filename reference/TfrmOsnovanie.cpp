@@ -1,6 +1,7 @@
 #include "reference/TfrmOsnovanie.h"
 
 #include "data/DataModule.h"
+#include "data/SqlText.h"
 #include "platform/Messages.h"
 
 #include <QHeaderView>
@@ -24,8 +25,8 @@ TfrmOsnovanie::TfrmOsnovanie(QWidget *parent)
     btnAdd = makeButton("btnAdd", QStringLiteral("ДОБАВИТЬ"), QStringLiteral("Добавить строку"));
     btnDel = makeButton("btnDel", QStringLiteral("УДАЛИТЬ"), QStringLiteral("Удалить строку"));
     setGrid(DBGrid1, QStringLiteral("№ И ДАТА ДОГОВОРА, КОНТРАКТА, БЕЗ ДОГОВОРА И ПР..."), {btnAdd, btnDel});
-    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { btnDelClick(); }); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnAddClick(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDelClick(); }); });
     resize(720, 480);
 }
 
@@ -48,7 +49,7 @@ void TfrmOsnovanie::showEvent(QShowEvent *e)
     m_shownOnce = true;
     DataModule &m = dm();
     const int mode = m.OsnovanieMode;
-    guarded([&] {
+    guarded(this, [&] {
         Dataset *bases = m.DSetOsnovanie;
         if (mode == 1 || mode == 2) {
             // the counterparty whose name the document or the expense carries, of any kind
@@ -113,9 +114,7 @@ void TfrmOsnovanie::search()
     const QString text = QLocale().toLower(edSearch->text());
     QString sql = QStringLiteral("select * from OSNOVANIE where KODORG=:KOD");
     if (!text.isEmpty()) {
-        QString quoted = text;
-        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        sql += QStringLiteral(" AND lower(OSNOVANIE) like \"%\" || '") + quoted + QStringLiteral("' || \"%\"");
+        sql += QStringLiteral(" AND ") + sqltext::contains(QStringLiteral("lower(OSNOVANIE)"), text);
     }
     sql += QStringLiteral(" order by OSNOVANIE");
     dm().DSetOsnovanie->replaceSql(sql);

@@ -1,6 +1,7 @@
 #include "stock/TfrmNomenkl.h"
 
 #include "data/DataModule.h"
+#include "data/SqlText.h"
 #include "documents/TfrmKolvo.h"
 #include "platform/Messages.h"
 #include "platform/PictureBox.h"
@@ -150,14 +151,14 @@ TfrmNomenkl::TfrmNomenkl(QWidget *parent) : ListWindow("TfrmNomenkl", QStringLit
         messages().info(this, QStringLiteral("РАЗДЕЛ «КАРТОЧКА СКЛАДСКОГО УЧЕТА» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
     };
 
-    connect(tabs, &QTabBar::currentChanged, this, [this] { guarded([this] { loadTab(); }); });
-    connect(cbZero, &QCheckBox::clicked, this, [this] { guarded([this] { loadTab(true); }); });
-    connect(DBGrid1, &DbGrid::titleClicked, this, [this](const QString &f) { guarded([this, f] { titleClick(f); }); });
+    connect(tabs, &QTabBar::currentChanged, this, [this] { guarded(this, [this] { loadTab(); }); });
+    connect(cbZero, &QCheckBox::clicked, this, [this] { guarded(this, [this] { loadTab(true); }); });
+    connect(DBGrid1, &DbGrid::titleClicked, this, [this](const QString &f) { guarded(this, [this, f] { titleClick(f); }); });
     connect(m.DSetNomenkl, &Dataset::currentChanged, this, [this] { picture->reload(); });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { btnDelClick(); }); });
-    connect(btnJurn, &QPushButton::clicked, this, [this] { guarded([this] { btnJurnClick(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded([this] { btnPrintClick(); }); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnAddClick(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDelClick(); }); });
+    connect(btnJurn, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnJurnClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPrintClick(); }); });
     auto later = [this] {
         messages().info(this, QStringLiteral("РАЗДЕЛ «ИМПОРТ ИЗ ДРУГОЙ БАЗЫ ДАННЫХ» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
     };
@@ -178,7 +179,7 @@ void TfrmNomenkl::showEvent(QShowEvent *e)
         tabs->setCurrentIndex(1);
     }
     m.SortDirection.clear();
-    guarded([this] { loadTab(); });
+    guarded(this, [this] { loadTab(); });
     const bool choosing = m.NomenklMode >= 1 && m.NomenklMode <= 5;
     setChooseMode(choosing);
 }
@@ -214,10 +215,7 @@ void TfrmNomenkl::search()
     const QString text = QLocale().toLower(edSearch->text());
     QString sql = QStringLiteral("select * from NOMENKLOTURA where tip=") + QString::number(tabs->currentIndex());
     if (!text.isEmpty()) {
-        // the text travels between single quotes with its own quotes doubled
-        QString quoted = text;
-        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        sql += QStringLiteral(" AND lower(NAME) like \"%\" || '") + quoted + QStringLiteral("' || \"%\"");
+        sql += QStringLiteral(" AND ") + sqltext::contains(QStringLiteral("lower(NAME)"), text);
     }
     sql += zeroFilter() + QStringLiteral(" order by NAME");
     dm().DSetNomenkl->replaceSql(sql);

@@ -1,0 +1,83 @@
+#include "reference/AccountsBox.h"
+
+#include "platform/Messages.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AccountsBox::AccountsBox(const QString &title, Dataset *accounts, Dataset *owner, std::vector<GridColumn> columns,
+                         const QString &sortStatement, const QString &defaultHint, QWidget *parent)
+    : QGroupBox(title, parent), m_accounts(accounts), m_owner(owner), m_sortStatement(sortStatement)
+{
+    auto *layout = new QHBoxLayout(this);
+    grid = new DbGrid(accounts, std::move(columns), this);
+    grid->setEditable(true);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setMinimumHeight(100);
+    layout->addWidget(grid, 1);
+    auto *side = new QVBoxLayout;
+    auto make = [&](const QString &caption, const QString &hint) {
+        auto *b = new QPushButton(caption, this);
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        side->addWidget(b);
+        return b;
+    };
+    btnDefault = make(QStringLiteral("ПО УМОЛЧАНИЮ"), defaultHint);
+    btnAdd = make(QStringLiteral("ДОБАВИТЬ"), QStringLiteral("Добавить строку в таблицу"));
+    btnDelete = make(QStringLiteral("УДАЛИТЬ"), QStringLiteral("Удалить строку из таблицы"));
+    side->addStretch();
+    layout->addLayout(side);
+    connect(btnDefault, &QPushButton::clicked, this, [this] { guarded(window(), [this] { defaultClick(); }); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded(window(), [this] { addClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { guarded(window(), [this] { deleteClick(); }); });
+    connect(grid, &DbGrid::titleClicked, this, [this](const QString &f) { guarded(window(), [this, f] { titleClick(f); }); });
+}
+
+void AccountsBox::defaultClick()
+{
+    if (m_accounts->isEmpty()) {
+        // an empty list has no account to copy; the default account stays as it is
+        messages().info(window(), QStringLiteral("СПИСОК СЧЕТОВ ПУСТ. ДОБАВЬТЕ СЧЕТ И ВЫБЕРИТЕ ЕГО В ТАБЛИЦЕ."));
+        return;
+    }
+    if (m_accounts->inEditMode())
+        m_accounts->post();
+    if (!m_owner->inEditMode())
+        m_owner->edit();
+    for (const char *f : {"IIK", "BANK", "BIK"})
+        m_owner->setValue(QString::fromLatin1(f), m_accounts->value(QString::fromLatin1(f)));
+}
+
+void AccountsBox::addClick()
+{
+    if (beforeAdd)
+        beforeAdd();
+    if (!m_accounts->isOpen())
+        m_accounts->open();
+    m_accounts->insert();
+    m_accounts->post();
+    grid->setFocus();
+}
+
+void AccountsBox::deleteClick()
+{
+    if (m_accounts->isEmpty()) {
+        messages().info(window(), QStringLiteral("ТАБЛИЦА ПУСТА. НЕВОЗМОЖНО УДАЛИТЬ!"));
+        return;
+    }
+    if (messages().confirm(window(), QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")))
+        m_accounts->remove();
+}
+
+void AccountsBox::titleClick(const QString &field)
+{
+    const QVariant kod = m_accounts->value(QStringLiteral("KOD"));
+    if (m_accounts->inEditMode())
+        m_accounts->post();
+    m_accounts->replaceSql(m_sortStatement + field);
+    if (kod.isValid())
+        m_accounts->locate(QStringLiteral("KOD"), kod);
+}
