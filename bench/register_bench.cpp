@@ -95,3 +95,22 @@ void BM_TitleClickInWindow(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_TitleClickInWindow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Commit-and-refresh after adding a deal: the new deal, dated today, is the last of the
+// register in its usual order, so the register is read up to it.
+void BM_CommitAndRefreshOnTheNewestDeal(benchmark::State &state)
+{
+    Fixture f(int(state.range(0)));
+    f.module.DSetDocs->last();
+    for (auto _ : state) {
+        f.module.commitAndRefresh();
+        benchmark::DoNotOptimize(f.module.DSetDocs->recNo());
+    }
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
+} // namespace
+
+BENCHMARK(BM_CommitAndRefreshOnTheNewestDeal)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

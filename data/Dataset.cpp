@@ -9,6 +9,10 @@
 namespace {
 
 constexpr int InitialFetch = 1;
+// Past this many rows read, a list that is run to its end keeps only the keys of the rest.
+constexpr int StandInAfter = 1024;
+// Rows read by key at a time when a stand-in is first looked at.
+constexpr int PageSize = 128;
 
 bool isNullValue(const QVariant &v)
 {
@@ -208,15 +212,9 @@ void Dataset::open()
         throw;
     }
     m_select->clearParameters();
-    m_boundMasterKod = QVariant();
-    for (const auto &p : m_select->parameterNames()) {
-        if (m_master && p == QLatin1String("KOD")) {
-            m_boundMasterKod = m_master->isOpen() ? m_master->value(QStringLiteral("KOD")) : QVariant();
-            m_select->setParameter(p, m_masterKeyMap ? m_masterKeyMap(m_boundMasterKod) : m_boundMasterKod);
-        } else {
-            m_select->setParameter(p, m_params.value(p));
-        }
-    }
+    m_boundMasterKod = m_master && m_master->isOpen() ? m_master->value(QStringLiteral("KOD")) : QVariant();
+    for (const auto &p : m_select->parameterNames())
+        m_select->setParameter(p, selectParameter(p));
     m_select->execute();
     emit aboutToReset();
     m_rows.clear();
@@ -233,6 +231,13 @@ void Dataset::open()
     emit reset();
     emit stateChanged();
     emit currentChanged(m_cur);
+}
+
+QVariant Dataset::selectParameter(const QString &name) const
+{
+    if (m_master && name == QLatin1String("KOD"))
+        return m_masterKeyMap ? m_masterKeyMap(m_boundMasterKod) : m_boundMasterKod;
+    return m_params.value(name);
 }
 
 void Dataset::bindFields(const fb::Statement &stmt)
@@ -301,6 +306,7 @@ void Dataset::unprepare()
     m_deleteStmt.reset();
     m_refreshStmt.reset();
     m_genStmt.reset();
+    m_pageStmt.reset();
 }
 
 void Dataset::transactionEnding()
@@ -343,7 +349,120 @@ bool Dataset::fetchRows(int count)
 
 void Dataset::fetchAll()
 {
-    while (fetchRows(256)) {
+    while (!m_allFetched) {
+        if (int(m_rows.size()) >= StandInAfter && canStandIn()) {
+            readKeysOfTheRest();
+            if (m_allFetched)
+                return;
+        }
+        if (!fetchRows(256))
+            return;
+    }
+}
+
+bool Dataset::canStandIn() const
+{
+    return editable() && m_select && m_fields.size() > 1 && fieldIndex(QStringLiteral("KOD")) >= 0;
+}
+
+void Dataset::readKeysOfTheRest()
+{
+    if (m_allFetched || !canStandIn())
+        return;
+    QSet<qlonglong> known;
+    known.reserve(int(m_rows.size()));
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        known.insert(keyAt(i).toLongLong());
+    std::vector<Row> rest;
+    try {
+        fb::Statement keys(m_tr);
+        keys.prepare(QStringLiteral("select KOD from (") + m_sql + QStringLiteral("\n)"));
+        for (const auto &p : keys.parameterNames())
+            keys.setParameter(p, selectParameter(p));
+        keys.execute();
+        while (keys.fetch()) {
+            const QVariant kod = keys.value(0);
+            if (known.contains(kod.toLongLong()))
+                continue; // read already, or a row this list has just saved
+            Row standIn(1);
+            standIn[0] = kod;
+            rest.push_back(std::move(standIn));
+        }
+        keys.closeCursor();
+    } catch (const fb::Error &) {
+        return; // a statement that cannot be read by keys is read row by row
+    }
+    m_select->closeCursor();
+    m_allFetched = true;
+    if (rest.empty())
+        return;
+    const int first = int(m_rows.size());
+    emit aboutToAppend(first, first + int(rest.size()) - 1);
+    m_rows.reserve(m_rows.size() + rest.size());
+    for (auto &r : rest)
+        m_rows.push_back(std::move(r));
+    emit appended();
+}
+
+QVariant Dataset::keyAt(int row) const
+{
+    const Row &r = m_rows[row];
+    return isStandIn(r) ? r.value(0) : r.value(fieldIndex(QStringLiteral("KOD")));
+}
+
+Row &Dataset::rowAt(int row) const
+{
+    if (isStandIn(m_rows[row]))
+        readStandInsAround(row);
+    return m_rows[row];
+}
+
+void Dataset::readStandInsAround(int row) const
+{
+    const int from = std::max(0, row - PageSize / 4);
+    const int to = std::min(int(m_rows.size()), from + PageSize);
+    std::vector<int> wanted;
+    for (int i = from; i < to; ++i)
+        if (isStandIn(m_rows[i]))
+            wanted.push_back(i);
+    if (!m_pageStmt) {
+        QStringList keys;
+        for (int k = 0; k < PageSize; ++k)
+            keys << QStringLiteral(":K%1").arg(k);
+        auto s = std::make_unique<fb::Statement>(m_tr);
+        s->prepare(QStringLiteral("select %1 from %2 where KOD in (%3)")
+                       .arg(m_tableColumns.join(QStringLiteral(", ")), m_table, keys.join(QStringLiteral(", "))));
+        m_pageStmt = std::move(s);
+    }
+    m_pageStmt->clearParameters();
+    for (int k = 0; k < PageSize; ++k)
+        m_pageStmt->setParameter(QStringLiteral("K%1").arg(k), k < int(wanted.size()) ? m_rows[wanted[k]].value(0) : QVariant());
+    m_tr.startIfInactive();
+    m_pageStmt->execute();
+    const int nFields = int(m_fields.size());
+    const int kodIdx = fieldIndex(QStringLiteral("KOD"));
+    std::vector<int> target;
+    for (const auto &c : m_tableColumns)
+        target.push_back(fieldIndex(c));
+    QHash<qlonglong, Row> read;
+    while (m_pageStmt->fetch()) {
+        Row r(nFields);
+        for (int c = 0; c < int(target.size()); ++c)
+            if (target[c] >= 0)
+                r[target[c]] = m_pageStmt->value(c);
+        read.insert(r[kodIdx].toLongLong(), std::move(r));
+    }
+    m_pageStmt->closeCursor();
+    for (int i : wanted) {
+        const QVariant kod = m_rows[i].value(0);
+        Row r = read.value(kod.toLongLong());
+        if (r.size() != nFields) {
+            // deleted since the keys were read: the row keeps its key and nothing else
+            r = Row(nFields);
+            r[kodIdx] = kod;
+        }
+        calcRow(r);
+        m_rows[i] = std::move(r);
     }
 }
 
@@ -367,7 +486,7 @@ void Dataset::moveTo(int row)
         return;
     m_cur = row;
     if (m_cur >= 0 && m_cur < int(m_rows.size()))
-        calcRow(m_rows[m_cur]);
+        calcRow(rowAt(m_cur));
     emit currentChanged(m_cur);
 }
 
@@ -459,10 +578,17 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, bool caseI
             return have.toDateTime() == want.toDateTime();
         return have.toDouble() == want.toDouble();
     };
+    const bool byKey = m_fields[fi].name == QLatin1String("KOD");
     for (int i = 0;; ++i) {
-        if (i >= int(m_rows.size()) && !fetchRows(256))
-            return false;
-        if (matches(m_rows[i][fi])) {
+        if (i >= int(m_rows.size())) {
+            if (int(m_rows.size()) >= StandInAfter && canStandIn())
+                readKeysOfTheRest();
+            else
+                fetchRows(256);
+            if (i >= int(m_rows.size()))
+                return false;
+        }
+        if (matches(byKey ? keyAt(i) : rowAt(i)[fi])) {
             moveTo(i);
             m_bof = m_eof = false;
             return true;
@@ -502,7 +628,7 @@ void Dataset::edit()
     }
     if (m_cur < 0)
         moveTo(0);
-    m_saved = m_rows[m_cur];
+    m_saved = rowAt(m_cur);
     m_changed.clear();
     m_modified = false;
     setState(State::Edit);
@@ -591,7 +717,7 @@ void Dataset::post()
     if (!inEditMode())
         return;
     emit updateRecord();
-    Row &row = m_rows[m_cur];
+    Row &row = rowAt(m_cur);
     if (m_state == State::Insert) {
         for (auto it = m_defaults.begin(); it != m_defaults.end(); ++it) {
             const int i = fieldIndex(it.key());
@@ -668,7 +794,7 @@ void Dataset::remove()
         fail(QStringLiteral("Cannot modify a read-only dataset"));
     m_tr.startIfInactive();
     ensureUpdateStatement(m_deleteStmt, deleteSql());
-    bindRow(*m_deleteStmt, Row(), m_rows[m_cur].value(fieldIndex(QStringLiteral("KOD"))));
+    bindRow(*m_deleteStmt, Row(), keyAt(m_cur));
     m_deleteStmt->execute();
     const int at = m_cur;
     emit aboutToRemoveRow(at);
@@ -692,7 +818,7 @@ void Dataset::refreshRecord()
     m_refreshStmt->setParameter(QStringLiteral("KOD"), value(QStringLiteral("KOD")));
     m_refreshStmt->execute();
     if (m_refreshStmt->fetch()) {
-        Row &row = m_rows[m_cur];
+        Row &row = rowAt(m_cur);
         for (int c = 0; c < m_refreshStmt->columnCount(); ++c) {
             const int i = fieldIndex(m_refreshStmt->columns()[c].name);
             if (i >= 0)
@@ -717,14 +843,14 @@ Row &Dataset::currentRow()
         fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
     if (m_cur < 0 || m_cur >= int(m_rows.size()))
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
-    return m_rows[m_cur];
+    return rowAt(m_cur);
 }
 
 const Row *Dataset::currentRowPtr() const
 {
     if (m_cur < 0 || m_cur >= int(m_rows.size()))
         return nullptr;
-    return &m_rows[m_cur];
+    return &rowAt(m_cur);
 }
 
 QVariant Dataset::value(const QString &name) const
@@ -754,7 +880,7 @@ QVariant Dataset::valueAt(int row, int fieldIdx) const
 {
     if (row < 0 || row >= int(m_rows.size()) || fieldIdx < 0 || fieldIdx >= int(m_fields.size()))
         return QVariant();
-    return m_rows[row][fieldIdx];
+    return rowAt(row)[fieldIdx];
 }
 
 QVariant Dataset::coerce(int fieldIdx, const QVariant &v) const
@@ -852,7 +978,7 @@ void Dataset::setValueAt(int row, int i, const QVariant &v)
     m_modified = true;
     m_changed.insert(i);
     runRules(i);
-    calcRow(m_rows[m_cur]);
+    calcRow(rowAt(m_cur));
     emit rowChanged(m_cur);
 }
 
@@ -873,7 +999,7 @@ void Dataset::runRules(int fieldIdx)
     }
 }
 
-void Dataset::calcRow(Row &row)
+void Dataset::calcRow(Row &row) const
 {
     if (!m_calculator || m_calcDefs.empty())
         return;
@@ -884,7 +1010,7 @@ void Dataset::calcRow(Row &row)
 void Dataset::recalc()
 {
     if (m_cur >= 0 && m_cur < int(m_rows.size())) {
-        calcRow(m_rows[m_cur]);
+        calcRow(rowAt(m_cur));
         emit rowChanged(m_cur);
     }
 }

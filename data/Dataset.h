@@ -171,10 +171,19 @@ private:
     void bindFields(const fb::Statement &stmt);
     bool fetchRows(int count);
     void fetchAll();
+    // Large editable lists: the keys of the rows not yet read stand in for them, and
+    // their values are read by key a page at a time when a row is first looked at.
+    bool canStandIn() const;
+    void readKeysOfTheRest();
+    bool isStandIn(const Row &row) const { return row.size() != int(m_fields.size()); }
+    Row &rowAt(int row) const;
+    void readStandInsAround(int row) const;
+    QVariant keyAt(int row) const;
+    QVariant selectParameter(const QString &name) const;
     void moveTo(int row);
     void createRecord(int at);
     void runRules(int fieldIdx);
-    void calcRow(Row &row);
+    void calcRow(Row &row) const;
     Row &currentRow();
     const Row *currentRowPtr() const;
     void masterMoved();
@@ -211,7 +220,8 @@ private:
     QHash<QString, int> m_fieldIndex;
     std::unique_ptr<fb::Statement> m_select;
     std::unique_ptr<fb::Statement> m_insertStmt, m_modifyStmt, m_deleteStmt, m_refreshStmt, m_genStmt;
-    std::vector<Row> m_rows;
+    mutable std::unique_ptr<fb::Statement> m_pageStmt;
+    mutable std::vector<Row> m_rows;
     bool m_allFetched = true;
     int m_cur = -1;
     bool m_eof = true;

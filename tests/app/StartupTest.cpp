@@ -70,7 +70,9 @@ TEST(Startup, TheSplashIsGoneWhenTheMainWindowComes)
     createDatabase(dir.path());
     auto program = startProgram(dir.path(), QString(), true);
     ASSERT_NE(program, nullptr);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *about = qobject_cast<TfrmAbout *>(w))
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *about = qobject_cast<TfrmAbout *>(w)) {
             EXPECT_FALSE(about->isVisible());
+        }
+    }
 }

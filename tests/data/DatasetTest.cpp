@@ -313,3 +313,121 @@ TEST_F(Datasets, CommitSavesAPendingEdit)
     TestDb::Reader other(db.dir());
     EXPECT_EQ(other.scalar(QStringLiteral("select NAMEORG from DOCS where KOD=%1").arg(deal)).toString(), QStringLiteral("Новое"));
 }
+
+namespace {
+
+// A register long enough that reading it to its end keeps only the keys of the rest.
+// Numbers run against the keys, so the list order differs from the order of saving;
+// every other deal is archived and left out.
+class LargeRegister : public Datasets {
+protected:
+    static constexpr int Saved = 3000;
+    static constexpr int Listed = Saved / 2;
+
+    void SetUp() override
+    {
+        Datasets::SetUp();
+        db.exec(QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                               "insert into DOCS (KOD, KODARCHIV, NUMSCH, NAMEORG) values (gen_id(DOCS_KOD_GEN, 1), "
+                               "mod(:i, 2), %1 - :i, 'Фирма ' || cast(%1 - :i as integer)); i = i + 1; end end")
+                    .arg(Saved));
+        m.DSetDocs->replaceSql(QStringLiteral("select * from DOCS where KODARCHIV=0 order by NUMSCH"));
+    }
+
+    int kodOfNumber(int numsch)
+    {
+        return db.scalar(QStringLiteral("select KOD from DOCS where NUMSCH=%1").arg(numsch)).toInt();
+    }
+};
+
+} // namespace
+
+TEST_F(LargeRegister, FarRowIsFoundWithItsOwnValuesAndTheListKeepsItsOrder)
+{
+    Dataset *docs = m.DSetDocs;
+    const int lastNumber = Saved; // the first saved deal has the highest number
+    ASSERT_TRUE(docs->locate(QStringLiteral("KOD"), kodOfNumber(lastNumber)));
+    EXPECT_EQ(docs->recNo(), Listed - 1);
+    EXPECT_EQ(docs->integer(QStringLiteral("NUMSCH")), lastNumber);
+    EXPECT_EQ(docs->str(QStringLiteral("NAMEORG")), QStringLiteral("Фирма %1").arg(lastNumber));
+    EXPECT_EQ(docs->integer(QStringLiteral("ostprocpred")), 100) << "calculated fields of a far row";
+
+    int count = 0, previous = 0;
+    for (docs->first(); !docs->eof(); docs->next(), ++count) {
+        const int n = docs->integer(QStringLiteral("NUMSCH"));
+        ASSERT_GT(n, previous) << "row " << count;
+        ASSERT_EQ(docs->str(QStringLiteral("NAMEORG")), QStringLiteral("Фирма %1").arg(n)) << "row " << count;
+        previous = n;
+    }
+    EXPECT_EQ(count, Listed);
+    EXPECT_FALSE(docs->locate(QStringLiteral("KOD"), kodOfNumber(lastNumber - 1))) << "an archived deal is not listed";
+}
+
+TEST_F(LargeRegister, AddedDealIsListedOnceAndFoundAfterCommitAndRefresh)
+{
+    Dataset *docs = m.DSetDocs;
+    docs->setRecNo(1100); // part of the list read row by row, the rest still to come
+    docs->append();
+    docs->setValue(QStringLiteral("NAMEORG"), QStringLiteral("Новая"));
+    docs->setValue(QStringLiteral("NUMSCH"), 0);
+    docs->post();
+    const int added = docs->integer(QStringLiteral("KOD"));
+    EXPECT_EQ(docs->recNo(), Listed);
+    EXPECT_EQ(docs->recordCount(), Listed + 1);
+    QSet<int> keys;
+    for (int i = 0; i < docs->fetchedCount(); ++i)
+        keys.insert(docs->valueAt(i, docs->fieldIndex(QStringLiteral("KOD"))).toInt());
+    EXPECT_EQ(keys.size(), Listed + 1);
+
+    docs->last();
+    m.commitAndRefresh();
+    EXPECT_EQ(docs->integer(QStringLiteral("KOD")), added);
+    EXPECT_EQ(docs->recNo(), 0) << "number 0 comes first";
+    docs->setValue(QStringLiteral("NAMEORG"), QStringLiteral("Самая новая"));
+    docs->post();
+    EXPECT_EQ(db.scalar(QStringLiteral("select NAMEORG from DOCS where KOD=%1").arg(added)).toString(),
+              QStringLiteral("Самая новая"));
+}
+
+TEST_F(LargeRegister, FarRowsAreEditedAndDeleted)
+{
+    Dataset *docs = m.DSetDocs;
+    const int edited = kodOfNumber(2998), removed = kodOfNumber(2996);
+    ASSERT_TRUE(docs->locate(QStringLiteral("KOD"), edited));
+    docs->setValue(QStringLiteral("NAMEORG"), QStringLiteral("Исправлено"));
+    docs->post();
+    ASSERT_TRUE(docs->locate(QStringLiteral("KOD"), removed));
+    const int at = docs->recNo();
+    docs->remove();
+    EXPECT_EQ(docs->recNo(), at) << "the next row takes the place of the deleted one";
+    EXPECT_EQ(docs->integer(QStringLiteral("NUMSCH")), 2998);
+    EXPECT_EQ(docs->str(QStringLiteral("NAMEORG")), QStringLiteral("Исправлено"));
+    EXPECT_EQ(docs->recordCount(), Listed - 1);
+    m.commit();
+    TestDb::Reader other(db.dir());
+    EXPECT_EQ(other.scalar(QStringLiteral("select NAMEORG from DOCS where KOD=%1").arg(edited)).toString(),
+              QStringLiteral("Исправлено"));
+    EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from DOCS where KOD=%1").arg(removed)).toInt(), 0);
+}
+
+TEST_F(LargeRegister, LinesOfALongDealAreReadWithTheDealKey)
+{
+    const int deal = kodOfNumber(2);
+    db.exec(QStringLiteral("execute block as declare i int = 0; begin while (i < 1500) do begin "
+                           "insert into DETAILDOCS (KOD, KODDOCS, TIP, NUM, NAME, KOLVO) values "
+                           "(gen_id(DETAILDOCS_KOD_GEN, 1), %1, 0, :i, 'Строка ' || :i, 5); i = i + 1; end end")
+                .arg(deal));
+    db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, TIP, NUM, NAME, KOLVO) values "
+                           "(gen_id(DETAILDOCS_KOD_GEN, 1), %1, 0, 1, 'Чужая', 5)")
+                .arg(kodOfNumber(4)));
+    m.DSetDocs->open();
+    ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), deal));
+    Dataset *lines = m.DSetDetail;
+    lines->open();
+    const QString words = lines->str(QStringLiteral("kolpropis"));
+    lines->last();
+    EXPECT_EQ(lines->recNo(), 1499);
+    EXPECT_EQ(lines->str(QStringLiteral("NAME")), QStringLiteral("Строка 1499"));
+    EXPECT_EQ(lines->str(QStringLiteral("kolpropis")), words);
+    EXPECT_FALSE(words.isEmpty());
+}
