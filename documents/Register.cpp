@@ -1,5 +1,6 @@
 #include "documents/Register.h"
 
+#include "data/DataModule.h"
 #include "data/SqlText.h"
 
 namespace registerview {
@@ -69,6 +70,15 @@ std::pair<QDate, QDate> resetDates(const std::pair<QDate, QDate> &span, const QD
     const QDate from = span.first.isValid() ? span.first : today;
     const QDate to = span.second.isValid() && span.second > today ? span.second : today;
     return {from, to};
+}
+
+std::pair<QDate, QDate> reopenForReset(DataModule &dm, const QDate &today)
+{
+    Dataset *docs = dm.DSetDocs;
+    docs->close();
+    docs->setSql(ResetStatement);
+    docs->open();
+    return resetDates(dm.registerDateSpan(), today);
 }
 
 std::pair<QDate, QDate> periodDates(int item, const QDate &today)

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class DataModule;
+
 namespace registerview {
 
 // The 21 register columns in their fixed order (the index is used by the column settings).
@@ -31,6 +33,9 @@ QString queryStatement(int type, const QString &org, const QDate &from, const QD
 // earliest dated one when some have no date), today for an empty register, and never a
 // last date before today.
 std::pair<QDate, QDate> resetDates(const std::pair<QDate, QDate> &span, const QDate &today);
+
+// Reopens the register on the reset statement and gives the dates its pickers take.
+std::pair<QDate, QDate> reopenForReset(DataModule &dm, const QDate &today);
 
 // The period of the period group (0 month, 1 quarter, 2 year) around a day.
 std::pair<QDate, QDate> periodDates(int item, const QDate &today);

@@ -9,6 +9,7 @@
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
 #include "stock/TfrmNomenkl.h"
+#include "platform/Buttons.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
@@ -44,16 +45,6 @@ namespace {
 constexpr int ResetItem = 21;
 
 const QString TaxCabinet = QStringLiteral("https://cabinet.salyk.kz");
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &hint = {})
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QToolButton *toggle(QWidget *parent, const char *name, const QString &caption, const QString &hint)
 {
@@ -117,15 +108,15 @@ void TfrmMain::buildUi()
 
     // ---- top buttons
     auto *top = new QHBoxLayout;
-    btnRekviz = button(central, "btnRekviz", QStringLiteral("МОЯ КОМПАНИЯ"));
-    BitBtn1 = button(central, "BitBtn1", QStringLiteral("О ПРОГРАММЕ"), QStringLiteral("Окно сведений о разработчике программного обеспечения"));
-    btnTovUsl = button(central, "btnTovUsl", QStringLiteral("ТОВАРЫ/УСЛУГИ"),
+    btnRekviz = makeButton(central, "btnRekviz", QStringLiteral("МОЯ КОМПАНИЯ"));
+    BitBtn1 = makeButton(central, "BitBtn1", QStringLiteral("О ПРОГРАММЕ"), QStringLiteral("Окно сведений о разработчике программного обеспечения"));
+    btnTovUsl = makeButton(central, "btnTovUsl", QStringLiteral("ТОВАРЫ/УСЛУГИ"),
                        QStringLiteral("Мини-склад, справочник предоставляемых товаров и услуг с картчокой складского учета"));
-    btnOrg = button(central, "btnOrg", QStringLiteral("КЛИЕНТЫ/ПАРТНЕРЫ"),
+    btnOrg = makeButton(central, "btnOrg", QStringLiteral("КЛИЕНТЫ/ПАРТНЕРЫ"),
                     QStringLiteral("Список партнеров, клиентов, поставщиков юридических и физических лиц"));
-    BitBtn3 = button(central, "BitBtn3", QStringLiteral("КНП"), QStringLiteral("Справочник кодов назначения платежей"));
-    btnAktSverki = button(central, "btnAktSverki", QStringLiteral("АКТ СВЕРКИ"), QStringLiteral("Формирование акта сверки с клиентами"));
-    BitBtn2 = button(central, "BitBtn2", QStringLiteral("БАЛАНС"), QStringLiteral("Доходы/расходы предприятия"));
+    BitBtn3 = makeButton(central, "BitBtn3", QStringLiteral("КНП"), QStringLiteral("Справочник кодов назначения платежей"));
+    btnAktSverki = makeButton(central, "btnAktSverki", QStringLiteral("АКТ СВЕРКИ"), QStringLiteral("Формирование акта сверки с клиентами"));
+    BitBtn2 = makeButton(central, "BitBtn2", QStringLiteral("БАЛАНС"), QStringLiteral("Доходы/расходы предприятия"));
     for (QPushButton *b : {btnRekviz, BitBtn1, btnTovUsl, btnOrg, BitBtn3, btnAktSverki, BitBtn2}) {
         b->setMinimumHeight(30);
         top->addWidget(b);
@@ -153,8 +144,8 @@ void TfrmMain::buildUi()
     pl->addWidget(date2, 1, 1);
     fl->addWidget(period);
     auto *qb = new QVBoxLayout;
-    btnZapros = button(filter, "btnZapros", QStringLiteral("ЗАПРОС"));
-    btnClear = button(filter, "btnClear", QStringLiteral("СБРОС"));
+    btnZapros = makeButton(filter, "btnZapros", QStringLiteral("ЗАПРОС"));
+    btnClear = makeButton(filter, "btnClear", QStringLiteral("СБРОС"));
     qb->addWidget(btnZapros);
     qb->addWidget(btnClear);
     fl->addLayout(qb);
@@ -163,7 +154,7 @@ void TfrmMain::buildUi()
     edOrg = new QLineEdit(org);
     edOrg->setObjectName(QStringLiteral("edOrg"));
     edOrg->setMinimumWidth(190);
-    btnZapOrg = button(org, "btnZapOrg", QStringLiteral("…"), QStringLiteral("Выбрать из справочника"));
+    btnZapOrg = makeButton(org, "btnZapOrg", QStringLiteral("…"), QStringLiteral("Выбрать из справочника"));
     btnZapOrg->setFixedWidth(28);
     ol->addWidget(edOrg);
     ol->addWidget(btnZapOrg);
@@ -179,16 +170,16 @@ void TfrmMain::buildUi()
     grpOplata = new QGroupBox(QStringLiteral("ОПЛАТА"), central);
     grpOplata->setObjectName(QStringLiteral("grpOplata"));
     auto *opl = new QHBoxLayout(grpOplata);
-    btnWhite = button(grpOplata, "btnWhite", QStringLiteral("ВЫПИСАН"));
-    btnRed = button(grpOplata, "btnRed", QStringLiteral("ПЕРЕДАН"));
-    btnYellow = button(grpOplata, "btnYellow", QStringLiteral("ЧАСТИЧНО"));
-    btnGreen = button(grpOplata, "btnGreen", QStringLiteral("ОПЛАЧЕН"));
+    btnWhite = makeButton(grpOplata, "btnWhite", QStringLiteral("ВЫПИСАН"));
+    btnRed = makeButton(grpOplata, "btnRed", QStringLiteral("ПЕРЕДАН"));
+    btnYellow = makeButton(grpOplata, "btnYellow", QStringLiteral("ЧАСТИЧНО"));
+    btnGreen = makeButton(grpOplata, "btnGreen", QStringLiteral("ОПЛАЧЕН"));
     for (QPushButton *b : {btnWhite, btnRed, btnYellow, btnGreen})
         opl->addWidget(b);
     grpOplata->hide();
     filters->addWidget(grpOplata);
     filters->addStretch();
-    BitBtn4 = button(central, "BitBtn4", QStringLiteral("ОТЧЕТНОСТЬ"), QStringLiteral("Кабинет налогоплательщика"));
+    BitBtn4 = makeButton(central, "BitBtn4", QStringLiteral("ОТЧЕТНОСТЬ"), QStringLiteral("Кабинет налогоплательщика"));
     BitBtn4->setMinimumHeight(40);
     filters->addWidget(BitBtn4, 0, Qt::AlignBottom);
     root->addLayout(filters);
@@ -253,23 +244,23 @@ void TfrmMain::buildUi()
 
     auto *right = new QVBoxLayout;
     right->setSpacing(3);
-    btnAdd = button(central, "btnAdd", QStringLiteral("ДОБАВИТЬ"));
-    btnEdit = button(central, "btnEdit", QStringLiteral("ИЗМЕНИТЬ"));
-    btnVernut = button(central, "btnVernut", QStringLiteral("ВЕРНУТЬ"));
-    btnUse = button(central, "btnUse", QStringLiteral("КОПИРОВАТЬ"));
-    btnSch1 = button(central, "btnSch1", QStringLiteral("СЧЕТ"), QStringLiteral("Распечатать счет на оплату"));
-    btnSchFac = button(central, "btnSchFac", QStringLiteral("СЧЕТ ФАКТУРА"), QStringLiteral("Распечатать счет-фактуру"));
-    btnActVyp = button(central, "btnActVyp", QStringLiteral("АКТ РАБОТ"), QStringLiteral("Распечатать акт выполненных работ"));
-    btnRasxNakl = button(central, "btnRasxNakl", QStringLiteral("РАСХ.НАКЛ."), QStringLiteral(" Распечатать расходную накладную"));
-    btnPrixKas = button(central, "btnPrixKas", QStringLiteral("ПРИХ.КАС.ОРДЕР"), QStringLiteral("Распечатать приходный кассовый ордер"));
-    btnDov = button(central, "btnDov", QStringLiteral("ДОВЕРЕННОСТЬ"), QStringLiteral("Распечатать доверенность на получение товаров"));
-    btnPlat = button(central, "btnPlat", QStringLiteral("ПЛАТ.ПОРУЧЕНИЕ"), QStringLiteral("Распечатать платежное поручение в банк"));
-    btnDogovor = button(central, "btnDogovor", QStringLiteral("ДОГОВОР"),
+    btnAdd = makeButton(central, "btnAdd", QStringLiteral("ДОБАВИТЬ"));
+    btnEdit = makeButton(central, "btnEdit", QStringLiteral("ИЗМЕНИТЬ"));
+    btnVernut = makeButton(central, "btnVernut", QStringLiteral("ВЕРНУТЬ"));
+    btnUse = makeButton(central, "btnUse", QStringLiteral("КОПИРОВАТЬ"));
+    btnSch1 = makeButton(central, "btnSch1", QStringLiteral("СЧЕТ"), QStringLiteral("Распечатать счет на оплату"));
+    btnSchFac = makeButton(central, "btnSchFac", QStringLiteral("СЧЕТ ФАКТУРА"), QStringLiteral("Распечатать счет-фактуру"));
+    btnActVyp = makeButton(central, "btnActVyp", QStringLiteral("АКТ РАБОТ"), QStringLiteral("Распечатать акт выполненных работ"));
+    btnRasxNakl = makeButton(central, "btnRasxNakl", QStringLiteral("РАСХ.НАКЛ."), QStringLiteral(" Распечатать расходную накладную"));
+    btnPrixKas = makeButton(central, "btnPrixKas", QStringLiteral("ПРИХ.КАС.ОРДЕР"), QStringLiteral("Распечатать приходный кассовый ордер"));
+    btnDov = makeButton(central, "btnDov", QStringLiteral("ДОВЕРЕННОСТЬ"), QStringLiteral("Распечатать доверенность на получение товаров"));
+    btnPlat = makeButton(central, "btnPlat", QStringLiteral("ПЛАТ.ПОРУЧЕНИЕ"), QStringLiteral("Распечатать платежное поручение в банк"));
+    btnDogovor = makeButton(central, "btnDogovor", QStringLiteral("ДОГОВОР"),
                         QStringLiteral("Печать типового договора продажи товаров/оказания услуг"));
-    btnPredl = button(central, "btnPredl", QStringLiteral("ПРЕДЛОЖЕНИЕ"), QStringLiteral("Печать типового коммерческого предложения"));
-    btnDel = button(central, "btnDel", QStringLiteral("УДАЛИТЬ"));
-    btnVArchiv = button(central, "btnVArchiv", QStringLiteral("В АРХИВ"), QStringLiteral("Отправить выделенную запись в архив"));
-    btnClose = button(central, "btnClose", QStringLiteral("ВЫХОД"), QStringLiteral("Выйти из программы"));
+    btnPredl = makeButton(central, "btnPredl", QStringLiteral("ПРЕДЛОЖЕНИЕ"), QStringLiteral("Печать типового коммерческого предложения"));
+    btnDel = makeButton(central, "btnDel", QStringLiteral("УДАЛИТЬ"));
+    btnVArchiv = makeButton(central, "btnVArchiv", QStringLiteral("В АРХИВ"), QStringLiteral("Отправить выделенную запись в архив"));
+    btnClose = makeButton(central, "btnClose", QStringLiteral("ВЫХОД"), QStringLiteral("Выйти из программы"));
 
     const QString stampHint = QStringLiteral("Переключить счет с печатью и без");
     const QString layoutHint = QStringLiteral("Переключатель альбомной и книжной ориентации");
@@ -453,14 +444,10 @@ void TfrmMain::btnClearClick()
     rgrPeriod->setItemIndex(3);
     rgrTipDocs->setItemIndex(0);
     m_inReset = nested;
-    Dataset *docs = dm().DSetDocs;
-    docs->close();
-    docs->setSql(registerview::ResetStatement);
-    docs->open();
-    const auto [from, to] = registerview::resetDates(dm().registerDateSpan(), Clock::today());
+    const auto [from, to] = registerview::reopenForReset(dm(), Clock::today());
     date1->setDate(from);
     date2->setDate(to);
-    docs->first();
+    dm().DSetDocs->first();
     dm().commitAndRefresh();
 }
 

@@ -7,6 +7,7 @@
 #include "reference/TfrmOrg.h"
 #include "reference/TfrmOsnovanie.h"
 #include "stock/TfrmNomenkl.h"
+#include "platform/Buttons.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
@@ -200,18 +201,11 @@ void TfrmSchet::buildUi()
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     gl->addWidget(DBGrid1, 1);
     auto *lineButtons = new QVBoxLayout;
-    auto make = [&](const char *name, const QString &caption, const QString &hint, QWidget *parent) {
-        auto *b = new QPushButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnAdd = make("btnAdd", QStringLiteral("ДОБАВИТЬ"), QStringLiteral("Добавить товар, услугу"), dbgrTovar);
-    btnDel = make("btnDel", QStringLiteral("УДАЛИТЬ"), QStringLiteral("Удалить товар, услугу"), dbgrTovar);
-    btnEdit = make("btnEdit", QStringLiteral("ИЗМЕНИТЬ"), QString(), dbgrTovar);
-    BitBtn1 = make("BitBtn1", QStringLiteral("РАСХОД"),
-                   QStringLiteral("Оформить расход выбранного товара со склада с занесением в карточку складского учета"), dbgrTovar);
+    btnAdd = makeButton(dbgrTovar, "btnAdd", QStringLiteral("ДОБАВИТЬ"), QStringLiteral("Добавить товар, услугу"));
+    btnDel = makeButton(dbgrTovar, "btnDel", QStringLiteral("УДАЛИТЬ"), QStringLiteral("Удалить товар, услугу"));
+    btnEdit = makeButton(dbgrTovar, "btnEdit", QStringLiteral("ИЗМЕНИТЬ"));
+    BitBtn1 = makeButton(dbgrTovar, "BitBtn1", QStringLiteral("РАСХОД"),
+                         QStringLiteral("Оформить расход выбранного товара со склада с занесением в карточку складского учета"));
     for (QPushButton *b : {btnAdd, btnDel, btnEdit, BitBtn1}) {
         b->setMinimumWidth(110);
         lineButtons->addWidget(b);
@@ -231,7 +225,7 @@ void TfrmSchet::buildUi()
     for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, QString>>{
              {"btnOpen", QStringLiteral("ОТКРЫТЬ")}, {"btnImg", QStringLiteral("ВЫБРАТЬ")},
              {"Button2", QStringLiteral("ОЧИСТИТЬ")}, {"Button4", QStringLiteral("ОТКРЫТЬ ПАПКУ")}}) {
-        QPushButton *b = make(name, caption, QString(), grbImg);
+        QPushButton *b = makeButton(grbImg, name, caption);
         il->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ИЗОБРАЖЕНИЯ СТРОК")); });
     }
@@ -245,8 +239,8 @@ void TfrmSchet::buildUi()
     auto *note = new DbEdit(m.DSetDocs, QStringLiteral("NOTE"), this);
     edits.insert(note->objectName(), note);
     bottom->addWidget(note, 1);
-    btnCancel = make("btnCancel", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"), this);
-    btnOk = make("btnOk", QStringLiteral("OK"), QStringLiteral("Принять изменения"), this);
+    btnCancel = makeButton(this, "btnCancel", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"));
+    btnOk = makeButton(this, "btnOk", QStringLiteral("OK"), QStringLiteral("Принять изменения"));
     btnOk->setDefault(true);
     btnOk->setAutoDefault(true);
     btnCancel->setMinimumWidth(110);
@@ -294,10 +288,7 @@ QWidget *TfrmSchet::buildTab(int tab)
     int row = 0, col = 0; // two columns of fields: label, box, buttons
 
     auto tool = [&](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, page);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
+        auto *b = makeButton(page, name, caption, hint);
         b->setFixedWidth(caption.size() > 2 ? 90 : 26);
         buttons.insert(b->objectName(), b);
         return b;

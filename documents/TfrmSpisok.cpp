@@ -151,14 +151,10 @@ void TfrmSpisok::btnClearClick()
     rgrPeriod->setItemIndex(3);
     rgrTipDocs->setItemIndex(0);
     m_inReset = false;
-    Dataset *docs = dm().DSetDocs;
-    docs->close();
-    docs->setSql(registerview::ResetStatement);
-    docs->open();
-    const auto [from, to] = registerview::resetDates(dm().registerDateSpan(), Clock::today());
+    const auto [from, to] = registerview::reopenForReset(dm(), Clock::today());
     date1->setDate(from);
     date2->setDate(to);
-    docs->first();
+    dm().DSetDocs->first();
 }
 
 void TfrmSpisok::rgrPeriodClick()

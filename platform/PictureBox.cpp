@@ -1,6 +1,7 @@
 #include "platform/PictureBox.h"
 
 #include "data/DataModule.h"
+#include "platform/Buttons.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Shell.h"
@@ -26,16 +27,10 @@ PictureBox::PictureBox(const QString &title, Dataset *ds, const QString &field, 
     m_image->installEventFilter(this);
     layout->addWidget(m_image, 0, Qt::AlignHCenter);
     auto *buttons = new QGridLayout;
-    auto make = [&](const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, this);
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnLoad = make(captions.load, QStringLiteral("Загрузить изображение"));
-    btnRemove = make(captions.remove, QStringLiteral("Очиститить изображение"));
-    btnOpen = make(captions.open, QStringLiteral("Открыть изображение"));
-    btnFolder = make(captions.folder, QStringLiteral("Открыть папку с изображением"));
+    btnLoad = makeButton(this, nullptr, captions.load, QStringLiteral("Загрузить изображение"));
+    btnRemove = makeButton(this, nullptr, captions.remove, QStringLiteral("Очиситить изображение"));
+    btnOpen = makeButton(this, nullptr, captions.open, QStringLiteral("Открыть изображение"));
+    btnFolder = makeButton(this, nullptr, captions.folder, QStringLiteral("Открыть папку с изображением"));
     buttons->addWidget(btnLoad, 0, 0);
     buttons->addWidget(btnRemove, 0, 1);
     buttons->addWidget(btnOpen, 1, 0);

@@ -1,5 +1,6 @@
 #include "reference/AccountsBox.h"
 
+#include "platform/Buttons.h"
 #include "platform/Messages.h"
 
 #include <QHBoxLayout>
@@ -19,9 +20,7 @@ AccountsBox::AccountsBox(const QString &title, Dataset *accounts, Dataset *owner
     layout->addWidget(grid, 1);
     auto *side = new QVBoxLayout;
     auto make = [&](const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, this);
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
+        auto *b = makeButton(this, nullptr, caption, hint);
         side->addWidget(b);
         return b;
     };

@@ -1,6 +1,7 @@
 #include "reference/ListWindow.h"
 
 #include "data/fb/fb.h"
+#include "platform/Buttons.h"
 #include "platform/Messages.h"
 
 #include <QGroupBox>
@@ -27,11 +28,7 @@ ListWindow::ListWindow(const char *name, const QString &caption, QWidget *parent
 
 QPushButton *ListWindow::makeButton(const char *name, const QString &caption, const QString &hint)
 {
-    auto *b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
+    return ::makeButton(this, name, caption, hint);
 }
 
 void ListWindow::setGrid(DbGrid *grid, const QString &groupTitle, const QList<QPushButton *> &sideButtons, QWidget *sideTop)
@@ -104,6 +101,11 @@ void ListWindow::resetSearch()
 {
     edSearch->clear();
     runSearch();
+}
+
+void ListWindow::importNotYetAdded()
+{
+    messages().info(this, QStringLiteral("РАЗДЕЛ «ИМПОРТ ИЗ ДРУГОЙ БАЗЫ ДАННЫХ» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
 }
 
 void ListWindow::reject()

@@ -42,6 +42,8 @@ protected:
     virtual void postPending() = 0;
 
     void finishChoice() { m_chosen = true; accept(); }
+    // Import from another database and moving rows to it come in a later version.
+    void importNotYetAdded();
     void reject() override;
     void keyPressEvent(QKeyEvent *e) override;
 

@@ -1,6 +1,7 @@
 #include "reference/TfrmAddClient.h"
 
 #include "data/DataModule.h"
+#include "platform/Buttons.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
 #include "platform/Messages.h"
@@ -106,17 +107,10 @@ TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
     dbgrSchets->setObjectName(QStringLiteral("dbgrSchets"));
     root->addWidget(accounts);
 
-    auto make = [&](const char *name, const QString &caption, const QString &hint, QWidget *parent) {
-        auto *b = new QPushButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    btnCancel = make("btnCancel", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"), this);
-    btnOk = make("btnOk", QStringLiteral("ОК"), QStringLiteral("Сохранить изменения"), this);
+    btnCancel = makeButton(this, "btnCancel", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"));
+    btnOk = makeButton(this, "btnOk", QStringLiteral("ОК"), QStringLiteral("Сохранить изменения"));
     btnOk->setDefault(true);
     btnOk->setAutoDefault(true);
     btnCancel->setMinimumWidth(110);

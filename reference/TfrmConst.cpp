@@ -1,6 +1,7 @@
 #include "reference/TfrmConst.h"
 
 #include "data/DataModule.h"
+#include "platform/Buttons.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
 #include "platform/Messages.h"
@@ -132,18 +133,11 @@ TfrmConst::TfrmConst(QWidget *parent) : QDialog(parent)
     root->addWidget(accounts);
 
     // ---- bottom
-    auto button = [&](const char *name, const QString &caption, const QString &hint, QWidget *parent) {
-        auto *b = new QPushButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
     auto *bottom = new QHBoxLayout;
-    BitBtn5 = button("BitBtn5", QStringLiteral("ОБНУЛИТЬ НУМЕРАЦИЮ ЗАПИСЕЙ"),
-                     QStringLiteral("Отправить все записи текущей таблицы в архив и начать вести нумерацию документов сначала"), this);
-    BitBtn1 = button("BitBtn1", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"), this);
-    btnClose = button("btnClose", QStringLiteral("ОК"), QStringLiteral("Сохранить изменения"), this);
+    BitBtn5 = makeButton(this, "BitBtn5", QStringLiteral("ОБНУЛИТЬ НУМЕРАЦИЮ ЗАПИСЕЙ"),
+                         QStringLiteral("Отправить все записи текущей таблицы в архив и начать вести нумерацию документов сначала"));
+    BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"));
+    btnClose = makeButton(this, "btnClose", QStringLiteral("ОК"), QStringLiteral("Сохранить изменения"));
     btnClose->setDefault(true);
     btnClose->setAutoDefault(true);
     for (QPushButton *b : {BitBtn1, btnClose})

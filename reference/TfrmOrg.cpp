@@ -147,11 +147,8 @@ TfrmOrg::TfrmOrg(QWidget *parent)
     connect(btnDel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDelClick(); }); });
     connect(btnOsnov, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOsnovClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPrintClick(); }); });
-    auto later = [this] {
-        messages().info(this, QStringLiteral("РАЗДЕЛ «ИМПОРТ ИЗ ДРУГОЙ БАЗЫ ДАННЫХ» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
-    };
-    connect(btnImport, &QPushButton::clicked, this, later);
-    connect(btnMove, &QPushButton::clicked, this, later);
+    for (QPushButton *b : {btnImport, btnMove})
+        connect(b, &QPushButton::clicked, this, [this] { importNotYetAdded(); });
     resize(1220, 620);
 }
 

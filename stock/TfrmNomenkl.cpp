@@ -159,11 +159,8 @@ TfrmNomenkl::TfrmNomenkl(QWidget *parent) : ListWindow("TfrmNomenkl", QStringLit
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDelClick(); }); });
     connect(btnJurn, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnJurnClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPrintClick(); }); });
-    auto later = [this] {
-        messages().info(this, QStringLiteral("РАЗДЕЛ «ИМПОРТ ИЗ ДРУГОЙ БАЗЫ ДАННЫХ» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
-    };
-    connect(btnImport, &QPushButton::clicked, this, later);
-    connect(btnMove, &QPushButton::clicked, this, later);
+    for (QPushButton *b : {btnImport, btnMove})
+        connect(b, &QPushButton::clicked, this, [this] { importNotYetAdded(); });
     resize(1050, 600);
 }
 

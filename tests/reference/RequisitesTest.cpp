@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/PictureBox.h"
 #include "platform/Shell.h"
+#include "reference/AccountsBox.h"
 #include "reference/TfrmConst.h"
 #include "tests/support/TestDb.h"
 
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -144,4 +146,21 @@ TEST_F(Requisites, NumberingResetArchivesEveryCurrentDeal)
     EXPECT_EQ(db.scalar(QStringLiteral("select NUMSTART from REKVIZITY")).toInt(), 1);
     EXPECT_EQ(m.DSetDocs->sql(), QStringLiteral("Select * from DOCS where KODARCHIV=0"));
     EXPECT_TRUE(m.DSetDocs->isEmpty());
+}
+
+TEST_F(Requisites, ButtonsShowTheirHintsAsWritten)
+{
+    TfrmConst w;
+    const std::vector<std::pair<QWidget *, QString>> hints = {
+        {w.imgPodp->btnLoad, QStringLiteral("Загрузить изображение")},
+        {w.imgPodp->btnRemove, QStringLiteral("Очиситить изображение")},
+        {w.imgPodp->btnOpen, QStringLiteral("Открыть изображение")},
+        {w.imgPodp->btnFolder, QStringLiteral("Открыть папку с изображением")},
+        {w.accounts->btnAdd, QStringLiteral("Добавить строку в таблицу")},
+        {w.accounts->btnDelete, QStringLiteral("Удалить строку из таблицы")},
+        {w.BitBtn1, QStringLiteral("Отменить изменения")},
+        {w.btnClose, QStringLiteral("Сохранить изменения")},
+    };
+    for (const auto &[button, hint] : hints)
+        EXPECT_EQ(button->toolTip(), hint) << button->objectName().toStdString();
 }
