@@ -157,6 +157,20 @@ void DbGrid::mouseDoubleClickEvent(QMouseEvent *e)
 void DbGrid::keyPressEvent(QKeyEvent *e)
 {
     Dataset *ds = dataset();
+    // Ctrl+Home and Ctrl+End go to the first and the last record of the whole list,
+    // not only of the part read so far.
+    if (ds && ds->isOpen() && state() != QAbstractItemView::EditingState && (e->modifiers() & Qt::ControlModifier)
+        && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
+        try {
+            if (e->key() == Qt::Key_End)
+                ds->last();
+            else
+                ds->first();
+        } catch (const fb::Error &err) {
+            messages().error(window(), err.message());
+        }
+        return;
+    }
     if (ds && !m_model->readOnly() && state() != QAbstractItemView::EditingState) {
         if (e->key() == Qt::Key_Escape && ds->inEditMode()) {
             ds->cancel();

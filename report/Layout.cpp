@@ -78,9 +78,9 @@ std::vector<Paragraph> paragraphs(const QString &text, bool rich, const FontSpec
     return out;
 }
 
-QFont styled(const FontSpec &spec, bool bold, bool italic, bool underline)
+QFont styled(const FontSpec &font, bool bold, bool italic, bool underline)
 {
-    FontSpec s = spec;
+    FontSpec s = font;
     s.bold = bold;
     s.italic = italic;
     s.underline = underline;
@@ -89,9 +89,9 @@ QFont styled(const FontSpec &spec, bool bold, bool italic, bool underline)
 
 } // namespace
 
-QFont makeFont(const FontSpec &spec)
+QFont makeFont(const FontSpec &font)
 {
-    QString family = spec.family;
+    QString family = font.family;
     if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
         family = QStringLiteral("Liberation Sans");
     else if (family.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)
@@ -99,10 +99,10 @@ QFont makeFont(const FontSpec &spec)
     else if (family.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
         family = QStringLiteral("Liberation Mono");
     QFont f(family);
-    f.setPointSizeF(spec.size);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setPointSizeF(font.size);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);
     f.setKerning(false);

@@ -16,7 +16,7 @@ constexpr double InsetY = 0.25;
 constexpr double LineGap = 0.5;
 
 // The font a template names, with Arial drawn by the metric-compatible Liberation Sans.
-QFont makeFont(const FontSpec &spec);
+QFont makeFont(const FontSpec &font);
 
 struct LaidText {
     std::vector<TextLine> lines; // positions relative to the text's top left corner

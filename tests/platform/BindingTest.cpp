@@ -66,6 +66,27 @@ TEST_F(Binding, GridFetchesAsItScrollsAndSharesTheCurrentRecord)
     EXPECT_EQ(grid.model()->data(grid.model()->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("Код 3"));
 }
 
+TEST_F(Binding, CtrlEndAndCtrlHomeGoToTheEndsOfTheWholeList)
+{
+    fillKnp(3000);
+    m.DSetKNP->open();
+    DbGrid grid(m.DSetKNP, knpColumns());
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::processEvents();
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.model()->rowCount(), 3000);
+    EXPECT_EQ(grid.currentIndex().row(), 2999);
+    EXPECT_EQ(grid.currentIndex().column(), 1) << "the column stays";
+    EXPECT_EQ(m.DSetKNP->integer(QStringLiteral("KOD")), 3000);
+    for (int row : {2999, 1500, 1100})
+        EXPECT_EQ(grid.model()->data(grid.model()->index(row, 1), Qt::DisplayRole).toString(), QStringLiteral("Код %1").arg(row + 1));
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(m.DSetKNP->integer(QStringLiteral("KOD")), 1);
+}
+
 TEST_F(Binding, InPlaceEditPostsWhenTheRowChanges)
 {
     fillKnp(3);
