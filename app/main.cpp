@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 
 int main(int argc, char **argv)
 {
@@ -14,6 +15,9 @@ int main(int argc, char **argv)
     auto program = startProgram(QDir::currentPath(), serverPath);
     if (!program)
         return 1;
+    // the whole screen from the start, also where no window manager maximizes it
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        program->mainWindow->setGeometry(screen->availableGeometry());
     program->mainWindow->showMaximized();
     const int rc = app.exec();
     program.reset();
