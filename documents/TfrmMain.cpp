@@ -163,6 +163,7 @@ void TfrmMain::buildUi()
 
     rgrTipDocs = new RadioGroup(QStringLiteral("ТИП ДОКУМЕНТОВ"),
                                 {QStringLiteral("ТЕКУЩИЕ"), QStringLiteral("АРХИВНЫЕ"), QStringLiteral("ВСЕ ЗАПИСИ")}, 1, central);
+    m_filter = RegisterFilter(edOrg, rgrPeriod, rgrTipDocs, date1, date2);
     rgrTipDocs->setObjectName(QStringLiteral("rgrTipDocs"));
     rgrTipDocs->setToolTip(QStringLiteral("Выбор какой тип документов отображать в главной таблице"));
     filters->addWidget(rgrTipDocs);
@@ -438,39 +439,22 @@ QString TfrmMain::dateCondition() const
 
 void TfrmMain::btnClearClick()
 {
-    const bool nested = m_inReset;
-    m_inReset = true;
-    edOrg->clear();
-    rgrPeriod->setItemIndex(3);
-    rgrTipDocs->setItemIndex(0);
-    m_inReset = nested;
-    const auto [from, to] = registerview::reopenForReset(dm(), Clock::today());
-    date1->setDate(from);
-    date2->setDate(to);
-    dm().DSetDocs->first();
+    m_filter.reset(dm());
     dm().commitAndRefresh();
 }
 
 void TfrmMain::btnZaprosClick()
 {
-    Dataset *docs = dm().DSetDocs;
-    docs->close();
-    docs->setSql(registerview::queryStatement(rgrTipDocs->itemIndex(), edOrg->text(), date1->date(), date2->date()));
-    docs->open();
+    m_filter.query(dm());
     dm().commitAndRefresh();
 }
 
 void TfrmMain::rgrPeriodClick()
 {
-    const int item = rgrPeriod->itemIndex();
-    if (item >= 0 && item <= 2) {
-        const auto [from, to] = registerview::periodDates(item, Clock::today());
-        date1->setDate(from);
-        date2->setDate(to);
+    if (m_filter.applyPeriod())
         btnZaprosClick();
-    } else if (!m_inReset) {
+    else if (!m_filter.resetting())
         btnClearClick();
-    }
 }
 
 void TfrmMain::rgrTipDocsClick()

@@ -4,6 +4,7 @@
 
 #include "data/DataModule.h"
 #include "documents/PrintStep.h"
+#include "documents/RegisterFilter.h"
 #include "documents/TfrmSpisok.h"
 
 #include <QDate>
@@ -97,6 +98,6 @@ private:
 
     TfrmAbout *m_about = nullptr;
     bool m_savedSettings = false;
-    bool m_inReset = false;
+    RegisterFilter m_filter;
     QList<QPushButton *> m_recordButtons;
 };

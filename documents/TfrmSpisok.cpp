@@ -2,7 +2,6 @@
 
 #include "data/DataModule.h"
 #include "documents/Register.h"
-#include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
 #include "platform/Format.h"
@@ -67,6 +66,7 @@ TfrmSpisok::TfrmSpisok(const RegisterState &state, QWidget *parent) : QDialog(pa
     filters->addWidget(filter);
     rgrTipDocs = new RadioGroup(QStringLiteral("ТИП ДОКУМЕНТОВ"),
                                 {QStringLiteral("ТЕКУЩИЕ"), QStringLiteral("АРХИВНЫЕ"), QStringLiteral("ВСЕ ЗАПИСИ")}, 1, this);
+    m_filter = RegisterFilter(edOrg, rgrPeriod, rgrTipDocs, date1, date2);
     filters->addWidget(rgrTipDocs);
     filters->addStretch();
     root->addLayout(filters);
@@ -138,41 +138,25 @@ void TfrmSpisok::showEvent(QShowEvent *e)
 
 void TfrmSpisok::btnZaprosClick()
 {
-    Dataset *docs = dm().DSetDocs;
-    docs->close();
-    docs->setSql(registerview::queryStatement(rgrTipDocs->itemIndex(), edOrg->text(), date1->date(), date2->date()));
-    docs->open();
+    m_filter.query(dm());
 }
 
 void TfrmSpisok::btnClearClick()
 {
-    m_inReset = true;
-    edOrg->clear();
-    rgrPeriod->setItemIndex(3);
-    rgrTipDocs->setItemIndex(0);
-    m_inReset = false;
-    const auto [from, to] = registerview::reopenForReset(dm(), Clock::today());
-    date1->setDate(from);
-    date2->setDate(to);
-    dm().DSetDocs->first();
+    m_filter.reset(dm());
 }
 
 void TfrmSpisok::rgrPeriodClick()
 {
-    const int item = rgrPeriod->itemIndex();
-    if (item >= 0 && item <= 2) {
-        const auto [from, to] = registerview::periodDates(item, Clock::today());
-        date1->setDate(from);
-        date2->setDate(to);
+    if (m_filter.applyPeriod())
         btnZaprosClick();
-    } else if (!m_inReset) {
+    else if (!m_filter.resetting())
         btnClearClick();
-    }
 }
 
 void TfrmSpisok::rgrTipDocsClick()
 {
-    if (!m_inReset)
+    if (!m_filter.resetting())
         btnZaprosClick();
 }
 

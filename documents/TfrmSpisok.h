@@ -2,6 +2,8 @@
 // "ВЫБРАТЬ ДОКУМЕНТ": a compact register, with the register's filter and columns taken
 // over, from which the stock card's issue row takes its basis text.
 
+#include "documents/RegisterFilter.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -50,5 +52,5 @@ protected:
 private:
     RegisterState m_state;
     bool m_shownOnce = false;
-    bool m_inReset = false;
+    RegisterFilter m_filter;
 };

@@ -103,7 +103,7 @@ void FieldLink::flushQuietly()
 // ---------------------------------------------------------------- DbEdit
 
 DbEdit::DbEdit(Dataset *ds, const QString &field, QWidget *parent)
-    : QLineEdit(parent), m_link(new FieldLink(ds, field, this))
+    : BoundText(ds, field, parent)
 {
     setObjectName(QStringLiteral("ed") + field);
     m_link->bindText(
@@ -123,35 +123,23 @@ DbEdit::DbEdit(Dataset *ds, const QString &field, QWidget *parent)
 // ---------------------------------------------------------------- DbMemo
 
 DbMemo::DbMemo(Dataset *ds, const QString &field, QWidget *parent)
-    : QPlainTextEdit(parent), m_link(new FieldLink(ds, field, this))
+    : BoundText(ds, field, parent)
 {
     setObjectName(QStringLiteral("mem") + field);
     m_link->bindText([this] { setPlainText(m_link->value().toString()); }, [this] { return QVariant(toPlainText()); });
     connect(this, &QPlainTextEdit::textChanged, m_link, &FieldLink::userTyped);
 }
 
-void DbMemo::focusOutEvent(QFocusEvent *e)
-{
-    QPlainTextEdit::focusOutEvent(e);
-    m_link->flushQuietly();
-}
-
 // ---------------------------------------------------------------- DbRichEdit
 
 DbRichEdit::DbRichEdit(Dataset *ds, const QString &field, QWidget *parent)
-    : QTextEdit(parent), m_link(new FieldLink(ds, field, this))
+    : BoundText(ds, field, parent)
 {
     setObjectName(QStringLiteral("rich") + field);
     setAcceptRichText(true);
     m_link->bindText([this] { setHtml(richtext::toHtml(m_link->value().toString())); },
                      [this] { return QVariant(richtext::compactHtml(document())); });
     connect(this, &QTextEdit::textChanged, m_link, &FieldLink::userTyped);
-}
-
-void DbRichEdit::focusOutEvent(QFocusEvent *e)
-{
-    QTextEdit::focusOutEvent(e);
-    m_link->flushQuietly();
 }
 
 // ---------------------------------------------------------------- RadioGroup

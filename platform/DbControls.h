@@ -55,45 +55,46 @@ private:
     bool m_loading = false;
 };
 
-class DbEdit : public QLineEdit {
-    Q_OBJECT
+// A text control bound to one field: what the user types is written when the control is
+// left, before a post, or at once through flushNow().
+template <class Control>
+class BoundText : public Control {
 public:
-    DbEdit(Dataset *ds, const QString &field, QWidget *parent = nullptr);
-    FieldLink *link() const { return m_link; }
-    void flushNow() { m_link->flushTyped(); }
-
-private:
-    FieldLink *m_link;
-};
-
-class DbMemo : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    DbMemo(Dataset *ds, const QString &field, QWidget *parent = nullptr);
     FieldLink *link() const { return m_link; }
     void flushNow() { m_link->flushTyped(); }
 
 protected:
-    void focusOutEvent(QFocusEvent *e) override;
+    BoundText(Dataset *ds, const QString &field, QWidget *parent)
+        : Control(parent), m_link(new FieldLink(ds, field, this))
+    {
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        Control::focusOutEvent(e);
+        m_link->flushQuietly();
+    }
 
-private:
     FieldLink *m_link;
+};
+
+class DbEdit : public BoundText<QLineEdit> {
+    Q_OBJECT
+public:
+    DbEdit(Dataset *ds, const QString &field, QWidget *parent = nullptr);
+};
+
+class DbMemo : public BoundText<QPlainTextEdit> {
+    Q_OBJECT
+public:
+    DbMemo(Dataset *ds, const QString &field, QWidget *parent = nullptr);
 };
 
 // Formatted text (bold, italic, underline, paragraphs) kept as compact HTML, so that it
 // fits the column.
-class DbRichEdit : public QTextEdit {
+class DbRichEdit : public BoundText<QTextEdit> {
     Q_OBJECT
 public:
     DbRichEdit(Dataset *ds, const QString &field, QWidget *parent = nullptr);
-    FieldLink *link() const { return m_link; }
-    void flushNow() { m_link->flushTyped(); }
-
-protected:
-    void focusOutEvent(QFocusEvent *e) override;
-
-private:
-    FieldLink *m_link;
 };
 
 // A radio group whose selection, changed by the user or from code, runs its handler.
