@@ -26,7 +26,7 @@ void createDatabase(const QString &dir, bool demo)
         tr.start();
     }
     fb::executeSql(tr, QStringLiteral("insert into REKVIZITY (KOD, NUMSTART, VARRASCHET, STNDS) "
-                                      "values (gen_id(REKVIZITY_KOD_GEN, 1), 1, 0, 12)"));
+                                      "values (gen_id(REKVIZITY_KOD_GEN, 1), 1, 0, 16)"));
     // The register shows its usual columns from the first start.
     int kod = 1;
     for (const auto &[index, width] : DefaultRegisterColumns)

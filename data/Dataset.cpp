@@ -693,6 +693,16 @@ void Dataset::append()
     createRecord(int(m_rows.size()));
 }
 
+bool Dataset::fieldChanged(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0 || !inEditMode())
+        return false;
+    if (m_state == State::Insert)
+        return !isNullValue(rowAt(m_cur)[i]);
+    return m_changed.contains(i);
+}
+
 void Dataset::checkLengths(const Row &row) const
 {
     for (int i = 0; i < int(m_fields.size()); ++i) {
@@ -902,6 +912,10 @@ QVariant Dataset::coerce(int fieldIdx, const QVariant &v) const
             const qlonglong n = s.toLongLong(&ok);
             if (!ok)
                 fail(QStringLiteral("«%1» НЕ ЯВЛЯЕТСЯ ЦЕЛЫМ ЧИСЛОМ (ПОЛЕ %2)").arg(s, f.name));
+            // a number the column cannot hold is refused, never wrapped round
+            const qlonglong limit = f.type == fb::Type::SmallInt ? 32767 : f.type == fb::Type::Integer ? 2147483647LL : -1;
+            if (limit > 0 && (n > limit || n < -limit - 1))
+                fail(QStringLiteral("«%1» СЛИШКОМ БОЛЬШОЕ ЧИСЛО (ПОЛЕ %2)").arg(s, f.name));
             if (f.type == fb::Type::BigInt)
                 return QVariant(n);
             return QVariant(int(n));

@@ -101,6 +101,8 @@ public:
     State state() const { return m_state; }
     bool inEditMode() const { return m_state == State::Edit || m_state == State::Insert; }
     bool modified() const { return m_modified; }
+    // Whether the field was written in the edit under way (any filled field of a new record).
+    bool fieldChanged(const QString &name) const;
 
     // ---- navigation
     void first();

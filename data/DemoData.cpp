@@ -87,7 +87,7 @@ void drawStamp(const QString &path)
     }
     p.setFont(QFont(QStringLiteral("Liberation Sans"), 20, QFont::Bold));
     p.drawText(QRectF(80, 150, 240, 40), Qt::AlignCenter, QStringLiteral("БИН"));
-    p.drawText(QRectF(80, 190, 240, 40), Qt::AlignCenter, QStringLiteral("180440012345"));
+    p.drawText(QRectF(80, 190, 240, 40), Qt::AlignCenter, QStringLiteral("180440012349"));
     QPainterPath sign;
     sign.moveTo(60, 300);
     sign.cubicTo(120, 220, 150, 360, 200, 280);
@@ -176,7 +176,7 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
               {"RUK", QStringLiteral("Сейткали А. Б.")},
               {"GLBUX", QStringLiteral("Ахметова Г. К.")},
               {"KBE", QStringLiteral("17")},
-              {"BINIIN", QStringLiteral("180440012345")},
+              {"BINIIN", QStringLiteral("180440012349")},
               {"IIK", QStringLiteral("KZ86601A861001725631")},
               {"BANK", QStringLiteral("АО «Народный Банк Казахстана»")},
               {"BIK", QStringLiteral("HSBKKZKX")},
@@ -191,7 +191,7 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
     f.insert(QStringLiteral("RASSCHET"), {{"KODORG", 0}, {"IIK", QStringLiteral("KZ86601A861001725631")},
                                            {"BANK", QStringLiteral("АО «Народный Банк Казахстана»")}, {"BIK", QStringLiteral("HSBKKZKX")}},
              QStringLiteral("RASSCHET_KOD_GEN"));
-    f.insert(QStringLiteral("RASSCHET"), {{"KODORG", 0}, {"IIK", QStringLiteral("KZ45722S000004127856")},
+    f.insert(QStringLiteral("RASSCHET"), {{"KODORG", 0}, {"IIK", QStringLiteral("KZ17722S000004127856")},
                                            {"BANK", QStringLiteral("АО «Kaspi Bank»")}, {"BIK", QStringLiteral("CASPKZKA")}},
              QStringLiteral("RASSCHET_KOD_GEN"));
 
@@ -201,32 +201,32 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
         QString name, kbe, biniin, adres, adres2, iik, bank, bik, tel, director, vlice, naosn, email, web, note;
     };
     const Client clients[] = {
-        {0, 0, QStringLiteral("ТОО «Жетысу Строй Сервис»"), QStringLiteral("17"), QStringLiteral("150340021478"),
+        {0, 0, QStringLiteral("ТОО «Жетысу Строй Сервис»"), QStringLiteral("17"), QStringLiteral("150340021479"),
          QStringLiteral("Алматы, ул. Толе би, д. 286"), QStringLiteral("Алматы, ул. Розыбакиева, д. 247"),
-         QStringLiteral("KZ12722S000012345678"), QStringLiteral("АО «Kaspi Bank»"), QStringLiteral("CASPKZKA"),
+         QStringLiteral("KZ18722S000012345678"), QStringLiteral("АО «Kaspi Bank»"), QStringLiteral("CASPKZKA"),
          QStringLiteral("+7 (727) 244-10-10, Омаров Ерлан"), QStringLiteral("Директор Омаров Е. С."),
          QStringLiteral("директора Омарова Ерлана Серикулы"), QStringLiteral("Устава"), QStringLiteral("office@zhss.kz"),
          QStringLiteral("www.zhss.kz"), QStringLiteral("Постоянный клиент, отсрочка платежа 10 дней")},
-        {0, 1, QStringLiteral("ИП Касымова Динара Маратовна"), QStringLiteral("19"), QStringLiteral("850712401234"),
+        {0, 1, QStringLiteral("ИП Касымова Динара Маратовна"), QStringLiteral("19"), QStringLiteral("850712401241"),
          QStringLiteral("Алматы, мкр. Самал-2, д. 33, кв. 14"), QStringLiteral("Алматы, мкр. Самал-2, д. 33, кв. 14"),
-         QStringLiteral("KZ03998CTB0000567812"), QStringLiteral("АО «First Heartland Jusan Bank»"), QStringLiteral("TSESKZKA"),
+         QStringLiteral("KZ41998CTB0000567812"), QStringLiteral("АО «First Heartland Jusan Bank»"), QStringLiteral("TSESKZKA"),
          QStringLiteral("+7 701 555 20 30"), QStringLiteral("Индивидуальный предприниматель Касымова Д. М."),
          QStringLiteral("индивидуального предпринимателя Касымовой Динары Маратовны"),
          QStringLiteral("Талона о регистрации ИП"), QStringLiteral("d.kassymova@mail.kz"), QString(), QString()},
         {1, 0, QStringLiteral("ТОО «Caspian Logistics»"), QStringLiteral("17"), QStringLiteral("120940013355"),
          QStringLiteral("Атырау, пр. Азаттык, д. 48"), QStringLiteral("Атырау, ул. Северная промзона, 5"),
-         QStringLiteral("KZ21826A1KZTD2003498"), QStringLiteral("АО «ForteBank»"), QStringLiteral("IRTYKZKA"),
+         QStringLiteral("KZ90826A1KZTD2003498"), QStringLiteral("АО «ForteBank»"), QStringLiteral("IRTYKZKA"),
          QStringLiteral("+7 (7122) 27-45-00"), QStringLiteral("Генеральный директор Мухамеджанов Т. Р."),
          QStringLiteral("генерального директора Мухамеджанова Тимура Рашидовича"), QStringLiteral("Устава"),
          QStringLiteral("info@caspianlog.kz"), QStringLiteral("caspianlog.kz"), QString()},
-        {2, 0, QStringLiteral("АО «КазТехСнаб»"), QStringLiteral("17"), QStringLiteral("990240004561"),
+        {2, 0, QStringLiteral("АО «КазТехСнаб»"), QStringLiteral("17"), QStringLiteral("990240004569"),
          QStringLiteral("Астана, пр. Республики, д. 52"), QStringLiteral("Астана, ул. Пушкина, д. 6"),
-         QStringLiteral("KZ606010111000077788"), QStringLiteral("АО «Народный Банк Казахстана»"), QStringLiteral("HSBKKZKX"),
+         QStringLiteral("KZ896010111000077788"), QStringLiteral("АО «Народный Банк Казахстана»"), QStringLiteral("HSBKKZKX"),
          QStringLiteral("+7 (7172) 55-70-70"), QStringLiteral("Председатель правления Жумабаев К. А."),
          QStringLiteral("председателя правления Жумабаева Каната Асылбековича"), QStringLiteral("Устава"),
          QStringLiteral("sales@kaztechsnab.kz"), QStringLiteral("www.kaztechsnab.kz"), QStringLiteral("Поставщик оргтехники и расходных материалов")},
         {3, 1, QStringLiteral("Нуржанов Бауыржан Айдарович"), QStringLiteral("19"), QStringLiteral("920305300456"),
-         QStringLiteral("Алматы, ул. Сатпаева, д. 90, кв. 7"), QString(), QStringLiteral("KZ79722C000021347890"),
+         QStringLiteral("Алматы, ул. Сатпаева, д. 90, кв. 7"), QString(), QStringLiteral("KZ50722C000021347890"),
          QStringLiteral("АО «Kaspi Bank»"), QStringLiteral("CASPKZKA"), QStringLiteral("+7 777 123 45 67"),
          QStringLiteral("Менеджер по продажам"), QStringLiteral("Нуржанова Бауыржана Айдаровича"),
          QStringLiteral("Доверенности № 4 от 05.01.2026"), QStringLiteral("b.nurzhanov@altyndala.kz"), QString(), QString()},
@@ -243,7 +243,7 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
         f.insert(QStringLiteral("RASSCHET"), {{"KODORG", kod}, {"IIK", c.iik}, {"BANK", c.bank}, {"BIK", c.bik}},
                  QStringLiteral("RASSCHET_KOD_GEN"));
     }
-    f.insert(QStringLiteral("RASSCHET"), {{"KODORG", clientKods[0]}, {"IIK", QStringLiteral("KZ56601A871002233445")},
+    f.insert(QStringLiteral("RASSCHET"), {{"KODORG", clientKods[0]}, {"IIK", QStringLiteral("KZ93601A871002233445")},
                                            {"BANK", QStringLiteral("АО «Народный Банк Казахстана»")}, {"BIK", QStringLiteral("HSBKKZKX")}},
              QStringLiteral("RASSCHET_KOD_GEN"));
     const QString contract1 = QStringLiteral("Договор № 1 от %1").arg(today.addDays(-40).toString(QStringLiteral("dd.MM.yyyy")));
@@ -329,7 +329,7 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
              QStringLiteral("DETRASX_KOD_GEN"));
 
     // ---- deals
-    const double rate = 12;
+    const double rate = 16; // the rate in force since 1 January 2026
     struct Line {
         int nom;
         double qty;

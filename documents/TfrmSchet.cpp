@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
+#include "platform/DoubtfulValues.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 
@@ -298,7 +299,9 @@ QWidget *TfrmSchet::buildTab(int tab)
     };
     auto autoButton = [&](const char *name) { return tool(name, QStringLiteral("А"), QStringLiteral("Проставить автоматически")); };
     auto place = [&](const QString &label, QWidget *field, std::initializer_list<QWidget *> extras = {}) {
-        grid->addWidget(new QLabel(label, page), row, col * 4);
+        auto *l = new QLabel(label, page);
+        l->setBuddy(field);
+        grid->addWidget(l, row, col * 4);
         grid->addWidget(field, row, col * 4 + 1);
         auto *ex = new QHBoxLayout;
         ex->setSpacing(2);
@@ -758,6 +761,8 @@ void TfrmSchet::btnNumSchClick(int kind)
 
 void TfrmSchet::btnOkClick()
 {
+    if (!keepDoubtfulValues(this, doubtfulBoxes(this)))
+        return;
     Dataset *docs = dm().DSetDocs;
     postLine();
     if (!docs->inEditMode())

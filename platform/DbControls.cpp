@@ -7,6 +7,9 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -24,7 +27,14 @@ FieldLink::FieldLink(Dataset *ds, const QString &field, QWidget *control)
         if (m_ds && row == m_ds->recNo())
             emit refresh();
     });
-    connect(ds, &Dataset::updateRecord, this, [this] { emit flush(); });
+    // a post never stores a record while one of its boxes holds a text it refused
+    connect(ds, &Dataset::updateRecord, this, [this] {
+        if (m_refused && editing()) {
+            if (m_control->isVisible())
+                m_control->setFocus();
+            throw fb::Error(refusal(m_typed()));
+        }
+    });
 }
 
 QVariant FieldLink::value() const
@@ -32,6 +42,25 @@ QVariant FieldLink::value() const
     if (!m_ds || !m_ds->isOpen() || !m_ds->hasField(m_field))
         return {};
     return m_ds->value(m_field);
+}
+
+QString FieldLink::caption() const
+{
+    // the label that names the box on the screen
+    if (QWidget *w = m_control->window()) {
+        const auto labels = w->findChildren<QLabel *>();
+        for (QLabel *l : labels) {
+            QWidget *b = l->buddy();
+            if (!b || (b != m_control && !b->isAncestorOf(m_control)))
+                continue;
+            QString t = l->text().simplified();
+            while (t.endsWith(QLatin1Char(':')))
+                t.chop(1);
+            if (!t.isEmpty())
+                return t.trimmed();
+        }
+    }
+    return m_field;
 }
 
 bool FieldLink::beginEdit()
@@ -54,18 +83,18 @@ void FieldLink::write(const QVariant &v)
     m_ds->setValue(m_field, v);
 }
 
-void FieldLink::bindText(std::function<void()> show, std::function<QVariant()> typed)
+void FieldLink::bindText(std::function<void()> show, std::function<QString()> typed)
 {
     m_show = std::move(show);
     m_typed = std::move(typed);
     connect(this, &FieldLink::refresh, this, [this] {
-        // typing waits for the post; a cancelled edit takes it away
-        if (m_pending && editing())
-            return;
-        m_pending = false;
+        if (m_writing)
+            return; // the box itself wrote the value it shows
+        if (m_refused && editing())
+            return; // the refused text waits for the user; a cancelled edit takes it away
+        m_refused = false;
         reload();
     });
-    connect(this, &FieldLink::flush, this, &FieldLink::flushTyped);
     reload();
 }
 
@@ -76,34 +105,80 @@ void FieldLink::reload()
     m_loading = false;
 }
 
+QString FieldLink::refusal(const QString &text) const
+{
+    QString what = QStringLiteral("ЗНАЧЕНИЕ ЭТОГО ВИДА");
+    const int fi = m_ds ? m_ds->fieldIndex(m_field) : -1;
+    if (fi >= 0) {
+        switch (m_ds->field(fi).type) {
+        case fb::Type::Integer:
+        case fb::Type::SmallInt:
+        case fb::Type::BigInt:
+            what = QStringLiteral("ТОЛЬКО ЦЕЛОЕ ЧИСЛО");
+            break;
+        case fb::Type::Float:
+        case fb::Type::Double:
+            what = QStringLiteral("ТОЛЬКО ЧИСЛО (ДРОБНАЯ ЧАСТЬ ЧЕРЕЗ ЗАПЯТУЮ)");
+            break;
+        case fb::Type::Date:
+            what = QStringLiteral("ТОЛЬКО ДАТУ В ВИДЕ ДД.ММ.ГГГГ");
+            break;
+        default:
+            break;
+        }
+    }
+    return QStringLiteral("В ПОЛЕ «%1» МОЖНО ВВЕСТИ %2. «%3» НЕ ПОДХОДИТ: ИСПРАВЬТЕ ЗНАЧЕНИЕ.")
+        .arg(caption(), what, text.trimmed());
+}
+
+bool FieldLink::looksUnfinished(const QString &text) const
+{
+    // the first keys of a number that is still being typed
+    static const QRegularExpression start(QStringLiteral("^\\s*[+-]?\\s*$"));
+    return start.match(text).hasMatch();
+}
+
 void FieldLink::userTyped()
 {
-    if (m_loading || m_pending)
+    if (m_loading || !m_ds)
         return;
-    m_pending = true; // before the edit, so that the record's refresh keeps what was typed
+    const QScopedValueRollback<bool> writing(m_writing, true);
     if (!beginEdit()) {
-        m_pending = false;
+        m_writing = false;
+        m_refused = false;
         reload();
+        return;
+    }
+    const QString text = m_typed();
+    const int fi = m_ds->fieldIndex(m_field);
+    QVariant v;
+    try {
+        v = fi >= 0 ? m_ds->coerce(fi, text) : QVariant(text);
+    } catch (const fb::Error &) {
+        const bool wasRefused = m_refused;
+        m_refused = true;
+        if (!looksUnfinished(text) && !wasRefused)
+            messages().info(m_control->window(), refusal(text));
+        return;
+    }
+    m_refused = false;
+    try {
+        write(v);
+    } catch (const fb::Error &e) {
+        messages().error(m_control->window(), e.message());
     }
 }
 
-void FieldLink::flushTyped()
+void FieldLink::leaving()
 {
-    if (!m_pending)
-        return;
-    m_pending = false;
-    write(m_typed());
-}
-
-void FieldLink::flushQuietly()
-{
-    guarded(m_control->window(), [this] { flushTyped(); });
+    if (m_refused && editing())
+        messages().info(m_control->window(), refusal(m_typed()));
 }
 
 // ---------------------------------------------------------------- DbEdit
 
 DbEdit::DbEdit(Dataset *ds, const QString &field, QWidget *parent)
-    : BoundText(ds, field, parent)
+    : BoundText(ds, field, parent), m_check(idcheck::kindOfColumn(field))
 {
     setObjectName(QStringLiteral("ed") + field);
     m_link->bindText(
@@ -114,10 +189,35 @@ DbEdit::DbEdit(Dataset *ds, const QString &field, QWidget *parent)
                 setMaxLength(d->field(fi).charLength);
             setText(fmt::display(m_link->value()));
             setCursorPosition(0);
+            if (m_marked)
+                markDoubtful();
         },
-        [this] { return QVariant(text()); });
+        [this] { return text(); });
     connect(this, &QLineEdit::textEdited, m_link, &FieldLink::userTyped);
-    connect(this, &QLineEdit::editingFinished, m_link, &FieldLink::flushQuietly);
+}
+
+bool DbEdit::doubtful() const
+{
+    return m_check != idcheck::Kind::None && !idcheck::valid(m_check, text());
+}
+
+void DbEdit::left()
+{
+    BoundText::left();
+    markDoubtful();
+}
+
+void DbEdit::markDoubtful()
+{
+    if (m_check == idcheck::Kind::None)
+        return;
+    const bool bad = doubtful();
+    if (bad == (property("doubtful").toBool()) && m_marked)
+        return;
+    m_marked = true;
+    setProperty("doubtful", bad);
+    setStyleSheet(bad ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
+    setToolTip(bad ? QStringLiteral("ПРОВЕРЬТЕ: ") + idcheck::problem(m_check) : QString());
 }
 
 // ---------------------------------------------------------------- DbMemo
@@ -126,7 +226,7 @@ DbMemo::DbMemo(Dataset *ds, const QString &field, QWidget *parent)
     : BoundText(ds, field, parent)
 {
     setObjectName(QStringLiteral("mem") + field);
-    m_link->bindText([this] { setPlainText(m_link->value().toString()); }, [this] { return QVariant(toPlainText()); });
+    m_link->bindText([this] { setPlainText(m_link->value().toString()); }, [this] { return toPlainText(); });
     connect(this, &QPlainTextEdit::textChanged, m_link, &FieldLink::userTyped);
 }
 
@@ -138,7 +238,7 @@ DbRichEdit::DbRichEdit(Dataset *ds, const QString &field, QWidget *parent)
     setObjectName(QStringLiteral("rich") + field);
     setAcceptRichText(true);
     m_link->bindText([this] { setHtml(richtext::toHtml(m_link->value().toString())); },
-                     [this] { return QVariant(richtext::compactHtml(document())); });
+                     [this] { return richtext::compactHtml(document()); });
     connect(this, &QTextEdit::textChanged, m_link, &FieldLink::userTyped);
 }
 

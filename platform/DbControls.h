@@ -4,8 +4,10 @@
 // record is posted.
 
 #include "data/Dataset.h"
+#include "data/IdChecks.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,9 +20,11 @@
 class QButtonGroup;
 class QRadioButton;
 
-// Common binding: follows the current record, flushes on post. A text control gives it
-// how to show the value and how to read what was typed; typing waits in the control
-// until the control is left or the record is posted, and a cancelled edit drops it.
+// Common binding: follows the current record and writes what the user types into the
+// field at once, keystroke by keystroke, so that a text can only ever reach the field of
+// the box it was typed into. Text that cannot be a value of the field (letters in a
+// number) is not written: it stays in the box, the user is told, and a post is refused
+// until it is corrected or the edit is cancelled.
 class FieldLink : public QObject {
     Q_OBJECT
 public:
@@ -31,37 +35,41 @@ public:
     // Puts the dataset into edit; false (with the error shown) when it cannot.
     bool beginEdit();
     void write(const QVariant &v);
-    // Whether the record is being edited; typing not yet written is dropped when it is not.
+    // Whether the record is being edited.
     bool editing() const { return m_ds && m_ds->inEditMode(); }
 
     // For text controls: shows the value, reads the typed text.
-    void bindText(std::function<void()> show, std::function<QVariant()> typed);
+    void bindText(std::function<void()> show, std::function<QString()> typed);
     void userTyped();      // the user changed the text
-    void flushTyped();     // writes the typed text now (errors reach the caller)
-    void flushQuietly();   // the same, errors shown in a box
+    void leaving();        // the user left the box: a refused text is named once more
     void reload();
+    // Typed text that the field cannot take, waiting for the user to correct it.
+    bool refused() const { return m_refused; }
+    // The caption of the box as the user sees it (its label), or the field's name.
+    QString caption() const;
 
 signals:
     void refresh();     // the current record or the field changed: show the value
-    void flush();       // write what the user typed
 
 private:
+    QString refusal(const QString &text) const;
+    bool looksUnfinished(const QString &text) const;
+
     QPointer<Dataset> m_ds;
     QString m_field;
     QWidget *m_control;
     std::function<void()> m_show;
-    std::function<QVariant()> m_typed;
-    bool m_pending = false;
+    std::function<QString()> m_typed;
+    bool m_refused = false;
+    bool m_writing = false;
     bool m_loading = false;
 };
 
-// A text control bound to one field: what the user types is written when the control is
-// left, before a post, or at once through flushNow().
+// A text control bound to one field.
 template <class Control>
 class BoundText : public Control {
 public:
     FieldLink *link() const { return m_link; }
-    void flushNow() { m_link->flushTyped(); }
 
 protected:
     BoundText(Dataset *ds, const QString &field, QWidget *parent)
@@ -71,8 +79,11 @@ protected:
     void focusOutEvent(QFocusEvent *e) override
     {
         Control::focusOutEvent(e);
-        m_link->flushQuietly();
+        // a message box or a menu taking the focus is not the user leaving the box
+        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+            left();
     }
+    virtual void left() { m_link->leaving(); }
 
     FieldLink *m_link;
 };
@@ -81,6 +92,16 @@ class DbEdit : public BoundText<QLineEdit> {
     Q_OBJECT
 public:
     DbEdit(Dataset *ds, const QString &field, QWidget *parent = nullptr);
+    // A БИН/ИИН, ИИК or БИК box: whether its text fails the number's check digits.
+    bool doubtful() const;
+
+protected:
+    void left() override;
+
+private:
+    void markDoubtful();
+    idcheck::Kind m_check;
+    bool m_marked = false;
 };
 
 class DbMemo : public BoundText<QPlainTextEdit> {

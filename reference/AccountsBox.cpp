@@ -1,5 +1,6 @@
 #include "reference/AccountsBox.h"
 
+#include "data/IdChecks.h"
 #include "platform/Buttons.h"
 #include "platform/Messages.h"
 
@@ -32,6 +33,19 @@ AccountsBox::AccountsBox(const QString &title, Dataset *accounts, Dataset *owner
     connect(btnDefault, &QPushButton::clicked, this, [this] { guarded(window(), [this] { defaultClick(); }); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { guarded(window(), [this] { addClick(); }); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { guarded(window(), [this] { deleteClick(); }); });
+    // a mistyped account number is marked in its cell and asked about at "ОК"
+    grid->datasetModel()->setBackground([this](int row, int column) {
+        const QString field = grid->fieldOf(column);
+        const idcheck::Kind kind = idcheck::kindOfColumn(field);
+        if (kind == idcheck::Kind::None || idcheck::valid(kind, m_accounts->valueAt(row, m_accounts->fieldIndex(field)).toString()))
+            return QColor();
+        return QColor(0xff, 0xd8, 0xd8);
+    });
+    connect(accounts, &Dataset::rowChanged, this, [this] {
+        if (m_accounts->inEditMode()
+            && (m_accounts->fieldChanged(QStringLiteral("IIK")) || m_accounts->fieldChanged(QStringLiteral("BIK"))))
+            m_edited.insert(m_accounts->integer(QStringLiteral("KOD")));
+    });
     connect(grid, &DbGrid::titleClicked, this, [this](const QString &f) { guarded(window(), [this, f] { titleClick(f); }); });
 }
 
@@ -79,4 +93,24 @@ void AccountsBox::titleClick(const QString &field)
     m_accounts->replaceSql(m_sortStatement + field);
     if (kod.isValid())
         m_accounts->locate(QStringLiteral("KOD"), kod);
+}
+
+std::vector<DoubtfulValue> AccountsBox::doubtful() const
+{
+    std::vector<DoubtfulValue> out;
+    if (m_edited.isEmpty() || !m_accounts->isOpen())
+        return out;
+    const int kodIdx = m_accounts->fieldIndex(QStringLiteral("KOD"));
+    const auto &cols = grid->datasetModel()->columns();
+    for (int row = 0; row < m_accounts->fetchedCount(); ++row) {
+        if (!m_edited.contains(m_accounts->valueAt(row, kodIdx).toInt()))
+            continue;
+        for (const GridColumn &c : cols) {
+            const idcheck::Kind kind = idcheck::kindOfColumn(c.field);
+            const QString v = m_accounts->valueAt(row, m_accounts->fieldIndex(c.field)).toString().trimmed();
+            if (kind != idcheck::Kind::None && !idcheck::valid(kind, v))
+                out.push_back({c.title, v, grid});
+        }
+    }
+    return out;
 }

@@ -3,8 +3,10 @@
 // "ДОБАВИТЬ" and "УДАЛИТЬ", and a title click that sorts.
 
 #include "platform/DbGrid.h"
+#include "platform/DoubtfulValues.h"
 
 #include <QGroupBox>
+#include <QSet>
 
 #include <functional>
 
@@ -27,8 +29,11 @@ public:
     void addClick();
     void deleteClick();
     void titleClick(const QString &field);
+    // Accounts edited while the window is shown whose ИИК or БИК fails its check.
+    std::vector<DoubtfulValue> doubtful() const;
 
 private:
+    QSet<int> m_edited;     // keys of the accounts the user changed here
     Dataset *m_accounts;
     Dataset *m_owner;
     QString m_sortStatement;

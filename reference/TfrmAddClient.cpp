@@ -4,6 +4,7 @@
 #include "platform/Buttons.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
+#include "platform/DoubtfulValues.h"
 #include "platform/Messages.h"
 #include "platform/PictureBox.h"
 #include "platform/Shell.h"
@@ -43,6 +44,7 @@ TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
         auto *l = new QLabel(label, fields);
         labels.insert(column, l);
         auto *e = new DbEdit(c, column, fields);
+        l->setBuddy(e);
         edits.insert(column, e);
         grid->addWidget(l, row, 0);
         grid->addWidget(e, row, 1);
@@ -170,6 +172,11 @@ void TfrmAddClient::webClick()
 
 void TfrmAddClient::btnOkClick()
 {
+    auto doubtful = doubtfulBoxes(this);
+    for (auto &d : accounts->doubtful())
+        doubtful.push_back(d);
+    if (!keepDoubtfulValues(this, doubtful))
+        return;
     if (dm().DSetSchets->inEditMode())
         dm().DSetSchets->post();
     if (dm().DSetClients->inEditMode())

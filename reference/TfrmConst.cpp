@@ -4,6 +4,7 @@
 #include "platform/Buttons.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
+#include "platform/DoubtfulValues.h"
 #include "platform/Messages.h"
 #include "platform/PictureBox.h"
 #include "platform/Shell.h"
@@ -45,7 +46,9 @@ TfrmConst::TfrmConst(QWidget *parent) : QDialog(parent)
     auto add = [&](const QString &label, const QString &column, QToolButton *extra = nullptr, bool wide = false) {
         auto *e = new DbEdit(rek, column, fields);
         edits.insert(column, e);
-        grid->addWidget(new QLabel(label, fields), row, col * 3);
+        auto *l = new QLabel(label, fields);
+        l->setBuddy(e);
+        grid->addWidget(l, row, col * 3);
         if (wide) {
             auto *h = new QHBoxLayout;
             h->addWidget(e, 1);
@@ -229,6 +232,11 @@ void TfrmConst::BitBtn5Click()
 
 void TfrmConst::btnCloseClick()
 {
+    auto doubtful = doubtfulBoxes(this);
+    for (auto &d : accounts->doubtful())
+        doubtful.push_back(d);
+    if (!keepDoubtfulValues(this, doubtful))
+        return;
     Dataset *acc = dm().DSetSchetORG;
     if (acc->inEditMode())
         acc->post();

@@ -135,7 +135,7 @@ TEST(Schema, GeneratorsDialectCharsetAndTheFirmRow)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from REKVIZITY")).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select NUMSTART from REKVIZITY")).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select VARRASCHET from REKVIZITY")).toInt(), 0);
-    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STNDS from REKVIZITY")).toDouble(), 12.0);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STNDS from REKVIZITY")).toDouble(), 16.0) << "the rate in force in 2026";
     EXPECT_TRUE(QFileInfo(QDir(db.dir()).filePath(QStringLiteral("img"))).isDir());
 }
 

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -121,22 +124,23 @@ TEST_F(Binding, TitleClickNamesTheField)
     EXPECT_EQ(spy[0][0].toString(), QStringLiteral("NAME"));
 }
 
-TEST_F(Binding, EditBoxWritesOnLeavingAndOnPost)
+TEST_F(Binding, EditBoxWritesWhatIsTypedIntoItsOwnField)
 {
     m.DSetRekvizity->open();
     DbEdit name(m.DSetRekvizity, QStringLiteral("NAMEORG"));
     DbEdit rate(m.DSetRekvizity, QStringLiteral("STNDS"));
-    EXPECT_EQ(rate.text(), QStringLiteral("12"));
+    EXPECT_EQ(rate.text(), QStringLiteral("16"));
     EXPECT_EQ(name.maxLength(), 512);
     name.show();
     name.setFocus();
     typeText(&name, QStringLiteral("ТОО Бета"));
     EXPECT_EQ(m.DSetRekvizity->state(), Dataset::State::Edit) << "typing puts the record into edit";
-    EXPECT_TRUE(m.DSetRekvizity->isNull(QStringLiteral("NAMEORG"))) << "the field is written when the box is left";
+    EXPECT_EQ(m.DSetRekvizity->str(QStringLiteral("NAMEORG")), QStringLiteral("ТОО Бета")) << "written as typed";
+    EXPECT_EQ(name.cursorPosition(), 8) << "the box is not reloaded under the cursor";
     rate.setFocus();
     QTest::keyClick(&rate, Qt::Key_A, Qt::ControlModifier);
     typeText(&rate, QStringLiteral("8,5"));
-    m.DSetRekvizity->post(); // what is still in a box is written by the post
+    m.DSetRekvizity->post();
     EXPECT_EQ(db.scalar(QStringLiteral("select NAMEORG from REKVIZITY")).toString(), QStringLiteral("ТОО Бета"));
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STNDS from REKVIZITY")).toDouble(), 8.5);
     EXPECT_EQ(rate.text(), QStringLiteral("8,5"));
@@ -145,6 +149,115 @@ TEST_F(Binding, EditBoxWritesOnLeavingAndOnPost)
     m.DSetRekvizity->close();
     m.DSetRekvizity->open();
     EXPECT_EQ(name.text(), QStringLiteral("Другое"));
+    // a cancelled edit takes the typing away
+    name.setFocus();
+    typeText(&name, QStringLiteral(" и К"));
+    m.DSetRekvizity->cancel();
+    EXPECT_EQ(name.text(), QStringLiteral("Другое"));
+}
+
+// Long Cyrillic texts typed quickly into box after box, the focus moved by Tab, by a
+// click (setFocus) and by nothing at all (typing straight after the last key of the
+// previous box), must each land in their own field, also with boxes of the same field
+// on other pages.
+TEST_F(Binding, FastTypingAcrossBoxesNeverMovesTextToAnotherField)
+{
+    m.DSetDocs->replaceSql(QStringLiteral("Select * from DOCS"));
+    m.DSetDocs->insert();
+    m.DSetDocs->post();
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    const QStringList fields = {QStringLiteral("USLOVOPLATY"), QStringLiteral("PUNKTNAZN"), QStringLiteral("DVRSCHF"),
+                                QStringLiteral("SPOSOBOTPR"), QStringLiteral("NAKL")};
+    std::vector<DbEdit *> boxes;
+    for (const QString &f : fields) {
+        boxes.push_back(new DbEdit(m.DSetDocs, f, &page));
+        layout->addWidget(boxes.back());
+    }
+    // a second box of the first field, as the editor shows a field on several tabs
+    auto *twin = new DbEdit(m.DSetDocs, fields[0], &page);
+    layout->addWidget(twin);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    const QStringList texts = {QStringLiteral("Безналичный расчет в течение пяти банковских дней"),
+                               QStringLiteral("склад 8, Алматы, ул. Жандосова, 58"), QStringLiteral("№ 15 от 02.02.2026 Иванову И. И."),
+                               QStringLiteral("автотранспорт покупателя, самовывоз"), QStringLiteral("№ 44 от 03.02.2026")};
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < int(boxes.size()); ++i) {
+            if (round == 0 || i == 0)
+                boxes[i]->setFocus(Qt::MouseFocusReason);
+            else if (round == 1 && i > 0)
+                QTest::keyClick(boxes[i - 1], Qt::Key_Tab);
+            // round 2 types into each box without moving the focus there first
+            QWidget *target = round == 2 ? boxes[i] : QApplication::focusWidget();
+            ASSERT_EQ(target, boxes[i]) << "round " << round << " box " << i;
+            QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+            typeText(target, texts[i] + QString::number(round));
+        }
+        for (int i = 0; i < int(boxes.size()); ++i) {
+            EXPECT_EQ(boxes[i]->text(), texts[i] + QString::number(round)) << fields[i].toStdString() << " round " << round;
+            EXPECT_EQ(m.DSetDocs->str(fields[i]), texts[i] + QString::number(round)) << fields[i].toStdString();
+        }
+        EXPECT_EQ(twin->text(), texts[0] + QString::number(round)) << "the other box of the field follows";
+        m.DSetDocs->post();
+    }
+    for (int i = 0; i < int(fields.size()); ++i)
+        EXPECT_EQ(db.scalar(QStringLiteral("select %1 from DOCS").arg(fields[i])).toString(), texts[i] + QStringLiteral("2"));
+}
+
+TEST_F(Binding, NumberBoxRefusesTextThatIsNoNumberAndKeepsIt)
+{
+    m.DSetDocs->replaceSql(QStringLiteral("Select * from DOCS"));
+    m.DSetDocs->insert();
+    m.DSetDocs->setValue(QStringLiteral("NUMSCH"), 7);
+    m.DSetDocs->post();
+    QWidget page;
+    auto *layout = new QFormLayout(&page);
+    auto *number = new DbEdit(m.DSetDocs, QStringLiteral("NUMSCH"), &page);
+    auto *sum = new DbEdit(m.DSetDocs, QStringLiteral("SUM1"), &page);
+    auto *label = new QLabel(QStringLiteral("№ ДОКУМЕНТА:"), &page);
+    label->setBuddy(number);
+    layout->addRow(label, number);
+    layout->addRow(new QLabel(QStringLiteral("ОБЩАЯ СТОИМОСТЬ:"), &page), sum);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_End);
+    typeText(number, QStringLiteral("б"));
+    ASSERT_EQ(boxes.script.texts(QStringLiteral("info")).size(), 1) << "refused at once";
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("info"))[0].contains(QStringLiteral("«№ ДОКУМЕНТА»")))
+        << boxes.script.texts(QStringLiteral("info"))[0].toStdString();
+    EXPECT_EQ(number->text(), QStringLiteral("7б")) << "the typed text stays";
+    EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("NUMSCH")), 7) << "nothing is written";
+    // the user types elsewhere: the refused text is not lost to the refresh
+    sum->setFocus();
+    typeText(sum, QStringLiteral("1500,5"));
+    EXPECT_EQ(number->text(), QStringLiteral("7б"));
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("info")).size(), 2) << "named once more on leaving";
+    // a post is refused while it stands
+    EXPECT_THROW(m.DSetDocs->post(), fb::Error);
+    EXPECT_TRUE(m.DSetDocs->inEditMode());
+    EXPECT_EQ(number->text(), QStringLiteral("7б"));
+    // corrected, it is written
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_Backspace);
+    typeText(number, QStringLiteral("1"));
+    m.DSetDocs->post();
+    EXPECT_EQ(db.scalar(QStringLiteral("select NUMSCH from DOCS")).toInt(), 71);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select SUM1 from DOCS")).toDouble(), 1500.5);
+    // the first keys of a negative number are no mistake; a number too large for the column is
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+    const auto before = boxes.script.texts(QStringLiteral("info")).size();
+    typeText(number, QStringLiteral("-"));
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("info")).size(), before);
+    typeText(number, QStringLiteral("3"));
+    EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("NUMSCH")), -3);
+    QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+    typeText(number, QStringLiteral("99999999999"));
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("info")).size(), before + 1);
+    m.DSetDocs->cancel();
+    EXPECT_EQ(number->text(), QStringLiteral("71")) << "a cancelled edit brings the stored value back";
 }
 
 TEST_F(Binding, RadioGroupRunsItsHandlerForCodeAndClicks)
