@@ -1,5 +1,6 @@
 // The sample database: something for every window and every printed form.
 
+#include "data/IdChecks.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -50,4 +51,28 @@ TEST(DemoData, TotalsAndStockCardsAreConsistent)
     const QString stamp = db.scalar(QStringLiteral("select PODPECH from REKVIZITY")).toString();
     EXPECT_EQ(stamp, QStringLiteral(".\\\\img\\1stamp.png"));
     EXPECT_TRUE(QFileInfo::exists(QDir(db.dir()).filePath(QStringLiteral("img/1stamp.png"))));
+}
+
+// A new user never meets a check-digit warning on the sample data.
+TEST(DemoData, IdentificationAndAccountNumbersPassTheirChecks)
+{
+    TestDb db(true);
+    DataModule &m = db.dm();
+    fb::Statement st(m.transaction());
+    for (const char *table : {"REKVIZITY", "CLIENTS", "RASSCHET", "DOCS"}) {
+        const bool hasBin = QLatin1String(table) != QLatin1String("RASSCHET");
+        st.prepare(QStringLiteral("select %1IIK, BIK from %2").arg(hasBin ? QStringLiteral("BINIIN, ") : QString(), QString::fromLatin1(table)));
+        st.execute();
+        int rows = 0;
+        while (st.fetch()) {
+            ++rows;
+            int c = 0;
+            if (hasBin)
+                EXPECT_TRUE(idcheck::valid(idcheck::Kind::BinIin, st.value(c++).toString())) << table << " " << st.value(0).toString().toStdString();
+            EXPECT_TRUE(idcheck::valid(idcheck::Kind::Iik, st.value(c).toString())) << table << " " << st.value(c).toString().toStdString();
+            EXPECT_TRUE(idcheck::valid(idcheck::Kind::Bik, st.value(c + 1).toString())) << table;
+        }
+        st.closeCursor();
+        EXPECT_GT(rows, 0) << table;
+    }
 }

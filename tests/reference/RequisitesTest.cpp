@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QApplication>
 
 namespace {
 
@@ -124,6 +126,59 @@ TEST_F(Requisites, AddedAccountStaysAfterCancelAndEmptyListsAreSaid)
     m.commitAndRefresh();
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from RASSCHET where KODORG=0")).toInt(), 1);
     EXPECT_TRUE(db.scalar(QStringLiteral("select NAMEORG from REKVIZITY")).toString().isEmpty());
+}
+
+// A mistyped БИН or account number is marked where it was typed and asked about once at
+// "ОК": Нет goes back to the box with nothing saved, Да saves the value as typed.
+TEST_F(Requisites, MistypedNumbersAreAskedAboutBeforeSaving)
+{
+    db.exec(QStringLiteral("update REKVIZITY set BINIIN='111'"));
+    db.exec(QStringLiteral("insert into RASSCHET (KOD, KODORG, IIK, BANK, BIK) values (gen_id(RASSCHET_KOD_GEN, 1), 0, 'KZ01', 'Банк А', 'AAA')"));
+    m.commitAndRefresh();
+    TfrmConst w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    // a value stored earlier is not asked about while it is not touched
+    w.btnCloseClick();
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("confirm")).isEmpty());
+
+    TfrmConst again;
+    again.show();
+    QApplication::setActiveWindow(&again);
+    DbEdit *bin = again.edits.value(QStringLiteral("BINIIN"));
+    DbEdit *iik = again.edits.value(QStringLiteral("IIK"));
+    bin->setFocus();
+    QTest::keyClick(bin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(bin, QStringLiteral("180440012345"));
+    iik->setFocus();
+    EXPECT_TRUE(bin->property("doubtful").toBool()) << "marked on leaving the box";
+    QTest::keyClicks(iik, QStringLiteral("kz86 601a 8610 0172 5631"));
+    again.edits.value(QStringLiteral("NAMEORG"))->setFocus();
+    EXPECT_FALSE(iik->property("doubtful").toBool()) << "lower case and blanks pass";
+
+    boxes.script.answers = {false};
+    again.btnCloseClick();
+    ASSERT_EQ(boxes.script.texts(QStringLiteral("confirm")).size(), 1);
+    const QString asked = boxes.script.texts(QStringLiteral("confirm"))[0];
+    EXPECT_TRUE(asked.contains(QStringLiteral("БИН (ИИН): 180440012345"))) << asked.toStdString();
+    EXPECT_FALSE(asked.contains(QStringLiteral("KZ86"))) << "a valid value is not named";
+    EXPECT_TRUE(again.isVisible()) << "Нет goes back to the window";
+    EXPECT_EQ(QApplication::focusWidget(), bin);
+    EXPECT_EQ(m.DSetRekvizity->state(), Dataset::State::Edit);
+
+    boxes.script.answers = {true};
+    again.btnCloseClick();
+    m.commitAndRefresh();
+    EXPECT_EQ(db.scalar(QStringLiteral("select BINIIN from REKVIZITY")).toString(), QStringLiteral("180440012345"));
+
+    // an own account typed in the grid is asked about too
+    TfrmConst third;
+    third.show();
+    m.DSetSchetORG->setValue(QStringLiteral("IIK"), QStringLiteral("KZ00601A861001725631"));
+    boxes.script.answers = {false};
+    third.btnCloseClick();
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("confirm")).last().contains(QStringLiteral("KZ00601A861001725631")));
+    EXPECT_EQ(m.DSetSchetORG->state(), Dataset::State::Edit) << "nothing posted";
 }
 
 TEST_F(Requisites, NumberingResetArchivesEveryCurrentDeal)
