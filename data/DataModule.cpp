@@ -12,6 +12,7 @@ const QString DatabaseUser = QStringLiteral("SYSDBA");
 const QString DatabasePassword = QStringLiteral("quillbark");
 const std::vector<std::pair<int, int>> DefaultRegisterColumns = {
     {0, 50}, {1, 50}, {2, 50}, {3, 50}, {8, 200}, {10, 100}, {11, 85}, {12, 70}, {13, 70}, {14, 70}, {15, 70}, {20, 75}};
+const QString DataModule::BasesSql = QStringLiteral("Select * from OSNOVANIE where KODORG=:KOD order by osnovanie");
 const QString DataModule::DetailSql = QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=0 order by NUM");
 
 DataModule *DataModule::s_instance = nullptr;
@@ -51,7 +52,7 @@ DataModule::DataModule(QObject *parent) : QObject(parent), m_tr(m_conn)
     // accounts with KODORG 0 are the firm's own, never a counterparty's, whatever its key
     DSetSchets->setMasterKeyMap([](const QVariant &kod) { return kod.isValid() && kod.toInt() == 0 ? QVariant() : kod; });
     DSetOsnovanie = make(QStringLiteral("DSetOsnovanie"), QStringLiteral("OSNOVANIE"),
-                         QStringLiteral("Select * from OSNOVANIE where KODORG=:KOD order by osnovanie"),
+                         BasesSql,
                          QStringLiteral("OSNOVANIE_KOD_GEN"));
     DSetOsnovanie->setMaster(DSetClients);
     DSetKNP = make(QStringLiteral("DSetKNP"), QStringLiteral("KNP"), QStringLiteral("Select * from KNP order by KNP"),

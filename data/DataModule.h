@@ -82,6 +82,7 @@ public:
     int NomenklTab = 0;
 
     static const QString DetailSql;   // the normal statement of DSetDetail
+    static const QString BasesSql;    // the normal statement of DSetOsnovanie: every basis of the counterparty
 
 private:
     Dataset *make(const QString &name, const QString &table, const QString &sql, const QString &generator = {});

@@ -7,7 +7,10 @@ namespace sqltext {
 
 // The text between single quotes, its own quotes doubled.
 QString quoted(const QString &text);
-// A substring match as the lists write it: COLUMN like "%" || 'text' || "%".
+// The longest text a search box is matched with: the longest searched column.
+constexpr int MaxSearchChars = 2048;
+// A substring match as the lists write it: COLUMN like "%" || 'text' || "%", where % and _
+// in the text stand for themselves.
 QString contains(const QString &column, const QString &text);
 
 } // namespace sqltext

@@ -273,6 +273,8 @@ void TfrmOrg::btnDelClick()
     if (!messages().confirm(this, QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")))
         return;
     // accounts, bases and the picture go with the counterparty
+    // every basis, whatever search the bases window was left with
+    m.DSetOsnovanie->setSql(DataModule::BasesSql);
     for (Dataset *d : {m.DSetSchets, m.DSetOsnovanie}) {
         d->close();
         d->open();

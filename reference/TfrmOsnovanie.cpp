@@ -11,7 +11,6 @@
 #include <QPushButton>
 
 namespace {
-const QString BasesStatement = QStringLiteral("Select * from OSNOVANIE where KODORG=:KOD order by osnovanie");
 const QString NoBases = QStringLiteral("select * from OSNOVANIE where 1=0");
 }
 
@@ -35,7 +34,7 @@ TfrmOsnovanie::~TfrmOsnovanie()
     // the empty list of an unknown counterparty is not left to the next window
     if (DataModule::instance() && dm().DSetOsnovanie->sql() == NoBases) {
         try {
-            dm().DSetOsnovanie->replaceSql(BasesStatement);
+            dm().DSetOsnovanie->replaceSql(DataModule::BasesSql);
         } catch (const fb::Error &) {
         }
     }
@@ -55,9 +54,12 @@ void TfrmOsnovanie::showEvent(QShowEvent *e)
             // the counterparty whose name the document or the expense carries, of any kind
             const QString name = (mode == 1 ? m.DSetDocs : m.DSetRasx)->str(QStringLiteral("NAMEORG"));
             m.DSetClients->replaceSql(QStringLiteral("select * from CLIENTS order by NAMEORG"));
-            m_hasCounterparty = !name.isEmpty() && m.DSetClients->locate(QStringLiteral("NAMEORG"), name);
+            // the whole name in any letter case first, else a name that begins with it
+            m_hasCounterparty = !name.isEmpty()
+                                && (m.DSetClients->locate(QStringLiteral("NAMEORG"), name, true, false)
+                                    || m.DSetClients->locate(QStringLiteral("NAMEORG"), name, true, true));
             if (m_hasCounterparty) {
-                bases->replaceSql(BasesStatement);
+                bases->replaceSql(DataModule::BasesSql);
                 lblInfo->setText(QStringLiteral("КОНТРАГЕНТ: %1").arg(name));
             } else {
                 // nothing is shown or added for a stranger

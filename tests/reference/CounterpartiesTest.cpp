@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "reference/TfrmAddClient.h"
 #include "reference/TfrmOrg.h"
+#include "reference/TfrmOsnovanie.h"
 #include "report/PreviewWindow.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/Ui.h"
@@ -174,6 +175,7 @@ TEST_F(Counterparties, DeletingTakesAccountsBasesAndPicture)
     db.exec(QStringLiteral("insert into RASSCHET (KOD, KODORG, IIK) values (gen_id(RASSCHET_KOD_GEN, 1), %1, 'KZ1')").arg(kod));
     db.exec(QStringLiteral("insert into RASSCHET (KOD, KODORG, IIK) values (gen_id(RASSCHET_KOD_GEN, 1), 0, 'СВОЙ')"));
     db.exec(QStringLiteral("insert into OSNOVANIE (KOD, KODORG, OSNOVANIE) values (gen_id(OSNOVANIE_KOD_GEN, 1), %1, 'Договор')").arg(kod));
+    db.exec(QStringLiteral("insert into OSNOVANIE (KOD, KODORG, OSNOVANIE) values (gen_id(OSNOVANIE_KOD_GEN, 1), %1, 'Акт')").arg(kod));
     QDir(db.dir()).mkpath(QStringLiteral("img"));
     QFile pic(QDir(db.dir()).filePath(QStringLiteral("img/%1logo.png").arg(kod)));
     ASSERT_TRUE(pic.open(QIODevice::WriteOnly));
@@ -183,6 +185,13 @@ TEST_F(Counterparties, DeletingTakesAccountsBasesAndPicture)
     m.commitAndRefresh();
     auto w = open(0);
     m.DSetClients->locate(QStringLiteral("KOD"), kod);
+    {
+        // the bases window closed with a search still typed in it
+        TfrmOsnovanie bases;
+        bases.show();
+        typeText(bases.edSearch, QStringLiteral("дог"));
+        EXPECT_EQ(m.DSetOsnovanie->recordCount(), 1) << boxes.script.texts().join(QLatin1Char('\n')).toStdString();
+    }
     boxes.script.answers = {true};
     w->btnDelClick();
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CLIENTS where KOD=%1").arg(kod)).toInt(), 0);

@@ -129,7 +129,7 @@ TEST_F(Knp, BasesOfTheDocumentsCounterpartyOnAnyTab)
 
 TEST_F(Knp, NoCounterpartyOfTheNameShowsNothingAndAddsNothing)
 {
-    db.exec(QStringLiteral("insert into CLIENTS (KOD, TIP, NAMEORG) values (gen_id(CLIENTS_KOD_GEN, 1), 0, 'ТОО Поставщик Второй')"));
+    db.exec(QStringLiteral("insert into CLIENTS (KOD, TIP, NAMEORG) values (gen_id(CLIENTS_KOD_GEN, 1), 0, 'ТОО Другой Поставщик')"));
     db.exec(QStringLiteral("insert into OSNOVANIE (KOD, KODORG, OSNOVANIE) values (gen_id(OSNOVANIE_KOD_GEN, 1), 1, 'Не его договор')"));
     m.commitAndRefresh();
     m.OsnovanieMode = 1;
@@ -146,4 +146,66 @@ TEST_F(Knp, NoCounterpartyOfTheNameShowsNothingAndAddsNothing)
     m.OsnovanieMode = 0;
     EXPECT_EQ(m.DSetOsnovanie->sql(), QStringLiteral("Select * from OSNOVANIE where KODORG=:KOD order by osnovanie"))
         << "the next window finds the bases statement again";
+}
+
+TEST_F(Knp, BasesChooserFindsTheNameInAnyCaseAndByItsBeginning)
+{
+    db.exec(QStringLiteral("insert into CLIENTS (KOD, TIP, NAMEORG) values (gen_id(CLIENTS_KOD_GEN, 1), 0, 'ТОО Альфа')"));
+    db.exec(QStringLiteral("insert into CLIENTS (KOD, TIP, NAMEORG) values (gen_id(CLIENTS_KOD_GEN, 1), 1, 'ТОО Альфа Плюс')"));
+    db.exec(QStringLiteral("insert into OSNOVANIE (KOD, KODORG, OSNOVANIE) values (gen_id(OSNOVANIE_KOD_GEN, 1), 1, 'Договор Альфы')"));
+    db.exec(QStringLiteral("insert into OSNOVANIE (KOD, KODORG, OSNOVANIE) values (gen_id(OSNOVANIE_KOD_GEN, 1), 2, 'Договор Плюса')"));
+    m.commitAndRefresh();
+    const struct {
+        const char *inDocument;
+        const char *basis;
+    } cases[] = {
+        {"ТОО Альфа", "Договор Альфы"},         // the whole name wins over a longer one that begins with it
+        {"тоо альфа", "Договор Альфы"},         // any letter case
+        {"тоо альфа п", "Договор Плюса"},       // the beginning of a name
+        {"ТОО АЛЬФА ПЛЮС", "Договор Плюса"},
+    };
+    for (const auto &c : cases) {
+        m.DSetDocs->edit();
+        m.DSetDocs->setValue(QStringLiteral("NAMEORG"), QString::fromUtf8(c.inDocument));
+        m.DSetDocs->post();
+        m.OsnovanieMode = 1;
+        TfrmOsnovanie w;
+        w.show();
+        EXPECT_TRUE(w.hasCounterparty()) << c.inDocument;
+        EXPECT_EQ(m.DSetOsnovanie->str(QStringLiteral("OSNOVANIE")), QString::fromUtf8(c.basis)) << c.inDocument;
+        EXPECT_EQ(m.DSetOsnovanie->recordCount(), 1) << c.inDocument;
+        m.OsnovanieMode = 0;
+    }
+}
+
+// What is typed into a search box is looked for as it stands: % and _ are characters, a
+// quote is a character, and a pasted page of text is no database error.
+TEST_F(Knp, SearchTakesPercentUnderscoreQuotesAndLongTextLiterally)
+{
+    db.exec(QStringLiteral("insert into KNP (KOD, KNP, NAME) values (gen_id(KNP_KOD_GEN, 1), '100', 'Ставка 100% годовых')"));
+    db.exec(QStringLiteral("insert into KNP (KOD, KNP, NAME) values (gen_id(KNP_KOD_GEN, 1), '101', 'Ставка 100 рублей')"));
+    db.exec(QStringLiteral("insert into KNP (KOD, KNP, NAME) values (gen_id(KNP_KOD_GEN, 1), '102', 'код_1')"));
+    db.exec(QStringLiteral("insert into KNP (KOD, KNP, NAME) values (gen_id(KNP_KOD_GEN, 1), '103', 'кодX1')"));
+    db.exec(QStringLiteral("insert into KNP (KOD, KNP, NAME) values (gen_id(KNP_KOD_GEN, 1), '104', 'путь c:\\temp')"));
+    m.commitAndRefresh();
+    TfrmKNP w;
+    w.show();
+    const struct {
+        QString typed;
+        QStringList found;
+    } cases[] = {
+        {QStringLiteral("100%"), {QStringLiteral("100")}},
+        {QStringLiteral("код_"), {QStringLiteral("102")}},
+        {QStringLiteral("%"), {QStringLiteral("100")}},
+        {QStringLiteral("c:\\t"), {QStringLiteral("104")}},
+        {QStringLiteral("'особый'"), {QStringLiteral("999")}},
+        {QString(20000, QLatin1Char('%')), {}},
+        {QString(70000, QChar(0x0416)), {}},
+    };
+    for (const auto &c : cases) {
+        w.edSearch->setText(c.typed);
+        emit w.edSearch->textEdited(c.typed);
+        EXPECT_EQ(codes(), c.found) << c.typed.left(20).toStdString();
+    }
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty()) << boxes.script.texts().join(QLatin1Char('\n')).toStdString();
 }
