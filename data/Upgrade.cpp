@@ -37,7 +37,7 @@ bool tryOpen(Dataset *d)
 
 struct Saved {
     QVariant kod;
-    std::array<QString, 5> values;
+    std::array<QVariant, 5> values;   // NULL stays NULL
 };
 
 void addServiceMarks(DataModule &dm)
@@ -83,7 +83,7 @@ std::vector<Saved> rebuildTextColumns(DataModule &dm)
     for (start->first(), reader.first(); !start->eof(); start->next(), reader.next(), ++i) {
         saved[i].kod = reader.value(QStringLiteral("KOD"));
         for (int c = 0; c < 5; ++c)
-            saved[i].values[c] = start->str(RebuiltColumns[c]);
+            saved[i].values[c] = start->isNull(RebuiltColumns[c]) ? QVariant() : QVariant(start->str(RebuiltColumns[c]));
     }
     start->close();
     reader.unprepare();
@@ -126,8 +126,10 @@ void restoreTextColumns(DataModule &dm, const std::vector<Saved> &saved)
         used[from] = true;
         docs->edit();
         // The rebuilt columns hold 128 characters; a longer old value keeps its beginning.
-        for (int c = 0; c < 5; ++c)
-            docs->setValue(RebuiltColumns[c], saved[from].values[c].left(RebuiltLength));
+        for (int c = 0; c < 5; ++c) {
+            const QVariant &v = saved[from].values[c];
+            docs->setValue(RebuiltColumns[c], v.isNull() ? QVariant() : QVariant(v.toString().left(RebuiltLength)));
+        }
         docs->post();
     }
 }

@@ -195,6 +195,9 @@ TEST(Upgrade, TextColumnsAreRebuiltWithEveryValueKept)
         EXPECT_EQ(row[6].toString(), QStringLiteral("8%1").arg(k));
     }
     EXPECT_EQ(r[40][2].toString(), QString());
+    // NULL stays NULL; an empty text stays empty (CHAR pads it, the program trims it)
+    EXPECT_EQ(f.rows(QStringLiteral("select count(*) from DOCS where KOD=41 and KBE is null and IIK is null and BINIIN is not null"))[0][0].toInt(), 1);
+    EXPECT_EQ(f.rows(QStringLiteral("select count(*) from DOCS where KOD=42 and BINIIN is null and KNP is null"))[0][0].toInt(), 1);
     // a value longer than the new column keeps its first 128 characters
     EXPECT_EQ(r[41][2].toString(), longValue.left(128));
     EXPECT_FALSE(f.module->transaction().active());
