@@ -974,6 +974,18 @@ void Dataset::setValue(const QString &name, const QVariant &v)
     setValueAt(-1, i, v);
 }
 
+void Dataset::setCopied(const QString &name, const QVariant &v)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        fail(QStringLiteral("Field '%1' not found").arg(name));
+    const Field &f = m_fields[i];
+    if (isTextType(f.type) && f.charLength > 0 && !isNullValue(v) && v.toString().size() > f.charLength)
+        setValueAt(-1, i, v.toString().left(f.charLength));
+    else
+        setValueAt(-1, i, v);
+}
+
 void Dataset::setValueAt(int row, int i, const QVariant &v)
 {
     if (!isOpen())

@@ -142,6 +142,9 @@ public:
     // Writes a field of the current record, putting the dataset into edit first.
     void setValue(const QString &name, const QVariant &value);
     void setNull(const QString &name) { setValue(name, QVariant()); }
+    // A value the program copies from another table: text is cut to what this column holds,
+    // since only text the user types is refused for its length.
+    void setCopied(const QString &name, const QVariant &value);
 
     // ---- rows, for grids
     int fetchedCount() const { return int(m_rows.size()); }

@@ -61,7 +61,7 @@ void AccountsBox::defaultClick()
     if (!m_owner->inEditMode())
         m_owner->edit();
     for (const char *f : {"IIK", "BANK", "BIK"})
-        m_owner->setValue(QString::fromLatin1(f), m_accounts->value(QString::fromLatin1(f)));
+        m_owner->setCopied(QString::fromLatin1(f), m_accounts->value(QString::fromLatin1(f)));
 }
 
 void AccountsBox::addClick()

@@ -117,6 +117,6 @@ void TfrmKNP::choose(bool doubleClick)
     Dataset *docs = m.DSetDocs;
     if (!docs->inEditMode())
         docs->edit();
-    docs->setValue(QStringLiteral("KNP"), m.DSetKNP->value(QStringLiteral("KNP")));
+    docs->setCopied(QStringLiteral("KNP"), m.DSetKNP->value(QStringLiteral("KNP")));
     finishChoice();
 }

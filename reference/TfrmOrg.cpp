@@ -32,42 +32,42 @@ void chooseCounterparty(DataModule &dm, int orgMode, const std::function<void(co
         if (!d.inEditMode())
             d.edit();
         for (const char *f : {"NAMEORG", "KBE", "BINIIN", "ADRES", "IIK", "BANK", "BIK", "DIRECTOR", "TEL", "NAOSN"})
-            d.setValue(QString::fromLatin1(f), v(f));
-        d.setValue(QStringLiteral("ADRES2"), v("ADRES"));
-        d.setValue(QStringLiteral("DIRECTOR2"), v("VLICE"));
-        d.setValue(QStringLiteral("KOMU"), v("NAMEORG"));
-        d.setValue(QStringLiteral("PASPVYD"), v("NAOSN"));
-        d.setValue(QStringLiteral("TIPUL"), v("TIPLICA"));
+            d.setCopied(QString::fromLatin1(f), v(f));
+        d.setCopied(QStringLiteral("ADRES2"), v("ADRES"));
+        d.setCopied(QStringLiteral("DIRECTOR2"), v("VLICE"));
+        d.setCopied(QStringLiteral("KOMU"), v("NAMEORG"));
+        d.setCopied(QStringLiteral("PASPVYD"), v("NAOSN"));
+        d.setCopied(QStringLiteral("TIPUL"), v("TIPLICA"));
         break;
     }
     case 3: {
         Dataset &d = *dm.DSetDocs;
         if (!d.inEditMode())
             d.edit();
-        d.setValue(QStringLiteral("KOMU"), v("NAMEORG"));
-        d.setValue(QStringLiteral("PASPVYD"), v("NAOSN"));
-        d.setValue(QStringLiteral("TIPUL"), v("TIPLICA"));
+        d.setCopied(QStringLiteral("KOMU"), v("NAMEORG"));
+        d.setCopied(QStringLiteral("PASPVYD"), v("NAOSN"));
+        d.setCopied(QStringLiteral("TIPUL"), v("TIPLICA"));
         break;
     }
     case 6: {
         Dataset &j = *dm.DSetJurn;
         if (!j.inEditMode())
             j.edit();
-        j.setValue(QStringLiteral("POSTAV"), v("NAMEORG"));
+        j.setCopied(QStringLiteral("POSTAV"), v("NAMEORG"));
         break;
     }
     case 10: {
         Dataset &r = *dm.DSetRasx;
         if (!r.inEditMode())
             r.edit();
-        r.setValue(QStringLiteral("NAMEORG"), v("NAMEORG"));
+        r.setCopied(QStringLiteral("NAMEORG"), v("NAMEORG"));
         break;
     }
     case 11: {
         Dataset &d = *dm.DSetDocs;
         if (!d.inEditMode())
             d.edit();
-        d.setValue(QStringLiteral("PODOVER"), c.integer(QStringLiteral("TIPLICA")) == 1 ? v("NAMEORG") : v("DIRECTOR"));
+        d.setCopied(QStringLiteral("PODOVER"), c.integer(QStringLiteral("TIPLICA")) == 1 ? v("NAMEORG") : v("DIRECTOR"));
         break;
     }
     case 2: case 4: case 5: case 7: case 8: case 9:

@@ -135,6 +135,6 @@ void TfrmOsnovanie::choose(bool doubleClick)
     Dataset *target = mode == 1 ? m.DSetDocs : m.DSetRasx;
     if (!target->inEditMode())
         target->edit();
-    target->setValue(QStringLiteral("OSNOVANIE"), m.DSetOsnovanie->value(QStringLiteral("OSNOVANIE")));
+    target->setCopied(QStringLiteral("OSNOVANIE"), m.DSetOsnovanie->value(QStringLiteral("OSNOVANIE")));
     finishChoice();
 }

@@ -35,11 +35,11 @@ int nextNumber(Dataset *numbers, const QString &sql)
 void fillDocumentLine(DataModule &dm, Dataset &line)
 {
     Dataset &item = *dm.DSetNomenkl;
-    line.setValue(QStringLiteral("NAME"), item.value(QStringLiteral("NAME")));
+    line.setCopied(QStringLiteral("NAME"), item.value(QStringLiteral("NAME")));
     line.setValue(QStringLiteral("USLUGA"), item.value(QStringLiteral("TIP")));
-    line.setValue(QStringLiteral("EDIZM"), item.value(QStringLiteral("EDIZM")));
+    line.setCopied(QStringLiteral("EDIZM"), item.value(QStringLiteral("EDIZM")));
     line.setValue(QStringLiteral("CENASHT"), item.value(QStringLiteral("CENA")));
-    line.setValue(QStringLiteral("ROOT"), item.value(QStringLiteral("ROOT")));
+    line.setCopied(QStringLiteral("ROOT"), item.value(QStringLiteral("ROOT")));
     line.setValue(QStringLiteral("STNDS"), dm.DSetRekvizity->value(QStringLiteral("STNDS")));
 }
 
@@ -71,7 +71,7 @@ bool chooseGoods(DataModule &dm, int mode)
         Dataset &docs = *dm.DSetDocs;
         if (!docs.inEditMode())
             docs.edit();
-        docs.setValue(QStringLiteral("TEXZD"), item.value(QStringLiteral("NAME")));
+        docs.setCopied(QStringLiteral("TEXZD"), item.value(QStringLiteral("NAME")));
         docs.post();
         return false;
     }
@@ -85,8 +85,8 @@ bool chooseGoods(DataModule &dm, int mode)
         } else {
             line.edit();
         }
-        line.setValue(QStringLiteral("NAME"), item.value(QStringLiteral("NAME")));
-        line.setValue(QStringLiteral("EDIZM"), item.value(QStringLiteral("EDIZM")));
+        line.setCopied(QStringLiteral("NAME"), item.value(QStringLiteral("NAME")));
+        line.setCopied(QStringLiteral("EDIZM"), item.value(QStringLiteral("EDIZM")));
         line.setValue(QStringLiteral("CENA"), item.value(QStringLiteral("CENA")));
         line.post();
         return goods;

@@ -228,6 +228,16 @@ TEST_F(Counterparties, BuyerModeFillsTheDocument)
     m.DSetClients->locate(QStringLiteral("NAMEORG"), QStringLiteral("Гамма"));
     chooseCounterparty(m, 11, {});
     EXPECT_EQ(d->str(QStringLiteral("PODOVER")), QStringLiteral("Директор"));
+
+    // a passport or basis text longer than the document's column is cut, so the document saves
+    const QString passport = QStringLiteral("Удостоверение личности № 012345678 выдано МВД РК ").repeated(3).left(128);
+    db.exec(QStringLiteral("update CLIENTS set NAOSN='%1' where NAMEORG='Гамма'").arg(passport));
+    m.commitAndRefresh();
+    m.DSetClients->locate(QStringLiteral("NAMEORG"), QStringLiteral("Гамма"));
+    chooseCounterparty(m, 1, {});
+    d->post();
+    EXPECT_EQ(db.scalar(QStringLiteral("select NAOSN from DOCS")).toString(), passport.left(64));
+    EXPECT_EQ(db.scalar(QStringLiteral("select PASPVYD from DOCS")).toString(), passport);
 }
 
 TEST_F(Counterparties, EnterInTheSearchChoosesAndBrowseModeOnlyCloses)
