@@ -199,6 +199,7 @@ void TfrmSchet::buildUi()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setEditable(true);
     DBGrid1->setAppendOnDown(true);
+    DBGrid1->setEnterStaysInGrid(true);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     gl->addWidget(DBGrid1, 1);
     auto *lineButtons = new QVBoxLayout;
@@ -657,6 +658,16 @@ void TfrmSchet::pgCtrlChange()
     postRecord();
     grbImg->hide();
     const int tab = pgCtrl->currentIndex();
+    // The proposal tab borrows the proposal variant; the invoice gets its own variant back
+    // afterwards, so that a visit does not change what the deal's totals describe.
+    if (tab == 8 && m_lastTab != 8)
+        m_variantBeforeProposal = m_lastTab == 0 && pgctrlSchet->currentIndex() != 3 ? pgctrlSchet->currentIndex() : 0;
+    if (tab == 0 && m_lastTab == 8) {
+        const QSignalBlocker block(pgctrlSchet);
+        pgctrlSchet->setCurrentIndex(m_variantBeforeProposal);
+        pgctrlSchetChange();
+    }
+    m_lastTab = tab;
     if (tab != 0 && pgctrlSchet->currentIndex() != 0) {
         const QSignalBlocker block(pgctrlSchet);
         pgctrlSchet->setCurrentIndex(0);
@@ -854,6 +865,7 @@ void TfrmSchet::closeStep()
             const QSignalBlocker block(pgCtrl);
             pgCtrl->setCurrentIndex(0);
         }
+        m_lastTab = 0; // the closing view is the main invoice's, whatever tab was left
         if (!m_removed)
             pgCtrlChange();
         else

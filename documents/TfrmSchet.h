@@ -88,6 +88,8 @@ private:
     bool m_removed = false;     // Cancel took the new record away
     bool m_closeBox = false;
     bool m_syncingDov = false;
+    int m_lastTab = 0;
+    int m_variantBeforeProposal = 0;
 };
 
 // Shows the editor modally for the register (SchetMode already set); true for OK.

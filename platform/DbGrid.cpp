@@ -53,8 +53,8 @@ Dataset *DbGrid::dataset() const
 void DbGrid::setEditable(bool editable)
 {
     m_model->setReadOnly(!editable);
-    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                   | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+    // typing or F2 edits a cell; a double click means "choose" or "open", never an edit
+    setEditTriggers(editable ? QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                              : QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(editable ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
 }
@@ -146,11 +146,10 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
 void DbGrid::mouseDoubleClickEvent(QMouseEvent *e)
 {
     const QModelIndex idx = indexAt(e->position().toPoint());
-    if (!m_model->readOnly() && idx.isValid() && (m_model->flags(idx) & Qt::ItemIsEditable)) {
-        QTableView::mouseDoubleClickEvent(e);
-        return;
-    }
     QTableView::mouseDoubleClickEvent(e);
+    // a cell being edited keeps its own double click (selecting a word)
+    if (state() == QAbstractItemView::EditingState)
+        return;
     emit rowDoubleClicked(idx.isValid() ? idx.row() : -1);
 }
 
@@ -169,6 +168,16 @@ void DbGrid::keyPressEvent(QKeyEvent *e)
         } catch (const fb::Error &err) {
             messages().error(window(), err.message());
         }
+        return;
+    }
+    // Enter stays in the grid when the window asks for it: it ends a cell edit (the
+    // delegate's own work) or goes to the next row, and never presses the window's default button.
+    // (The Enter that ends a cell edit comes here too, from the cell's editor.)
+    if (m_enterStays && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        const QModelIndex cur = currentIndex();
+        if (state() != QAbstractItemView::EditingState && cur.isValid() && cur.row() + 1 < m_model->rowCount())
+            setCurrentIndex(m_model->index(cur.row() + 1, cur.column()));
+        e->accept();
         return;
     }
     if (ds && !m_model->readOnly() && state() != QAbstractItemView::EditingState) {

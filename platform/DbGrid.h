@@ -18,6 +18,8 @@ public:
     void setEditable(bool editable);
     // Down on the last row and Insert add a new record, as users of such grids expect.
     void setAppendOnDown(bool on) { m_appendOnDown = on; }
+    // Enter goes to the next row instead of reaching the window's default button.
+    void setEnterStaysInGrid(bool on) { m_enterStays = on; }
     void setColumns(std::vector<GridColumn> columns);
     // Shows or hides one column and sets its width; the grid keeps this when it reloads.
     void setColumnShown(int column, bool shown, int width = -1);
@@ -41,6 +43,7 @@ private:
     DatasetModel *m_model;
     bool m_syncing = false;
     bool m_appendOnDown = false;
+    bool m_enterStays = false;
     bool m_applying = false;
     std::vector<bool> m_shown;     // what the window chose, kept across reloads
     std::vector<int> m_widths;

@@ -54,10 +54,15 @@ bool chooseGoods(DataModule &dm, int mode)
         const int num = nextNumber(dm.DSetNumDetail, QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=")
                                                          + QString::number(dm.CurTip) + QStringLiteral(" order by NUM desc"));
         Dataset &line = *dm.DSetDetail;
-        line.insert();
+        line.append();
         fillDocumentLine(dm, line);
         line.setValue(QStringLiteral("NUM"), num);
         line.post();
+        // read the lines again, so that the new one stands where the order puts it
+        const QVariant kod = line.value(QStringLiteral("KOD"));
+        line.close();
+        line.open();
+        line.locate(QStringLiteral("KOD"), kod);
         return goods;
     }
     case 2: {

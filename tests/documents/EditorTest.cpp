@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QTest>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTabBar>
@@ -250,4 +252,96 @@ TEST_F(Editor, AddingAServiceAndIssuingGoodsFromTheEditor)
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select OSTATOK from NOMENKLOTURA where NAME='Кабель'")).toDouble(), 150);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select RASXOD from JURN")).toDouble(), 150);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS")).toDouble(), 55500);
+}
+
+// A visit to the proposal tab lends it the proposal variant; back on the invoice the
+// variant selected before returns, so OK stores the invoice's totals.
+TEST_F(Editor, VisitingTheProposalLeavesTheInvoiceTotals)
+{
+    db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, DATASCH, CITY) values (1, 0, 'А', '01.05.2026', 'x')"));
+    db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, TIP, KOLVO, CENASHT, STREALIZ) values (1, 1, 1, 'Счет', 0, 1, 840, 840)"));
+    db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, TIP, KOLVO, CENASHT, STREALIZ) values (2, 1, 2, 'Аванс', 1, 1, 300, 300)"));
+    db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, TIP, KOLVO, CENASHT, STREALIZ) values (3, 1, 1, 'Предл', 3, 1, 578000, 578000)"));
+    m.commitAndRefresh();
+    const struct {
+        int variantBefore;
+        double stored;
+    } cases[] = {{0, 840}, {1, 300}};
+    for (const auto &c : cases) {
+        m.DSetDocs->locate(QStringLiteral("KOD"), 1);
+        auto e = open(2);
+        e->pgctrlSchet->setCurrentIndex(c.variantBefore);
+        e->pgCtrl->setCurrentIndex(8);
+        EXPECT_EQ(m.CurTip, 3);
+        e->pgCtrl->setCurrentIndex(0);
+        EXPECT_EQ(e->pgctrlSchet->currentIndex(), c.variantBefore);
+        EXPECT_EQ(m.CurTip, c.variantBefore);
+        e->btnOkClick();
+        EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD=1")).toDouble(), c.stored);
+        m.commitAndRefresh();
+    }
+    // closing on the proposal tab keeps storing the proposal's totals
+    m.DSetDocs->locate(QStringLiteral("KOD"), 1);
+    auto e = open(2);
+    e->pgCtrl->setCurrentIndex(8);
+    e->btnOkClick();
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD=1")).toDouble(), 578000);
+}
+
+// Enter in the lines grid, also the Enter that ends a cell edit, stays in the grid; a new
+// line stands where the line order puts it at once.
+TEST_F(Editor, EnterInTheLinesGridKeepsTheEditorAndNewLinesTakeTheirPlace)
+{
+    db.exec(QStringLiteral("insert into NOMENKLOTURA (KOD, TIP, NAME, EDIZM, CENA) values (gen_id(NOMENKLOTURA_KOD_GEN, 1), 1, 'Монтаж', 'точка', 100)"));
+    db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, DATASCH, CITY) values (1, 0, 'А', '01.05.2026', 'x')"));
+    for (int n = 1; n <= 3; ++n)
+        db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, TIP) values (gen_id(DETAILDOCS_KOD_GEN, 1), 1, %1, 'Строка %1', 0)").arg(n));
+    m.commitAndRefresh();
+    m.DSetDocs->locate(QStringLiteral("KOD"), 1);
+    auto e = open(2);
+    QApplication::setActiveWindow(e.get());
+    DbGrid *grid = e->DBGrid1;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(e->isVisible()) << "Enter on a row";
+    EXPECT_EQ(m.DSetDetail->recNo(), 1) << "goes to the next row";
+    // typing starts a cell edit; its Enter ends the edit and nothing else
+    auto cellEditorOpen = [&] {
+        QWidget *f = QApplication::focusWidget();
+        return f && f != grid && grid->isAncestorOf(f);
+    };
+    QTest::keyClicks(grid, QStringLiteral("X"));
+    ASSERT_TRUE(cellEditorOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(e->isVisible()) << "Enter that ends a cell edit";
+    EXPECT_EQ(m.DSetDetail->str(QStringLiteral("NAME")), QStringLiteral("X"));
+    // a double click runs ИЗМЕНИТЬ and never starts a cell edit
+    std::vector<int> goodsModes;
+    e->openGoods = [&](int mode) {
+        goodsModes.push_back(mode);
+        if (mode != 1)
+            return false;
+        m.NomenklMode = mode;
+        TfrmNomenkl w(e.get());
+        w.show();
+        w.tabs->setCurrentIndex(1);
+        w.btnChooseClick();
+        m.NomenklMode = 0;
+        return w.chosen();
+    };
+    const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(cellEditorOpen());
+    EXPECT_EQ(goodsModes, std::vector<int>{2});
+
+    // a line added while the first row is current comes after the older lines
+    m.DSetDetail->first();
+    e->btnAddClick();
+    EXPECT_EQ(m.DSetDetail->str(QStringLiteral("NAME")), QStringLiteral("Монтаж"));
+    EXPECT_EQ(m.DSetDetail->integer(QStringLiteral("NUM")), 4);
+    EXPECT_EQ(m.DSetDetail->recNo(), 3) << "at its place in the order";
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    e->btnOkClick();
 }
