@@ -148,6 +148,9 @@ void DataModule::setupRecordDefaults()
         d.setValue(QStringLiteral("KODORG"), DSetClients->value(QStringLiteral("KOD")));
     });
     DSetNomenkl->setNewRecordHandler([this](Dataset &d) { d.setValue(QStringLiteral("TIP"), NomenklTab); });
+    // counterparties with their accounts, payment codes, bases and goods: durable once stored
+    for (Dataset *d : {DSetClients, DSetSchets, DSetOsnovanie, DSetKNP, DSetNomenkl})
+        connect(d, &Dataset::posted, this, &DataModule::makeDurable);
     DSetJurn->setNewRecordHandler([this](Dataset &d) {
         d.setValue(QStringLiteral("KODNOM"), DSetNomenkl->value(QStringLiteral("KOD")));
     });
@@ -219,6 +222,12 @@ void DataModule::commit()
 {
     if (m_tr.active())
         m_tr.commit();
+}
+
+void DataModule::makeDurable()
+{
+    if (m_tr.active())
+        m_tr.commitRetaining();
 }
 
 void DataModule::commitAndRefresh()

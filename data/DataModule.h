@@ -52,6 +52,9 @@ public:
     fb::Connection &connection() { return m_conn; }
     fb::Transaction &transaction() { return m_tr; }
     void commit();
+    // What the reference books store is durable at once, whatever window is still open:
+    // committed with the transaction going on, so no open list loses its place.
+    void makeDurable();
 
     void commitAndRefresh();
     // The earliest and the latest invoice date of the deals in force (invalid when none).

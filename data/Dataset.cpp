@@ -751,6 +751,7 @@ void Dataset::post()
     m_modified = false;
     setState(State::Browse);
     emit rowChanged(m_cur);
+    emit posted();
 }
 
 void Dataset::cancel()
@@ -816,6 +817,7 @@ void Dataset::remove()
     moveTo(m_rows.empty() ? -1 : std::min(at, int(m_rows.size()) - 1));
     m_eof = m_rows.empty();
     m_bof = m_rows.empty();
+    emit posted();
 }
 
 void Dataset::refreshRecord()

@@ -170,6 +170,8 @@ signals:
     void stateChanged();
     // Before a post and before a pending edit is judged: bound controls write what the user typed.
     void updateRecord();
+    // A record was stored or deleted in the database.
+    void posted();
 
 private:
     friend class Record;

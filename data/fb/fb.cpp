@@ -179,6 +179,15 @@ void Transaction::commit()
     m_tr = 0;
 }
 
+void Transaction::commitRetaining()
+{
+    if (!m_tr)
+        return;
+    ISC_STATUS_ARRAY st;
+    isc_commit_retaining(st, &m_tr);
+    check(st);
+}
+
 void Transaction::rollback()
 {
     if (!m_tr)

@@ -71,6 +71,8 @@ public:
     void start();
     void startIfInactive() { if (!active()) start(); }
     void commit();
+    // Makes what was written durable and goes on in the same transaction, cursors open.
+    void commitRetaining();
     void rollback();
     bool active() const { return m_tr != 0; }
     isc_tr_handle *handle() { return &m_tr; }

@@ -3,6 +3,7 @@
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
 #include "platform/Messages.h"
+#include "reference/AccountsBox.h"
 #include "reference/TfrmAddClient.h"
 #include "reference/TfrmOrg.h"
 #include "reference/TfrmOsnovanie.h"
@@ -270,4 +271,35 @@ TEST_F(Counterparties, PrintedListHasEveryRowOfTheTab)
     EXPECT_TRUE(text.contains(QStringLiteral("Количество строк: 6")));
     EXPECT_TRUE(text.contains(QStringLiteral("ТОО 'Кавычка'")));
     EXPECT_DOUBLE_EQ(printed.pages[0].width, 297.0);
+}
+
+// What a card confirms with OK, an account added or a basis typed is in the file at once:
+// another connection (a crash and a new start) sees it while the list window is still open.
+TEST_F(Counterparties, ConfirmedCardsAreDurableWhileTheListIsOpen)
+{
+    TestDb::Reader other(db.dir());
+    auto w = open(0);
+    w->openCard = [&] {
+        TfrmAddClient card(w.get());
+        card.show();
+        typeText(card.edits.value(QStringLiteral("NAMEORG")), QStringLiteral("ТОО Надежный"));
+        card.accounts->addClick();
+        m.DSetSchets->setValue(QStringLiteral("IIK"), QStringLiteral("KZ86601A861001725631"));
+        card.btnOkClick();
+        return true;
+    };
+    w->btnAddClick();
+    EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from CLIENTS where NAMEORG='ТОО Надежный'")).toInt(), 1);
+    EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from RASSCHET where IIK='KZ86601A861001725631'")).toInt(), 1);
+    // a basis added in the bases window, and a payment code
+    {
+        TfrmOsnovanie bases;
+        bases.show();
+        bases.btnAddClick();
+        m.DSetOsnovanie->setValue(QStringLiteral("OSNOVANIE"), QStringLiteral("Договор № 77"));
+        bases.btnChoose->click();
+    }
+    EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from OSNOVANIE where OSNOVANIE='Договор № 77'")).toInt(), 1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(m.DSetClients->str(QStringLiteral("NAMEORG")), QStringLiteral("ТОО Надежный")) << "the list keeps its place";
 }
