@@ -3,6 +3,7 @@
 #include "app/TfrmAbout.h"
 #include "data/DataModule.h"
 #include "documents/TfrmMain.h"
+#include "platform/Keyboard.h"
 #include "platform/Messages.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ void setUpApplication()
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(9);
     QApplication::setFont(font);
+    installKeyboardRules();
 }
 
 std::unique_ptr<Program> startProgram(const QString &workingDir, const QString &databasePath, bool showSplash)

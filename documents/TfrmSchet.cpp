@@ -909,6 +909,8 @@ void TfrmSchet::showEvent(QShowEvent *e)
     guarded(this, [this] {
         pgCtrlChange();
         pgctrlSchetChange();
+        // the work starts at the document number of the tab on show
+        edits.value(QStringLiteral("edNumSch"))->setFocus(Qt::OtherFocusReason);
         for (QDateEdit *d : std::as_const(pickers))
             d->setTime(QTime(0, 0));
         // the contract's city from the firm's address when the record has none

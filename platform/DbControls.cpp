@@ -226,6 +226,7 @@ DbMemo::DbMemo(Dataset *ds, const QString &field, QWidget *parent)
     : BoundText(ds, field, parent)
 {
     setObjectName(QStringLiteral("mem") + field);
+    setTabChangesFocus(true);
     m_link->bindText([this] { setPlainText(m_link->value().toString()); }, [this] { return toPlainText(); });
     connect(this, &QPlainTextEdit::textChanged, m_link, &FieldLink::userTyped);
 }
@@ -236,6 +237,7 @@ DbRichEdit::DbRichEdit(Dataset *ds, const QString &field, QWidget *parent)
     : BoundText(ds, field, parent)
 {
     setObjectName(QStringLiteral("rich") + field);
+    setTabChangesFocus(true);
     setAcceptRichText(true);
     m_link->bindText([this] { setHtml(richtext::toHtml(m_link->value().toString())); },
                      [this] { return richtext::compactHtml(document()); });

@@ -15,6 +15,8 @@ DbGrid::DbGrid(Dataset *ds, std::vector<GridColumn> columns, QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the next control; the arrows move between cells
+    setTabKeyNavigation(false);
     setAlternatingRowColors(false);
     setWordWrap(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
