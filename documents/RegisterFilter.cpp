@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 
-#include <QDateEdit>
+#include "platform/DateBox.h"
 #include <QLineEdit>
 
 void RegisterFilter::query(DataModule &dm) const

@@ -4,13 +4,13 @@
 // carry them; each window adds what follows a query (the main window commits and refreshes).
 
 class DataModule;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class RadioGroup;
 
 struct RegisterFilter {
     RegisterFilter() = default;
-    RegisterFilter(QLineEdit *org, RadioGroup *period, RadioGroup *type, QDateEdit *from, QDateEdit *to)
+    RegisterFilter(QLineEdit *org, RadioGroup *period, RadioGroup *type, DateBox *from, DateBox *to)
         : org(org), period(period), type(type), from(from), to(to)
     {
     }
@@ -18,8 +18,8 @@ struct RegisterFilter {
     QLineEdit *org = nullptr;
     RadioGroup *period = nullptr;
     RadioGroup *type = nullptr;
-    QDateEdit *from = nullptr;
-    QDateEdit *to = nullptr;
+    DateBox *from = nullptr;
+    DateBox *to = nullptr;
 
     // Reopens the register on the statement the controls describe.
     void query(DataModule &dm) const;

@@ -9,6 +9,7 @@
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
 #include "stock/TfrmNomenkl.h"
+#include "platform/DateBox.h"
 #include "platform/Buttons.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,13 +56,9 @@ QToolButton *toggle(QWidget *parent, const char *name, const QString &caption, c
     return b;
 }
 
-QDateEdit *datePicker(QWidget *parent, const char *name)
+DateBox *datePicker(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setMinimumDate(QDate(1899, 12, 30));
+    auto *d = new DateBox(name, false, parent);
     d->setDate(Clock::today());
     return d;
 }

@@ -13,7 +13,7 @@
 #include <functional>
 
 class DbGrid;
-class QDateEdit;
+class DateBox;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -64,7 +64,7 @@ public:
     // Controls, named as the window names them.
     QPushButton *btnRekviz, *BitBtn1, *btnTovUsl, *btnOrg, *BitBtn3, *btnAktSverki, *BitBtn2;
     RadioGroup *rgrPeriod, *rgrTipDocs;
-    QDateEdit *date1, *date2;
+    DateBox *date1, *date2;
     QPushButton *btnZapros, *btnClear, *btnZapOrg, *BitBtn4;
     QLineEdit *edOrg;
     QGroupBox *grpOplata;

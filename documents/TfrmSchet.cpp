@@ -9,6 +9,7 @@
 #include "stock/TfrmNomenkl.h"
 #include "platform/Buttons.h"
 #include "platform/Clock.h"
+#include "platform/DateBox.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
 #include "platform/DoubtfulValues.h"
@@ -16,7 +17,6 @@
 #include "platform/Pictures.h"
 
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,7 +30,7 @@
 
 namespace {
 
-const QDate ZeroDate(1899, 12, 30); // an empty date, shown blank
+const QDate ZeroDate = DateBox::emptyDate(); // an empty date, shown blank
 
 const QString ViewTip0 = QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=0 order by NUM");
 const QString ViewAct = QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=0 and USLUGA=1 order by NUM");
@@ -94,7 +94,7 @@ TfrmSchet::TfrmSchet(QWidget *parent) : QDialog(parent)
     setEnabled(true);
     const QDate today = Clock::today();
     if (m.SchetMode == 1) {
-        for (QDateEdit *d : std::as_const(pickers))
+        for (DateBox *d : std::as_const(pickers))
             d->setDate(today);
         picker("dateDeistv")->setDate(today.addDays(10));
         picker("dateDT2")->setDate(today.addDays(10));
@@ -114,21 +114,27 @@ TfrmSchet::~TfrmSchet()
         parentWidget()->setEnabled(true);
 }
 
-QDateEdit *TfrmSchet::picker(const char *name)
+DateBox *TfrmSchet::picker(const char *name)
 {
     return pickers.value(QString::fromLatin1(name));
 }
 
 QDate TfrmSchet::pickerDate(const char *name) const
 {
-    const QDateEdit *d = pickers.value(QString::fromLatin1(name));
+    const DateBox *d = pickers.value(QString::fromLatin1(name));
     return d ? d->date() : QDate();
 }
 
 void TfrmSchet::setPicker(const char *name, const QVariant &value, const QDate &fallback)
 {
-    QDateEdit *d = picker(name);
-    const QDate v = value.isValid() && !value.isNull() ? value.toDateTime().date() : QDate();
+    DateBox *d = picker(name);
+    // An empty date (NULL) is one the user emptied, and stays empty; only the zero date of
+    // older files, which meant "not filled in yet", takes the fallback.
+    if (!value.isValid() || value.isNull()) {
+        d->setDate(ZeroDate);
+        return;
+    }
+    const QDate v = value.toDateTime().date();
     if (v.isValid() && v != ZeroDate)
         d->setDate(v);
     else
@@ -333,12 +339,7 @@ QWidget *TfrmSchet::buildTab(int tab)
         return e;
     };
     auto date = [&](const char *name) {
-        auto *d = new QDateEdit(page);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setMinimumDate(ZeroDate);
-        d->setSpecialValueText(QStringLiteral(" "));
+        auto *d = new DateBox(name, true, page);
         d->setMinimumWidth(110);
         d->setMaximumWidth(130);
         pickers.insert(d->objectName(), d);
@@ -478,7 +479,7 @@ QWidget *TfrmSchet::buildTab(int tab)
         numdvrx->setMaximumWidth(90);
         rl->addWidget(numdvrx, 1, 1);
         rl->addWidget(new QLabel(QStringLiteral("ОТ:"), recv), 1, 2);
-        QDateEdit *dvrx = date("dateDVRX");
+        DateBox *dvrx = date("dateDVRX");
         dvrx->setParent(recv);
         rl->addWidget(dvrx, 1, 3);
         rl->setColumnStretch(1, 1);
@@ -543,11 +544,11 @@ QWidget *TfrmSchet::buildTab(int tab)
         auto *works = new QGroupBox(QStringLiteral("СРОК ВЫПОЛНЕНИЯ РАБОТ"), page);
         auto *wl = new QHBoxLayout(works);
         wl->addWidget(new QLabel(QStringLiteral("С:"), works));
-        QDateEdit *dt1 = date("dateDT1");
+        DateBox *dt1 = date("dateDT1");
         dt1->setParent(works);
         wl->addWidget(dt1);
         wl->addWidget(new QLabel(QStringLiteral("ПО:"), works));
-        QDateEdit *dt2 = date("dateDT2");
+        DateBox *dt2 = date("dateDT2");
         dt2->setParent(works);
         wl->addWidget(dt2);
         wl->addStretch();
@@ -597,7 +598,7 @@ QWidget *TfrmSchet::buildTab(int tab)
     // the attorney date and the payment order value date are one column: the pickers stay equal
     if (tab == 6) {
         auto sync = [this](const char *from, const char *to) {
-            connect(picker(from), &QDateEdit::dateChanged, this, [this, to](const QDate &d) {
+            connect(picker(from), &DateBox::dateChanged, this, [this, to](const QDate &d) {
                 if (m_syncingDov)
                     return;
                 m_syncingDov = true;
@@ -911,8 +912,6 @@ void TfrmSchet::showEvent(QShowEvent *e)
         pgctrlSchetChange();
         // the work starts at the document number of the tab on show
         edits.value(QStringLiteral("edNumSch"))->setFocus(Qt::OtherFocusReason);
-        for (QDateEdit *d : std::as_const(pickers))
-            d->setTime(QTime(0, 0));
         // the contract's city from the firm's address when the record has none
         Dataset *docs = dm().DSetDocs;
         if (docs->isOpen() && !docs->isEmpty() && docs->str(QStringLiteral("CITY")).isEmpty()) {

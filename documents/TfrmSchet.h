@@ -12,7 +12,7 @@ class DbEdit;
 class DbGrid;
 class DbRadioGroup;
 class DbRichEdit;
-class QDateEdit;
+class DateBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -49,7 +49,7 @@ public:
     QPushButton *btnAdd = nullptr, *btnDel = nullptr, *btnEdit = nullptr, *BitBtn1 = nullptr;
     QPushButton *btnOk = nullptr, *btnCancel = nullptr, *btnZapoln = nullptr;
     QWidget *predsumBox = nullptr;
-    QHash<QString, QDateEdit *> pickers;   // dateSchet, DateSchPred … by name
+    QHash<QString, DateBox *> pickers;   // dateSchet, DateSchPred … by name
     QHash<QString, DbEdit *> edits;        // bound boxes by object name
     QHash<QString, QPushButton *> buttons; // number and chooser buttons by name
     DbRadioGroup *rgrTipPrnt = nullptr, *rgrTipDog = nullptr;
@@ -79,7 +79,7 @@ private:
     void postLine();
     void postRecord();
     void notReady(const QString &what);
-    QDateEdit *picker(const char *name);
+    DateBox *picker(const char *name);
     QDate pickerDate(const char *name) const;
     void setPicker(const char *name, const QVariant &value, const QDate &fallback = QDate());
 

@@ -2,13 +2,13 @@
 
 #include "data/DataModule.h"
 #include "documents/Register.h"
+#include "platform/DateBox.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "reference/TfrmOrg.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,14 +31,7 @@ TfrmSpisok::TfrmSpisok(const RegisterState &state, QWidget *parent) : QDialog(pa
     auto *fl = new QHBoxLayout(filter);
     auto *period = new QGroupBox(QStringLiteral("ПЕРИОД ПО ДАТЕ СЧЕТА"), filter);
     auto *pl = new QGridLayout(period);
-    auto picker = [&](const char *name) {
-        auto *d = new QDateEdit(period);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setMinimumDate(QDate(1899, 12, 30));
-        return d;
-    };
+    auto picker = [&](const char *name) { return new DateBox(name, false, period); };
     date1 = picker("date1");
     date2 = picker("date2");
     pl->addWidget(new QLabel(QStringLiteral("С:"), period), 0, 0);

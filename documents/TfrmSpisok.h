@@ -11,7 +11,7 @@
 #include <vector>
 
 class DbGrid;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QPushButton;
 class RadioGroup;
@@ -38,7 +38,7 @@ public:
     void btnCloseClick();
 
     RadioGroup *rgrPeriod = nullptr, *rgrTipDocs = nullptr;
-    QDateEdit *date1 = nullptr, *date2 = nullptr;
+    DateBox *date1 = nullptr, *date2 = nullptr;
     QLineEdit *edOrg = nullptr;
     QPushButton *btnZapros, *btnClear, *btnZapOrg, *btnClose, *btnCancel;
     DbGrid *dbgrSchets = nullptr;

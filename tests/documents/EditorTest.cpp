@@ -3,6 +3,7 @@
 #include "documents/TfrmKolvo.h"
 #include "documents/TfrmSchet.h"
 #include "platform/Clock.h"
+#include "platform/DateBox.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
 #include "platform/Messages.h"
@@ -13,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDateEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTabBar>
 #include <QTabWidget>
@@ -344,4 +345,30 @@ TEST_F(Editor, EnterInTheLinesGridKeepsTheEditorAndNewLinesTakeTheirPlace)
     EXPECT_EQ(m.DSetDetail->recNo(), 3) << "at its place in the order";
     EXPECT_EQ(grid->currentIndex().row(), 3);
     e->btnOkClick();
+}
+
+// An emptied date is stored as empty and stays empty through the next opening and save.
+TEST_F(Editor, EmptiedDateStaysEmpty)
+{
+    db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, DATASCH, DATADOG, CITY) values (1, 0, 'А', '01.05.2026', '03.05.2026', 'x')"));
+    m.commitAndRefresh();
+    for (int round = 0; round < 2; ++round) {
+        m.DSetDocs->locate(QStringLiteral("KOD"), 1);
+        auto e = open(2);
+        QApplication::setActiveWindow(e.get());
+        DateBox *dog = e->pickers.value(QStringLiteral("dateDog"));
+        if (round == 0) {
+            EXPECT_EQ(dog->date(), QDate(2026, 5, 3));
+            e->pgCtrl->setCurrentIndex(7);
+            dog->setFocus();
+            QTest::keyClick(dog->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(dog->lineEdit(), Qt::Key_Delete);
+            e->btnOk->setFocus();
+        } else {
+            EXPECT_EQ(dog->date(), DateBox::emptyDate()) << "shown empty, not the invoice date";
+        }
+        e->btnOkClick();
+        EXPECT_TRUE(db.scalar(QStringLiteral("select DATADOG from DOCS where KOD=1")).isNull()) << "round " << round;
+        m.commitAndRefresh();
+    }
 }

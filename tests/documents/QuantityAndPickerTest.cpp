@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateEdit>
+#include "platform/DateBox.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
