@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 const QString ConnectionFailureText = QStringLiteral(
     "ОШИБКА СВЯЗИ С БАЗОЙ ДАННЫХ: ПРОВЕРЬТЕ НАЛИЧИЕ ФАЙЛА KVORA1.5.GDB ИЛИ ФУНКЦИОНАЛЬНОСТЬ FIREBIRD. "
@@ -41,6 +43,11 @@ void setUpApplication()
     font.setPointSizeF(9);
     QApplication::setFont(font);
     installKeyboardRules();
+    // the toolkit's own dialogs and buttons (files, printing, page setup) speak Russian
+    static QTranslator toolkit;
+    if (toolkit.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkit);
 }
 
 std::unique_ptr<Program> startProgram(const QString &workingDir, const QString &databasePath, bool showSplash)

@@ -412,8 +412,9 @@ void TfrmMain::setRecordActionsEnabled(bool enabled)
 
 void TfrmMain::setRegisterCaption(const QString &caption)
 {
+    // only the main window carries the firm's and the program's name; the desktop would
+    // append a display name to every dialog's caption
     setWindowTitle(caption);
-    QApplication::setApplicationDisplayName(caption);
 }
 
 // ---------------------------------------------------------------- filter

@@ -15,10 +15,10 @@ WidgetMessageService &widgetService()
 
 MessageService *g_service = nullptr;
 
+// A notice is titled with the program's name alone, never the firm's.
 QString title()
 {
-    return QApplication::applicationDisplayName().isEmpty() ? QApplication::applicationName()
-                                                           : QApplication::applicationDisplayName();
+    return QApplication::applicationName();
 }
 
 } // namespace
@@ -49,13 +49,14 @@ MessageService *setMessageService(MessageService *service)
 void WidgetMessageService::info(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
     box.exec();
 }
 
 void WidgetMessageService::error(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
     box.exec();
 }
 
@@ -63,8 +64,8 @@ bool WidgetMessageService::confirm(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("ПОДТВЕРЖДЕНИЕ"), text, QMessageBox::Yes | QMessageBox::No,
                     parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("ДА"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("НЕТ"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -74,7 +75,8 @@ bool WidgetMessageService::warnOkCancel(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("ПРЕДУПРЕЖДЕНИЕ"), text, QMessageBox::Ok | QMessageBox::Cancel,
                     parent);
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("ОТМЕНА"));
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }

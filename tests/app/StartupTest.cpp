@@ -76,3 +76,19 @@ TEST(Startup, TheSplashIsGoneWhenTheMainWindowComes)
         }
     }
 }
+
+// The toolkit's own words are Russian, and only the main window's caption carries the
+// firm's and the program's name: the desktop appends a display name to every caption.
+TEST(Startup, ToolkitSpeaksRussianAndDialogCaptionsStayAsWritten)
+{
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    TestDir dir;
+    createDatabase(dir.path());
+    auto program = startProgram(dir.path());
+    ASSERT_NE(program, nullptr);
+    DataModule::instance()->commitAndRefresh();
+    EXPECT_TRUE(program->mainWindow->windowTitle().endsWith(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5")));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName())
+        << "no display name of the firm is set for the desktop to append";
+}
