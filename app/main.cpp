@@ -1,9 +1,13 @@
+#include "app/ExitOnSignal.h"
 #include "app/Startup.h"
+#include "app/TfrmAbout.h"
 #include "documents/TfrmMain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
@@ -19,7 +23,16 @@ int main(int argc, char **argv)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         program->mainWindow->setGeometry(screen->availableGeometry());
     program->mainWindow->showMaximized();
+    exitOnSignals(program->mainWindow.get());
     const int rc = app.exec();
+    if (endedBySignal()) {
+        // The main window's exit step has committed: everything is on disk. After a signal
+        // the embedded engine's detach can wait for ever on its lock file, so the process
+        // ends here, as it would after a power cut past the commit.
+        program->about.reset();
+        program->mainWindow.reset();
+        std::_Exit(0);
+    }
     program.reset();
     return rc;
 }

@@ -1,9 +1,13 @@
 // Start-up and exit of the program.
 
+#include "app/ExitOnSignal.h"
 #include "app/Startup.h"
 #include "app/TfrmAbout.h"
 #include "data/CreateDatabase.h"
 #include "documents/TfrmMain.h"
+#include "documents/TfrmSchet.h"
+#include "platform/DbControls.h"
+#include "tests/support/Ui.h"
 #include "platform/Messages.h"
 #include "tests/support/TestDb.h"
 
@@ -11,6 +15,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -91,4 +99,38 @@ TEST(Startup, ToolkitSpeaksRussianAndDialogCaptionsStayAsWritten)
     EXPECT_TRUE(program->mainWindow->windowTitle().endsWith(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5")));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName())
         << "no display name of the firm is set for the desktop to append";
+}
+
+// SIGTERM with the editor open: the editor closes as its close box would, keeping what was
+// typed, and the program's exit commits it; the engine is never shut down under the program.
+TEST(Startup, TerminationSignalClosesTheEditorAndCommits)
+{
+    TestDir dir;
+    createDatabase(dir.path());
+    ScopedMessages boxes;
+    {
+        auto program = startProgram(dir.path());
+        ASSERT_NE(program, nullptr);
+        program->mainWindow->show();
+        exitOnSignals(program->mainWindow.get());
+        DataModule &m = *DataModule::instance();
+        m.SchetMode = 1;
+        QTimer::singleShot(50, [] {
+            auto *editor = qobject_cast<TfrmSchet *>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            DbEdit *name = editor->edits.value(QStringLiteral("edNAMEORG_0"));
+            name->setFocus();
+            typeText(name, QStringLiteral("ТОО Сигнал"));
+            ::kill(::getpid(), SIGTERM);
+        });
+        EXPECT_FALSE(runDocumentEditor(program->mainWindow.get()));
+        m.SchetMode = 0;
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_FALSE(program->mainWindow->isVisible()) << "the main window closes after the editor";
+        // the database is still there to work with
+        EXPECT_NO_THROW(m.commitAndRefresh());
+    }
+    TestDb::Reader reader(dir.path());
+    EXPECT_EQ(reader.scalar(QStringLiteral("select NAMEORG from DOCS")).toString(), QStringLiteral("ТОО Сигнал"));
 }
