@@ -2,6 +2,7 @@
 
 #include "app/TfrmAbout.h"
 #include "data/DataModule.h"
+#include "data/OpenFailure.h"
 #include "documents/TfrmMain.h"
 #include "platform/Keyboard.h"
 #include "platform/Messages.h"
@@ -63,9 +64,10 @@ std::unique_ptr<Program> startProgram(const QString &workingDir, const QString &
         program->dataModule->start(workingDir, databasePath, [](const QString &text) {
             messages().error(nullptr, text);
         });
-    } catch (const fb::Error &) {
+    } catch (const fb::Error &e) {
         splash.reset();
-        messages().error(nullptr, ConnectionFailureText);
+        messages().error(nullptr, ConnectionFailureText + QStringLiteral("\n\n")
+                                      + openFailureReason(program->dataModule->databasePath(), e.message()));
         return nullptr;
     }
     splash.reset();

@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "app/TfrmAbout.h"
 #include "data/CreateDatabase.h"
+#include "data/OpenFailure.h"
 #include "documents/TfrmMain.h"
 #include "documents/TfrmSchet.h"
 #include "platform/DbControls.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTimer>
 
 #include <csignal>
@@ -41,9 +44,10 @@ TEST(Startup, MissingDatabaseShowsOnlyTheConnectionBox)
     EXPECT_EQ(program, nullptr);
     ASSERT_EQ(boxes.script.shown.size(), 1u);
     EXPECT_EQ(boxes.script.shown[0].kind, QStringLiteral("error"));
-    EXPECT_EQ(boxes.script.shown[0].text,
-              QStringLiteral("ОШИБКА СВЯЗИ С БАЗОЙ ДАННЫХ: ПРОВЕРЬТЕ НАЛИЧИЕ ФАЙЛА KVORA1.5.GDB ИЛИ ФУНКЦИОНАЛЬНОСТЬ "
-                             "FIREBIRD. ЗА ДОПОЛНИТЕЛЬНОЙ СПРАВКОЙ ОБРАЩАЙТЕСЬ К РАЗРАБОТЧИКУ."));
+    EXPECT_TRUE(boxes.script.shown[0].text.startsWith(
+        QStringLiteral("ОШИБКА СВЯЗИ С БАЗОЙ ДАННЫХ: ПРОВЕРЬТЕ НАЛИЧИЕ ФАЙЛА KVORA1.5.GDB ИЛИ ФУНКЦИОНАЛЬНОСТЬ "
+                       "FIREBIRD. ЗА ДОПОЛНИТЕЛЬНОЙ СПРАВКОЙ ОБРАЩАЙТЕСЬ К РАЗРАБОТЧИКУ.\n\nПРИЧИНА: ")));
+    EXPECT_TRUE(boxes.script.shown[0].text.contains(QStringLiteral("НЕ НАЙДЕН")));
     EXPECT_TRUE(visibleWindows().isEmpty()) << visibleWindows().join(QLatin1Char(',')).toStdString();
 }
 
@@ -133,4 +137,43 @@ TEST(Startup, TerminationSignalClosesTheEditorAndCommits)
     }
     TestDb::Reader reader(dir.path());
     EXPECT_EQ(reader.scalar(QStringLiteral("select NAMEORG from DOCS")).toString(), QStringLiteral("ТОО Сигнал"));
+}
+
+// The reason follows the connection message, so that the user knows what to do.
+TEST(Startup, ConnectionFailureSaysWhy)
+{
+    ScopedMessages boxes;
+    TestDir missing, garbage, busy;
+    {
+        QFile f(garbage.dbPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, 'x'));
+    }
+    createDatabase(busy.path());
+    // another program holds the file open: the engine's own tool, waiting for its input
+    QProcess other;
+    other.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), busy.dbPath()});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("select 1 from rdb$database;\n");
+    other.waitForReadyRead(10000);
+    const struct {
+        QString dir;
+        QString reason;
+    } cases[] = {
+        {missing.path(), QStringLiteral("НЕ НАЙДЕН")},
+        {garbage.path(), QStringLiteral("НЕ ЯВЛЯЕТСЯ БАЗОЙ ДАННЫХ ПРОГРАММЫ ИЛИ ПОВРЕЖДЕН")},
+        {busy.path(), QStringLiteral("УЖЕ ОТКРЫТА В ДРУГОЙ КОПИИ ПРОГРАММЫ")},
+    };
+    for (const auto &c : cases) {
+        boxes.script.shown.clear();
+        EXPECT_EQ(startProgram(c.dir), nullptr);
+        ASSERT_EQ(boxes.script.shown.size(), 1u);
+        EXPECT_TRUE(boxes.script.shown[0].text.contains(c.reason)) << boxes.script.shown[0].text.toStdString();
+    }
+    other.closeWriteChannel();
+    other.waitForFinished(10000);
+    // a file nobody may write into is named for what it is
+    EXPECT_TRUE(openFailureReason(garbage.dbPath(), QStringLiteral("I/O error during \"open\" operation for file\n-Permission denied"))
+                    .contains(QStringLiteral("ТОЛЬКО ДЛЯ ЧТЕНИЯ")));
+    EXPECT_TRUE(openFailureReason(QStringLiteral("server:/var/db/KVORA1.5.GDB"), QStringLiteral("refused")).contains(QStringLiteral("СЕРВЕР")));
 }

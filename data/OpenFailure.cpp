@@ -1,0 +1,45 @@
+#include "data/OpenFailure.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool onServer(const QString &path)
+{
+    // "host:/path" or "host/port:path"; a Windows drive letter ("C:\") is a local file
+    const int colon = path.indexOf(QLatin1Char(':'));
+    return colon > 1 && !path.startsWith(QLatin1Char('/'));
+}
+
+} // namespace
+
+QString openFailureReason(const QString &databasePath, const QString &engineMessage)
+{
+    const QString m = engineMessage;
+    if (onServer(databasePath))
+        return QStringLiteral("ПРИЧИНА: СЕРВЕР FIREBIRD НЕДОСТУПЕН ИЛИ НЕ НАШЕЛ БАЗУ «%1». ПРОВЕРЬТЕ АДРЕС СЕРВЕРА, "
+                              "ПУТЬ К БАЗЕ НА НЕМ И ЧТО СЕРВЕР ЗАПУЩЕН.\n%2")
+            .arg(databasePath, m);
+    const QFileInfo file(databasePath);
+    if (!file.exists())
+        return QStringLiteral("ПРИЧИНА: ФАЙЛ «%1» НЕ НАЙДЕН. ЗАПУСТИТЕ ПРОГРАММУ В ПАПКЕ, ГДЕ ЛЕЖИТ БАЗА ДАННЫХ, "
+                              "ИЛИ СОЗДАЙТЕ НОВУЮ БАЗУ КОМАНДОЙ «tallyvo-cli create-db».")
+            .arg(QDir::toNativeSeparators(databasePath));
+    if (m.contains(QLatin1String("\"lock\" operation")) || m.contains(QLatin1String("already opened"), Qt::CaseInsensitive))
+        return QStringLiteral("ПРИЧИНА: БАЗА ДАННЫХ УЖЕ ОТКРЫТА В ДРУГОЙ КОПИИ ПРОГРАММЫ (ИЛИ В ДРУГОЙ ПРОГРАММЕ). "
+                              "ЗАКРОЙТЕ ЕЕ И ЗАПУСТИТЕ ПРОГРАММУ СНОВА; ДЛЯ РАБОТЫ НЕСКОЛЬКИХ ПОЛЬЗОВАТЕЛЕЙ НУЖЕН СЕРВЕР FIREBIRD.");
+    const QFileInfo dir(file.absolutePath());
+    if (!file.isWritable() || !dir.isWritable() || m.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive)
+        || m.contains(QLatin1String("read-only"), Qt::CaseInsensitive) || m.contains(QLatin1String("read only"), Qt::CaseInsensitive))
+        return QStringLiteral("ПРИЧИНА: ФАЙЛ «%1» ДОСТУПЕН ТОЛЬКО ДЛЯ ЧТЕНИЯ ИЛИ ПАПКА С НИМ ЗАКРЫТА ДЛЯ ЗАПИСИ. "
+                              "РАЗРЕШИТЕ ЗАПИСЬ В ФАЙЛ И ПАПКУ (ИЛИ СКОПИРУЙТЕ БАЗУ С ДИСКА ТОЛЬКО ДЛЯ ЧТЕНИЯ).")
+            .arg(QDir::toNativeSeparators(databasePath));
+    if (m.contains(QLatin1String("\"read\" operation")) || m.contains(QLatin1String("not a valid database"), Qt::CaseInsensitive)
+        || m.contains(QLatin1String("file size"), Qt::CaseInsensitive) || m.contains(QLatin1String("page"), Qt::CaseInsensitive)
+        || m.contains(QLatin1String("on-disk structure"), Qt::CaseInsensitive) || m.contains(QLatin1String("corrupt"), Qt::CaseInsensitive))
+        return QStringLiteral("ПРИЧИНА: ФАЙЛ «%1» НЕ ЯВЛЯЕТСЯ БАЗОЙ ДАННЫХ ПРОГРАММЫ ИЛИ ПОВРЕЖДЕН. "
+                              "ВОССТАНОВИТЕ БАЗУ ИЗ РЕЗЕРВНОЙ КОПИИ.\n%2")
+            .arg(QDir::toNativeSeparators(databasePath), m);
+    return QStringLiteral("ПРИЧИНА: %1").arg(m);
+}
