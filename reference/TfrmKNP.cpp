@@ -94,15 +94,7 @@ void TfrmKNP::titleClick(const QString &field)
 
 void TfrmKNP::btnPrintClick()
 {
-    postPending();
-    Dataset *k = dm().DSetKNP;
-    const int row = k->recNo();
-    report::DatasetSource src(k);
-    report::ReportData data;
-    data.add(QStringLiteral("DSetKNP"), &src);
-    report::PreparedReport r = report::prepare(report::loadTemplate(QStringLiteral("repKNP")), data);
-    k->setRecNo(row);
-    report::showPreview(std::move(r), this);
+    report::showPreview(report::prepareList(dm().DSetKNP, QStringLiteral("repKNP"), QStringLiteral("DSetKNP"), dm().workingDir()), this);
 }
 
 void TfrmKNP::choose(bool doubleClick)

@@ -301,17 +301,7 @@ void TfrmOrg::btnOsnovClick()
 void TfrmOrg::btnPrintClick()
 {
     DataModule &m = dm();
-    Dataset *c = m.DSetClients;
-    if (c->inEditMode())
-        c->post();
-    const int row = c->recNo();
-    report::DatasetSource org(c);
-    report::ReportData data;
-    data.add(QStringLiteral("DSetOrg"), &org);
-    data.workingDir = m.workingDir();
-    report::PreparedReport r = report::prepare(report::loadTemplate(QStringLiteral("repOrg")), data);
-    c->setRecNo(row);
-    report::showPreview(std::move(r), this);
+    report::showPreview(report::prepareList(m.DSetClients, QStringLiteral("repOrg"), QStringLiteral("DSetOrg"), m.workingDir()), this);
     picture->reload();
 }
 

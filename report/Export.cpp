@@ -29,7 +29,26 @@ constexpr double PdfDpi = 1200;
 
 [[noreturn]] void failWrite(const QString &path)
 {
-    throw std::runtime_error(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ %1").arg(path).toStdString());
+    throw std::runtime_error(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ %1: ПАПКА НЕ НАЙДЕНА, ЗАКРЫТА ДЛЯ ЗАПИСИ ИЛИ ДИСК ПОЛОН.")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .toStdString());
+}
+
+// A file that cannot be written is found before any writer starts, so that no writer
+// reports it in its own words.
+void checkWritable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (!info.isWritable() || info.isDir())
+            failWrite(path);
+        return;
+    }
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        failWrite(path);
+    probe.close();
+    probe.remove();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -373,6 +392,7 @@ QStringList exportReport(const PreparedReport &r, ExportFormat format, const QSt
 {
     if (r.pages.empty())
         return {};
+    checkWritable(path);
     const QByteArray bom("\xEF\xBB\xBF");
     switch (format) {
     case ExportFormat::Pdf:

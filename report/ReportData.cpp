@@ -1,5 +1,8 @@
 #include "report/ReportData.h"
 
+#include "report/Layout.h"
+#include "report/Template.h"
+
 #include "data/Dataset.h"
 
 namespace report {
@@ -53,6 +56,21 @@ QVariant RowsSource::value(const QString &field) const
     if (m_pos < 0 || m_pos >= m_rows.size())
         return {};
     return m_rows[m_pos].value(field.toUpper());
+}
+
+PreparedReport prepareList(Dataset *ds, const QString &templateName, const QString &sourceName, const QString &workingDir)
+{
+    if (ds->inEditMode())
+        ds->post();
+    const int row = ds->recNo();
+    DatasetSource src(ds);
+    ReportData data;
+    data.add(sourceName, &src);
+    data.workingDir = workingDir;
+    PreparedReport r = prepare(loadTemplate(templateName), data);
+    if (row >= 0)
+        ds->setRecNo(row);
+    return r;
 }
 
 } // namespace report

@@ -37,6 +37,11 @@ private:
     QHash<QString, Source *> m_sources;
 };
 
+struct PreparedReport;
+// A list report over a dataset as it stands (its statement, its order), seen by the
+// template under sourceName; the dataset's current record is kept.
+PreparedReport prepareList(Dataset *ds, const QString &templateName, const QString &sourceName, const QString &workingDir);
+
 // A shared dataset as a source.
 class DatasetSource : public Source {
 public:

@@ -290,14 +290,8 @@ void TfrmNomenkl::btnJurnClick()
 void TfrmNomenkl::btnPrintClick()
 {
     postPending();
-    Dataset *n = dm().DSetNomenkl;
-    const int row = n->recNo();
-    report::DatasetSource src(n);
-    report::ReportData data;
-    data.add(QStringLiteral("DSetNomenkl"), &src);
-    report::PreparedReport r = report::prepare(report::loadTemplate(QStringLiteral("repNomenkl")), data);
-    n->setRecNo(row);
-    report::showPreview(std::move(r), this);
+    report::showPreview(
+        report::prepareList(dm().DSetNomenkl, QStringLiteral("repNomenkl"), QStringLiteral("DSetNomenkl"), dm().workingDir()), this);
 }
 
 void TfrmNomenkl::btnChooseClick(bool doubleClick)

@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "documents/PrintStep.h"
 #include "report/Export.h"
+#include "report/ReportData.h"
 #include "report/Template.h"
 #include "data/fb/fb.h"
 
@@ -41,7 +42,9 @@ int usage()
         "      ДОКУМЕНТ: invoice, invoice-facture, act, waybill, cash-order, attorney, payment-order,\n"
         "      contract, proposal. Формат по расширению ФАЙЛА: pdf, png, jpg, bmp, tiff, html, txt, csv,\n"
         "      xlsx; рисунки многостраничного документа пишутся в ФАЙЛ-1, ФАЙЛ-2 ...\n"
-        "      База данных остается в точности такой, какой была.\n"));
+        "      База данных остается в точности такой, какой была.\n"
+        "  tallyvo-cli report СПИСОК [--dir КАТАЛОГ] --out ФАЙЛ\n"
+        "      СПИСОК: counterparties (контрагенты), knp (коды назначения платежей), goods (товары и услуги).\n"));
     return 2;
 }
 
@@ -194,11 +197,93 @@ int print(const QStringList &args)
     return rc;
 }
 
+int listReport(const QStringList &args)
+{
+    if (args.isEmpty())
+        return usage();
+    const QString list = args[0];
+    QString dir = QDir::currentPath(), out;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (a == QLatin1String("--dir"))
+            dir = value();
+        else if (a == QLatin1String("--out"))
+            out = value();
+        else
+            return usage();
+    }
+    struct ListReport {
+        QString statement, templateName, sourceName;
+        Dataset *DataModule::*dataset;
+    };
+    // the lists as their windows open them
+    static const QHash<QString, ListReport> lists = {
+        {QStringLiteral("counterparties"),
+         {QStringLiteral("select * from CLIENTS order by TIP, NAMEORG"), QStringLiteral("repOrg"), QStringLiteral("DSetOrg"), &DataModule::DSetClients}},
+        {QStringLiteral("knp"), {QStringLiteral("Select * from KNP order by KNP"), QStringLiteral("repKNP"), QStringLiteral("DSetKNP"), &DataModule::DSetKNP}},
+        {QStringLiteral("goods"),
+         {QStringLiteral("Select * from NOMENKLOTURA order by NAME"), QStringLiteral("repNomenkl"), QStringLiteral("DSetNomenkl"), &DataModule::DSetNomenkl}},
+    };
+    if (!lists.contains(list)) {
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК «%1»: ОЖИДАЕТСЯ counterparties, knp ИЛИ goods.").arg(list));
+        return 2;
+    }
+    if (out.isEmpty())
+        return usage();
+    report::ExportFormat format;
+    if (!report::formatForFile(out, &format)) {
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
+        return 2;
+    }
+    DataModule dm;
+    try {
+        dm.connectTo(QDir(dir).absolutePath());
+    } catch (const fb::Error &e) {
+        printErr(QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ БАЗУ ДАННЫХ В %1:\n%2").arg(dir, e.message()));
+        return 1;
+    }
+    int rc = 0;
+    try {
+        const ListReport &l = lists.value(list);
+        Dataset *ds = dm.*(l.dataset);
+        ds->replaceSql(l.statement);
+        report::PreparedReport r = report::prepareList(ds, l.templateName, l.sourceName, dm.workingDir());
+        for (const QString &f : report::exportReport(r, format, out))
+            QTextStream(stdout) << f << Qt::endl;
+    } catch (const fb::Error &e) {
+        printErr(e.message());
+        rc = 1;
+    } catch (const std::exception &e) {
+        printErr(QString::fromStdString(e.what()));
+        rc = 1;
+    }
+    for (Dataset *d : dm.datasets())
+        d->close();
+    try {
+        dm.transaction().rollback();
+    } catch (const fb::Error &) {
+    }
+    return rc;
+}
+
+// The toolkit's own diagnostics are for developers: the user reads one Russian line.
+void quietToolkit(QtMsgType type, const QMessageLogContext &, const QString &msg)
+{
+    if (type == QtFatalMsg) {
+        printErr(msg);
+        std::abort();
+    }
+    if (qEnvironmentVariableIsSet("TALLYVO_DEBUG"))
+        printErr(msg);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    qInstallMessageHandler(quietToolkit);
     std::unique_ptr<QCoreApplication> app;
     if (command == QLatin1String("words")) {
         app = std::make_unique<QCoreApplication>(argc, argv);
@@ -226,5 +311,7 @@ int main(int argc, char **argv)
         return words(args);
     if (command == QLatin1String("print"))
         return print(args);
+    if (command == QLatin1String("report"))
+        return listReport(args);
     return usage();
 }

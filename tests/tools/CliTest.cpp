@@ -102,3 +102,46 @@ TEST(CliPrint, UnknownDealDocumentFormOrFormat)
     const CliRun empty = cli({QStringLiteral("print"), QStringLiteral("--dir"), dir.path()});
     EXPECT_NE(empty.exitCode, 0);
 }
+
+// The lists' own reports print headless, as their windows print them.
+TEST(CliReport, ListsOfCounterpartiesCodesAndGoods)
+{
+    TestDir dir;
+    ASSERT_EQ(cli({QStringLiteral("create-db"), dir.path(), QStringLiteral("--demo")}).exitCode, 0);
+    const struct {
+        const char *list;
+        const char *says;
+    } cases[] = {{"counterparties", "Список контрагентов"}, {"knp", "Список КНП"}, {"goods", "Количество строк"}};
+    for (const auto &c : cases) {
+        const QString out = dir.file(QString::fromLatin1(c.list) + QStringLiteral(".txt"));
+        const CliRun r = cli({QStringLiteral("report"), QString::fromLatin1(c.list), QStringLiteral("--dir"), dir.path(),
+                              QStringLiteral("--out"), out});
+        EXPECT_EQ(r.exitCode, 0) << c.list << r.err.toStdString();
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.list;
+        EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QString::fromUtf8(c.says))) << c.list;
+    }
+    const CliRun bad = cli({QStringLiteral("report"), QStringLiteral("clients"), QStringLiteral("--out"), dir.file(QStringLiteral("x.pdf"))});
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК")));
+}
+
+// A file that cannot be written is one Russian line and a non-zero exit, never the
+// toolkit's or a library's English lines.
+TEST(CliReport, UnwritableFileIsOneRussianLine)
+{
+    TestDir dir;
+    ASSERT_EQ(cli({QStringLiteral("create-db"), dir.path(), QStringLiteral("--demo")}).exitCode, 0);
+    for (const char *name : {"x.pdf", "x.xlsx", "x.png", "x.csv"}) {
+        const QString out = dir.file(QStringLiteral("no-such-folder/")) + QString::fromLatin1(name);
+        for (const QStringList &args : {QStringList{QStringLiteral("report"), QStringLiteral("knp")},
+                                        QStringList{QStringLiteral("print"), QStringLiteral("--deal"), QStringLiteral("1"),
+                                                    QStringLiteral("--doc"), QStringLiteral("invoice")}}) {
+            const CliRun r = cli(args + QStringList{QStringLiteral("--dir"), dir.path(), QStringLiteral("--out"), out});
+            EXPECT_NE(r.exitCode, 0) << name;
+            const QStringList lines = r.err.trimmed().split(QLatin1Char('\n'));
+            EXPECT_EQ(lines.size(), 1) << name << ": " << r.err.toStdString();
+            EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ"))) << r.err.toStdString();
+        }
+    }
+}
