@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -289,9 +290,18 @@ void TfrmMain::buildUi()
         }
         right->addLayout(row);
     };
+    // In the archive view ВЕРНУТЬ stands where ИЗМЕНИТЬ stands, and no button moves.
+    editSlot = new QStackedWidget(central);
+    editSlot->addWidget(btnEdit);
+    editSlot->addWidget(btnVernut);
+    editSlot->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    for (QPushButton *b : {btnAdd, btnVArchiv}) {
+        QSizePolicy p = b->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(p);
+    }
     right->addWidget(btnAdd);
-    right->addWidget(btnEdit);
-    right->addWidget(btnVernut);
+    right->addWidget(editSlot);
     right->addWidget(btnUse);
     right->addSpacing(8);
     printRow(btnSch1, btnBezPechat, btnSPechat);
@@ -392,8 +402,19 @@ int TfrmMain::defaultWidth(int index) const
     for (const auto &[i, w] : DefaultRegisterColumns)
         if (i == index)
             return w;
-    // a column without a saved width takes one that fits its title
-    return std::max(60, fontMetrics().horizontalAdvance(registerview::Titles[index]) + 24);
+    // a column without a saved width takes one that fits its title and its usual values
+    const QString field = registerview::Fields.value(index);
+    QString sample;
+    if (field == QLatin1String("BINIIN"))
+        sample = QStringLiteral("000000000000");
+    else if (field == QLatin1String("IIK"))
+        sample = QStringLiteral("KZ00000A000000000000");
+    else if (field == QLatin1String("BIK"))
+        sample = QStringLiteral("AAAAAAAAAAA");
+    else if (field.startsWith(QLatin1String("DATA")) || field.startsWith(QLatin1String("DT")))
+        sample = QStringLiteral("00.00.0000");
+    const int fm = std::max(fontMetrics().horizontalAdvance(registerview::Titles[index]), fontMetrics().horizontalAdvance(sample));
+    return std::max(60, fm + 24);
 }
 
 void TfrmMain::notReady(const QString &what)
@@ -459,9 +480,8 @@ void TfrmMain::rgrTipDocsClick()
     btnZaprosClick();
     const int t = rgrTipDocs->itemIndex();
     btnAdd->setVisible(t == 0);
-    btnEdit->setVisible(t != 1);
+    editSlot->setCurrentWidget(t == 1 ? btnVernut : btnEdit);
     btnVArchiv->setVisible(t == 0);
-    btnVernut->setVisible(t == 1);
     dm().commitAndRefresh();
 }
 

@@ -14,6 +14,7 @@
 
 class DbGrid;
 class DateBox;
+class QStackedWidget;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -64,6 +65,7 @@ public:
     // Controls, named as the window names them.
     QPushButton *btnRekviz, *BitBtn1, *btnTovUsl, *btnOrg, *BitBtn3, *btnAktSverki, *BitBtn2;
     RadioGroup *rgrPeriod, *rgrTipDocs;
+    QStackedWidget *editSlot = nullptr;   // ИЗМЕНИТЬ, or ВЕРНУТЬ in the archive view
     DateBox *date1, *date2;
     QPushButton *btnZapros, *btnClear, *btnZapOrg, *BitBtn4;
     QLineEdit *edOrg;

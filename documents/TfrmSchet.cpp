@@ -226,7 +226,7 @@ void TfrmSchet::buildUi()
     grbImg->setObjectName(QStringLiteral("grbImg"));
     auto *il = new QVBoxLayout(grbImg);
     imgLine = new QLabel(grbImg);
-    imgLine->setFixedSize(180, 140);
+    imgLine->setFixedSize(170, 100);
     imgLine->setFrameShape(QFrame::StyledPanel);
     imgLine->setAlignment(Qt::AlignCenter);
     il->addWidget(imgLine);
@@ -277,7 +277,8 @@ void TfrmSchet::buildUi()
         if (grbImg->isVisible())
             showLinePicture();
     });
-    resize(1180, 760);
+    // fits a 1366×768 laptop with its panel and the title bar; the tab pages and the grid give up height
+    resize(1180, 680);
 }
 
 QWidget *TfrmSchet::buildTab(int tab)
@@ -482,8 +483,9 @@ QWidget *TfrmSchet::buildTab(int tab)
         DateBox *dvrx = date("dateDVRX");
         dvrx->setParent(recv);
         rl->addWidget(dvrx, 1, 3);
-        rl->setColumnStretch(1, 1);
-        grid->addWidget(recv, row, 0, 1, 7);
+        podover->setMinimumWidth(320);
+        // the group keeps the size of what it holds
+        grid->addWidget(recv, row, 0, 1, 3, Qt::AlignLeft | Qt::AlignTop);
         ++row;
         break;
     }

@@ -17,7 +17,7 @@ AccountsBox::AccountsBox(const QString &title, Dataset *accounts, Dataset *owner
     grid = new DbGrid(accounts, std::move(columns), this);
     grid->setEditable(true);
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setMinimumHeight(100);
+    grid->setMinimumHeight(70);
     layout->addWidget(grid, 1);
     auto *side = new QVBoxLayout;
     auto make = [&](const QString &caption, const QString &hint) {

@@ -38,6 +38,7 @@ TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
     auto *fields = new QWidget(this);
     auto *grid = new QGridLayout(fields);
     grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(3); // fifteen rows and the accounts fit a laptop screen
     grid->setColumnStretch(1, 1);
     int row = 0;
     auto add = [&](const QString &column, const QString &label, QToolButton *extra = nullptr) {
@@ -80,7 +81,7 @@ TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
     top->addLayout(left, 1);
 
     PictureBox::Captions captions;
-    picture = new PictureBox(QStringLiteral("ФОТОГРАФИЯ/ЛОГОТИП"), c, QStringLiteral("ROOT"), QSize(180, 180), captions, this);
+    picture = new PictureBox(QStringLiteral("ФОТОГРАФИЯ/ЛОГОТИП"), c, QStringLiteral("ROOT"), QSize(150, 150), captions, this);
     picture->btnRemove->setToolTip(QStringLiteral("Удалить изображение"));
     auto *right = new QVBoxLayout;
     right->addWidget(picture);
@@ -129,7 +130,7 @@ TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
     connect(btnOk, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     rgrTipLicaChange();
-    resize(860, 720);
+    resize(860, 680);
 }
 
 void TfrmAddClient::showEvent(QShowEvent *e)
