@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <list>
 #include <stdexcept>
 
 namespace report {
@@ -77,12 +79,17 @@ std::vector<const TextBox *> textBoxes(const Page &p)
     return out;
 }
 
+// A cell's text as it stands: its own line breaks and repeated blanks kept, never the
+// blanks where the layout wrapped it. Formatted text and a box split across pages are
+// read from the lines printed on this page.
 QString boxText(const TextBox &b)
 {
+    if (!b.text.isEmpty() && b.topEdge && b.bottomEdge && !b.text.trimmed().startsWith(QLatin1Char('<')))
+        return b.text;
     QStringList parts;
     for (const TextLine &l : b.lines)
         parts << l.text();
-    return parts.join(QLatin1Char(' ')).simplified();
+    return parts.join(QLatin1Char('\n'));
 }
 
 // Rows of boxes that start at the same height (within half a millimetre).
@@ -180,6 +187,27 @@ QStringList exportImages(const PreparedReport &r, const QString &path, const cha
     return files;
 }
 
+// The number a printed amount stands for, and its decimals ("2150,00" → 2150 with 2);
+// false for text, and for digits that are a code (a leading zero, as in "0012").
+bool printedNumber(const QString &text, double *value, int *decimals)
+{
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(?:,(\\d+))?$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QString digits = text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
+    if (digits.size() > 1 && digits.startsWith(QLatin1Char('0')) && digits[1] != QLatin1Char(','))
+        return false;
+    if (digits.section(QLatin1Char(','), 0, 0).size() > 15)
+        return false; // an account number is text, not an amount
+    *decimals = int(m.captured(1).size());
+    QString n = text;
+    n.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    *value = n.toDouble(&ok);
+    return ok;
+}
+
 void exportXlsx(const PreparedReport &r, const QString &path, const Progress &progress)
 {
     const QByteArray file = QFile::encodeName(path);
@@ -187,6 +215,19 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
     if (!wb)
         failWrite(path);
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    // the page as the report sets it
+    if (!r.pages.empty()) {
+        const Page &first = r.pages.front();
+        if (first.width > first.height)
+            worksheet_set_landscape(ws);
+        else
+            worksheet_set_portrait(ws);
+        if (std::lround(std::min(first.width, first.height)) == 210 && std::lround(std::max(first.width, first.height)) == 297)
+            worksheet_set_paper(ws, 9); // A4
+    }
+    constexpr double MmPerInch = 25.4;
+    worksheet_set_margins(ws, r.marginLeft / MmPerInch, r.marginRight / MmPerInch, r.marginTop / MmPerInch,
+                          r.marginBottom / MmPerInch);
     // columns at every distinct left edge of the whole report
     std::set<long> edges;
     for (const Page &p : r.pages)
@@ -200,9 +241,9 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
         const double w = (c + 1 < int(cols.size()) ? cols[c + 1] - cols[c] : 40) / 2.0; // mm
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(2.0, w / 2.0), nullptr);
     }
-    std::map<std::tuple<bool, bool, bool, bool, bool, int>, lxw_format *> formats;
-    auto formatFor = [&](const TextBox &b) {
-        const auto key = std::make_tuple(b.frame.left, b.frame.top, b.frame.right, b.frame.bottom, b.font.bold, int(b.halign));
+    std::map<std::tuple<bool, bool, bool, bool, bool, int, int>, lxw_format *> formats;
+    auto formatFor = [&](const TextBox &b, int decimals) {
+        const auto key = std::make_tuple(b.frame.left, b.frame.top, b.frame.right, b.frame.bottom, b.font.bold, int(b.halign), decimals);
         auto it = formats.find(key);
         if (it != formats.end())
             return it->second;
@@ -220,35 +261,82 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
             format_set_right(f, LXW_BORDER_THIN);
         if (b.frame.bottom)
             format_set_bottom(f, LXW_BORDER_THIN);
+        // a number keeps the decimals it was printed with
+        if (decimals >= 0)
+            format_set_num_format(f, decimals == 0 ? "0" : ("0." + std::string(std::size_t(decimals), '0')).c_str());
         formats[key] = f;
         return f;
     };
+    std::list<QByteArray> images; // kept until the workbook is written
     lxw_row_t row = 0;
     std::vector<lxw_row_t> breaks;
     for (int i = 0; i < int(r.pages.size()); ++i) {
+        std::vector<std::pair<double, lxw_row_t>> rowTops; // where each row of this page begins, mm
         for (const auto &line : rows(r.pages[i])) {
-            double height = 0;
-            for (const TextBox *b : line) {
-                const QString text = boxText(*b);
-                const QByteArray utf8 = text.toUtf8();
-                const int col = colOf(b->rect.left());
-                // the cell spans the columns its box covers
-                const int lastCol = colOf(b->rect.right() - 0.1) - 1;
-                if (lastCol > col)
-                    worksheet_merge_range(ws, row, lxw_col_t(col), row, lxw_col_t(lastCol), utf8.constData(), formatFor(*b));
-                // amounts stay numbers, so that the sheet can count with them
-                QString num = text;
-                num.replace(QLatin1Char(','), QLatin1Char('.'));
-                bool isNumber = false;
-                const double value = num.toDouble(&isNumber);
-                if (isNumber && !(text.startsWith(QLatin1Char('0')) && text.size() > 1 && text[1] != QLatin1Char(',')))
-                    worksheet_write_number(ws, row, lxw_col_t(col), value, formatFor(*b));
-                else if (lastCol <= col)
-                    worksheet_write_string(ws, row, lxw_col_t(col), utf8.constData(), formatFor(*b));
-                height = std::max(height, b->rect.height());
+            // Boxes of one row whose columns meet share no cell: a box that finds its first
+            // column taken goes to a row of its own below, so that no two merged ranges overlap.
+            std::vector<const TextBox *> pending(line.begin(), line.end());
+            while (!pending.empty()) {
+                std::set<int> used;
+                std::vector<const TextBox *> later;
+                double height = 0;
+                rowTops.emplace_back(pending.front()->rect.top(), row);
+                for (const TextBox *b : pending) {
+                    const int col = colOf(b->rect.left());
+                    if (used.count(col)) {
+                        later.push_back(b);
+                        continue;
+                    }
+                    // the cell spans the columns its box covers, up to the next taken one
+                    int lastCol = std::max(col, colOf(b->rect.right() - 0.1) - 1);
+                    for (int c = col + 1; c <= lastCol; ++c)
+                        if (used.count(c)) {
+                            lastCol = c - 1;
+                            break;
+                        }
+                    for (int c = col; c <= lastCol; ++c)
+                        used.insert(c);
+                    const QString text = boxText(*b);
+                    const QByteArray utf8 = text.toUtf8();
+                    double value = 0;
+                    int decimals = -1;
+                    // amounts stay numbers, so that the sheet can count with them
+                    const bool isNumber = printedNumber(text.trimmed(), &value, &decimals);
+                    lxw_format *f = formatFor(*b, isNumber ? decimals : -1);
+                    if (lastCol > col)
+                        worksheet_merge_range(ws, row, lxw_col_t(col), row, lxw_col_t(lastCol), "", f);
+                    if (isNumber)
+                        worksheet_write_number(ws, row, lxw_col_t(col), value, f);
+                    else
+                        worksheet_write_string(ws, row, lxw_col_t(col), utf8.constData(), f);
+                    height = std::max(height, b->rect.height());
+                }
+                worksheet_set_row(ws, row, std::max(12.0, height / MmPerInch * 72), nullptr);
+                ++row;
+                pending = later;
             }
-            worksheet_set_row(ws, row, std::max(12.0, height / 25.4 * 72), nullptr);
-            ++row;
+        }
+        // pictures (stamp, letterhead) stand at the row and column of their top left corner
+        for (const PictureItem &pi : r.pages[i].pictures) {
+            const QImage img(pi.path);
+            if (pi.path.isEmpty() || img.isNull())
+                continue;
+            lxw_row_t at = rowTops.empty() ? row : rowTops.front().second;
+            for (const auto &[top, rr] : rowTops)
+                if (top <= pi.rect.top() + 0.5)
+                    at = rr;
+            QByteArray png;
+            QBuffer buf(&png);
+            buf.open(QIODevice::WriteOnly);
+            img.save(&buf, "PNG");
+            images.push_back(png);
+            lxw_image_options opt = {};
+            // the sheet draws pictures at 96 points per inch
+            opt.x_scale = pi.rect.width() / MmPerInch * 96 / img.width();
+            opt.y_scale = pi.rect.height() / MmPerInch * 96 / img.height();
+            worksheet_insert_image_buffer_opt(ws, at, lxw_col_t(colOf(pi.rect.left())),
+                                              reinterpret_cast<const unsigned char *>(images.back().constData()),
+                                              std::size_t(images.back().size()), &opt);
         }
         if (i + 1 < int(r.pages.size()))
             breaks.push_back(row);
@@ -300,26 +388,43 @@ bool formatForFile(const QString &path, ExportFormat *format)
 QString toText(const PreparedReport &r)
 {
     // Each line of text goes on a grid of 2 mm per character, so that columns stay aligned.
+    // A line longer than its box is carried on to the next text rows of the same column,
+    // so that it never runs into the column beside it.
+    struct Piece {
+        int col;
+        int width;
+        QString text;
+    };
     QStringList out;
     for (int i = 0; i < int(r.pages.size()); ++i) {
-        std::map<long, std::vector<const TextLine *>> byRow;
-        for (const TextBox &b : r.pages[i].boxes)
+        std::map<long, std::vector<Piece>> byRow;
+        for (const TextBox &b : r.pages[i].boxes) {
+            const int width = std::max(1, int(std::floor(b.rect.width() / 2.0)) - 1);
             for (const TextLine &l : b.lines)
                 if (!l.text().trimmed().isEmpty())
-                    byRow[std::lround(l.baseline / 1.5)].push_back(&l);
-        for (auto &[key, lines] : byRow) {
+                    byRow[std::lround(l.baseline / 1.5)].push_back({int(std::lround(l.left() / 2.0)), width, l.text()});
+        }
+        for (auto &[key, pieces] : byRow) {
             Q_UNUSED(key);
-            std::sort(lines.begin(), lines.end(), [](const TextLine *a, const TextLine *b) { return a->left() < b->left(); });
-            QString s;
-            for (const TextLine *l : lines) {
-                const int col = int(std::lround(l->left() / 2.0));
-                if (s.size() < col)
-                    s += QString(col - s.size(), QLatin1Char(' '));
-                else if (!s.isEmpty())
-                    s += QLatin1Char(' ');
-                s += l->text();
+            std::sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.col < b.col; });
+            // the room of a piece ends where the next one begins
+            for (std::size_t k = 0; k + 1 < pieces.size(); ++k)
+                pieces[k].width = std::max(1, std::min(pieces[k].width, pieces[k + 1].col - pieces[k].col - 1));
+            std::vector<QString> rowsOut;
+            for (const Piece &p : pieces) {
+                for (int part = 0; part * p.width < p.text.size(); ++part) {
+                    if (int(rowsOut.size()) <= part)
+                        rowsOut.emplace_back();
+                    QString &s = rowsOut[part];
+                    if (s.size() < p.col)
+                        s += QString(p.col - s.size(), QLatin1Char(' '));
+                    else if (!s.isEmpty())
+                        s += QLatin1Char(' ');
+                    s += p.text.mid(part * p.width, p.width);
+                }
             }
-            out << s;
+            for (QString &s : rowsOut)
+                out << s;
         }
         if (i + 1 < int(r.pages.size()))
             out << QStringLiteral("\f");

@@ -483,6 +483,10 @@ PreparedReport prepare(const Template &t, ReportData &data)
     Paginator pg(t, pageFooter ? pageFooter->height : 0);
     pg.result.name = t.name;
     pg.result.title = t.title;
+    pg.result.marginLeft = t.page.marginLeft;
+    pg.result.marginTop = t.page.marginTop;
+    pg.result.marginRight = t.page.marginRight;
+    pg.result.marginBottom = t.page.marginBottom;
     EvalContext ctx;
     ctx.data = &data;
     ctx.sums = &sums;

@@ -58,6 +58,8 @@ struct Page {
 struct PreparedReport {
     QString name;
     QString title;
+    // the template's page margins, mm (left, top, right, bottom), for spreadsheet page setup
+    double marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
     std::vector<Page> pages;
     // every text of a page in reading order, for search and checks
     QString pageText(int page) const;

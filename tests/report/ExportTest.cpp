@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <map>
 
 using namespace report;
 
@@ -128,4 +132,136 @@ TEST(Preview, StartsAtFullSizeNavigatesFindsAndExports)
     boxes.script.fileNames.clear();
     w.exportTo(ExportFormat::Csv); // cancelled dialog: nothing happens
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+}
+
+namespace {
+
+TextBox box(double left, double top, double width, const QString &text)
+{
+    TextBox b;
+    b.rect = QRectF(left, top, width, 6);
+    b.text = text;
+    TextLine l;
+    l.top = top + 1;
+    l.height = 4;
+    l.baseline = top + 4;
+    l.runs.push_back({text, left + 1, width - 2});
+    b.lines.push_back(l);
+    return b;
+}
+
+QString unzipped(const QString &zip, const QString &member)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Columns of a cell range such as "B2:D2" (one row per range here).
+std::pair<int, int> columnsOf(const QString &ref)
+{
+    auto col = [](const QString &cell) {
+        int c = 0;
+        for (QChar ch : cell) {
+            if (!ch.isLetter())
+                break;
+            c = c * 26 + (ch.unicode() - 'A' + 1);
+        }
+        return c;
+    };
+    return {col(ref.section(QLatin1Char(':'), 0, 0)), col(ref.section(QLatin1Char(':'), 1, 1))};
+}
+
+} // namespace
+
+// A spreadsheet program must open the file: merged ranges never overlap, amounts are numbers
+// with their printed decimals, pictures are in the sheet, and the page is set as the report's.
+TEST(Export, SpreadsheetIsWellFormedAndKeepsFormatsPicturesAndPage)
+{
+    TestDir dir;
+    QImage stamp(40, 40, QImage::Format_RGB32);
+    stamp.fill(Qt::blue);
+    ASSERT_TRUE(stamp.save(dir.file(QStringLiteral("stamp.png"))));
+    PreparedReport r;
+    r.marginLeft = 10;
+    r.marginTop = 15;
+    Page p;
+    p.width = 297;
+    p.height = 210;
+    // boxes of one row whose spans meet, as a header over two columns does
+    p.boxes.push_back(box(10, 10, 60, QStringLiteral("Всего наименований 3, на сумму")));
+    p.boxes.push_back(box(40, 10, 40, QStringLiteral("2150,00")));
+    p.boxes.push_back(box(80, 10, 30, QStringLiteral("0012")));
+    p.boxes.push_back(box(10, 20, 30, QStringLiteral("7")));
+    p.boxes.push_back(box(40, 20, 40, QStringLiteral("KZ86601A861001725631")));
+    p.pictures.push_back({QRectF(20, 30, 40, 40), dir.file(QStringLiteral("stamp.png")), true});
+    r.pages.push_back(p);
+    const QString out = dir.file(QStringLiteral("s.xlsx"));
+    ASSERT_EQ(exportReport(r, ExportFormat::Xlsx, out).size(), 1);
+
+    const QString sheet = unzipped(out, QStringLiteral("xl/worksheets/sheet1.xml"));
+    ASSERT_FALSE(sheet.isEmpty());
+    static const QRegularExpression merge(QStringLiteral("<mergeCell ref=\"([A-Z]+)(\\d+):([A-Z]+)(\\d+)\""));
+    std::map<int, std::vector<std::pair<int, int>>> byRow;
+    for (auto it = merge.globalMatch(sheet); it.hasNext();) {
+        const auto m = it.next();
+        byRow[m.captured(2).toInt()].push_back(columnsOf(m.captured(1) + QLatin1Char(':') + m.captured(3)));
+    }
+    for (auto &[row, ranges] : byRow)
+        for (std::size_t a = 0; a < ranges.size(); ++a)
+            for (std::size_t b = a + 1; b < ranges.size(); ++b)
+                EXPECT_TRUE(ranges[a].second < ranges[b].first || ranges[b].second < ranges[a].first) << "row " << row;
+    const QString styles = unzipped(out, QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"0.00\""))) << "2150,00 keeps two decimals";
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>2150</v>"))) << "an amount is a number";
+    const QString strings = unzipped(out, QStringLiteral("xl/sharedStrings.xml"));
+    EXPECT_TRUE(strings.contains(QStringLiteral("0012"))) << "a code stays text";
+    EXPECT_TRUE(strings.contains(QStringLiteral("KZ86601A861001725631")));
+    EXPECT_TRUE(strings.contains(QStringLiteral("Всего наименований 3, на сумму")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("orientation=\"landscape\"")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<pageMargins left=\"0.39")));
+    QProcess list;
+    list.start(QStringLiteral("unzip"), {QStringLiteral("-l"), out});
+    list.waitForFinished(20000);
+    EXPECT_TRUE(QString::fromUtf8(list.readAllStandardOutput()).contains(QStringLiteral("xl/media/image1.png")));
+}
+
+// Text exports keep a cell's text as it is, and a long line in the text file never runs
+// into the next column.
+TEST(Export, TextKeepsBlanksAndColumns)
+{
+    PreparedReport r;
+    Page p;
+    TextBox wrapped = box(10, 10, 40, QStringLiteral("ООО  «Два  пробела»\nвторая строка"));
+    wrapped.lines.clear();
+    for (const QString &l : {QStringLiteral("ООО  «Два  пробела»"), QStringLiteral("вторая строка")}) {
+        TextLine line;
+        line.baseline = 14 + wrapped.lines.size() * 5;
+        line.runs.push_back({l, 11, 38});
+        wrapped.lines.push_back(line);
+    }
+    p.boxes.push_back(wrapped);
+    p.boxes.push_back(box(50, 10, 20, QStringLiteral("Б")));
+    TextBox longLine = box(10, 40, 20, QStringLiteral("Очень длинное наименование товара"));
+    p.boxes.push_back(longLine);
+    p.boxes.push_back(box(30, 40, 20, QStringLiteral("СОСЕД")));
+    r.pages.push_back(p);
+    const QString csv = toCsv(r);
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"ООО  «Два  пробела»\nвторая строка\";Б"))) << csv.toStdString();
+    const QStringList text = toText(r).split(QLatin1Char('\n'));
+    int neighbour = -1;
+    for (const QString &line : text)
+        if (line.contains(QStringLiteral("СОСЕД")))
+            neighbour = int(line.indexOf(QStringLiteral("СОСЕД")));
+    EXPECT_EQ(neighbour, 16) << "the neighbour keeps its column (31 mm at 2 mm a character): " << toText(r).toStdString();
+    // the long text goes on below in its own column, nothing of it lost
+    QString column;
+    bool below = false;
+    for (const QString &line : text) {
+        below = below || line.contains(QStringLiteral("СОСЕД"));
+        if (below)
+            column += line.left(15);
+    }
+    EXPECT_EQ(column.remove(QLatin1Char(' ')), QStringLiteral("Оченьдлинноенаименованиетовара")) << toText(r).toStdString();
 }
