@@ -75,7 +75,7 @@ band line height=5.0 grows
   cell 158.0 0 40.0 5.0 format=${money}
     "[DSetDetail."STREALIZ"]"
 
-band footer height=${footer}
+band footer height=${footer} grows
   cell 137.0 2.0 21.0 5.0 align=right
     "Итого:"
   cell 158.0 2.0 40.0 5.0 bold align=center format=${money}
@@ -84,9 +84,11 @@ band footer height=${footer}
     "${vatvalue}"
   cell 118.0 7.0 40.0 5.0 align=right
     "${vatlabel}"
-  cell 13.0 15.0 58.0 5.0
+  # The count may run long ("Всего наименований 1250,"): the caption wraps in its box and
+  # the band grows rather than lose a word; the amount starts where the caption's box ends.
+  cell 13.0 15.0 58.0 5.0 grow=fit
     "Всего наименований [DSetDocs."SUMTOV"], на сумму    "
-  cell 69.0 15.0 129.0 5.0
+  cell 71.0 15.0 127.0 5.0
     "[DSetDocs."STREALIZSUM"] KZT"
   cell 13.0 21.0 185.0 11.0 bold frame=bottom
     "Всего к оплате: [DSetDocs."SUMPROPIS"]"

@@ -202,3 +202,43 @@ TEST(Invoice, PdfTextsStandAtTheirBoxes)
     }
     EXPECT_FALSE(wordBox(QStringLiteral("3000,00")).isNull());
 }
+
+// "Всего наименований N, на сумму" never loses a word nor runs into the amount, whatever
+// the count and the amount.
+TEST(Invoice, CountAndAmountLineKeepsEveryWord)
+{
+    for (const char *name : {"repSchet", "repSchet_spechat", "repSchet_beznds", "repSchet_beznds_spechat"}) {
+        for (int count : {1, 12, 999, 9999}) {
+            for (double amount : {3000.0, 987654321098.76}) {
+                Rows r;
+                r.rekvizity.setRows({firm()});
+                QVariantMap d = deal();
+                d.insert(QStringLiteral("SUMTOV"), count);
+                d.insert(QStringLiteral("STREALIZSUM"), amount);
+                r.docs.setRows({d});
+                r.detail.setRows({invoiceLine(1, QStringLiteral("Бумага офисная"), 2, 1500)});
+                const PreparedReport rep = prepare(loadTemplate(QString::fromLatin1(name)), r.data);
+                const TextBox *label = nullptr, *sum = nullptr, *total = nullptr;
+                for (const Page &p : rep.pages)
+                    for (const TextBox &b : p.boxes) {
+                        if (b.text.startsWith(QStringLiteral("Всего наименований")))
+                            label = &b;
+                        else if (b.text.endsWith(QStringLiteral(" KZT")))
+                            sum = &b;
+                        else if (b.text.startsWith(QStringLiteral("Всего к оплате")))
+                            total = &b;
+                    }
+                ASSERT_TRUE(label && sum && total) << name;
+                QStringList printed;
+                for (const TextLine &l : label->lines) {
+                    printed << l.text();
+                    EXPECT_LE(l.top + l.height, label->rect.bottom() + 0.01) << name << " " << count << ": a line cut off";
+                    EXPECT_LE(l.right(), sum->lines.front().left()) << name << " " << count << ": runs into the amount";
+                }
+                EXPECT_EQ(printed.join(QLatin1Char(' ')).simplified(), label->text.simplified()) << name << " " << count;
+                EXPECT_GE(total->rect.top(), label->rect.bottom() - 0.01) << "the next line moves down";
+                EXPECT_EQ(sum->lines.size(), 1u) << name;
+            }
+        }
+    }
+}
