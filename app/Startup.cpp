@@ -1,10 +1,11 @@
 #include "app/Startup.h"
 
-#include "app/TfrmAbout.h"
+#include "documents/TfrmAbout.h"
 #include "data/DataModule.h"
 #include "data/OpenFailure.h"
 #include "documents/TfrmMain.h"
 #include "platform/Keyboard.h"
+#include "report/Template.h"
 #include "platform/Messages.h"
 
 #include <QApplication>
@@ -29,8 +30,8 @@ Program::~Program()
 void initResources()
 {
     // the library is static: its resources are registered by hand
-    Q_INIT_RESOURCE(app);
-    Q_INIT_RESOURCE(forms);
+    Q_INIT_RESOURCE(about);
+    report::initResources();
 }
 
 void setUpApplication()

@@ -1,6 +1,6 @@
 #include "app/ExitOnSignal.h"
 #include "app/Startup.h"
-#include "app/TfrmAbout.h"
+#include "documents/TfrmAbout.h"
 #include "documents/TfrmMain.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "data/AmountInWords.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
-#include "platform/Format.h"
+#include "data/Format.h"
 
 #include <cmath>
 

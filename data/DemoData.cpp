@@ -5,7 +5,7 @@
 #include "data/Computations.h"
 #include "data/CreateDatabase.h"
 #include "data/fb/fb.h"
-#include "platform/Pictures.h"
+#include "data/Pictures.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "documents/TfrmMain.h"
 
-#include "app/TfrmAbout.h"
+#include "documents/TfrmAbout.h"
 #include "data/Computations.h"
 #include "documents/ColumnChooser.h"
 #include "documents/Register.h"

@@ -14,7 +14,7 @@
 #include "platform/DbGrid.h"
 #include "platform/DoubtfulValues.h"
 #include "platform/Messages.h"
-#include "platform/Pictures.h"
+#include "data/Pictures.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

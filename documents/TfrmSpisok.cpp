@@ -5,7 +5,7 @@
 #include "platform/DateBox.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
-#include "platform/Format.h"
+#include "data/Format.h"
 #include "platform/Messages.h"
 #include "reference/TfrmOrg.h"
 

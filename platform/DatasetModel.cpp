@@ -1,7 +1,7 @@
 #include "platform/DatasetModel.h"
 
 #include "data/Dataset.h"
-#include "platform/Format.h"
+#include "data/Format.h"
 
 DatasetModel::DatasetModel(Dataset *ds, std::vector<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), m_ds(ds), m_columns(std::move(columns))

@@ -1,9 +1,9 @@
 #include "platform/DbControls.h"
 
 #include "data/Dataset.h"
-#include "platform/Format.h"
+#include "data/Format.h"
 #include "platform/Messages.h"
-#include "platform/RichText.h"
+#include "data/RichText.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "data/DataModule.h"
 #include "platform/Buttons.h"
 #include "platform/Messages.h"
-#include "platform/Pictures.h"
+#include "data/Pictures.h"
 #include "platform/Shell.h"
 
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include "platform/DbGrid.h"
 #include "platform/Messages.h"
 #include "platform/PictureBox.h"
-#include "platform/Pictures.h"
+#include "data/Pictures.h"
 #include "reference/TfrmAddClient.h"
 #include "reference/TfrmOsnovanie.h"
 #include "report/Layout.h"

@@ -1,6 +1,6 @@
 #include "report/Expression.h"
 
-#include "platform/Format.h"
+#include "data/Format.h"
 #include "report/ReportData.h"
 #include "report/Template.h"
 

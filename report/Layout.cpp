@@ -1,7 +1,7 @@
 #include "report/Layout.h"
 
-#include "platform/Pictures.h"
-#include "platform/RichText.h"
+#include "data/Pictures.h"
+#include "data/RichText.h"
 #include "report/Expression.h"
 
 #include <QFontMetricsF>

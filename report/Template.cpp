@@ -3,6 +3,12 @@
 #include <QFile>
 #include <QHash>
 
+// Outside any namespace, as the resource compiler's registration function is.
+static void initFormsResource()
+{
+    Q_INIT_RESOURCE(forms);
+}
+
 namespace report {
 
 const Band *Template::band(BandKind kind) const
@@ -369,6 +375,12 @@ Template loadTemplate(const QString &name)
     Template t = parseTemplate(readForm(name), name + QStringLiteral(".tpl"));
     cache.insert(name, t);
     return t;
+}
+
+void initResources()
+{
+    static const bool done = (initFormsResource(), true);
+    Q_UNUSED(done);
 }
 
 } // namespace report

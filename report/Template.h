@@ -92,6 +92,8 @@ private:
 Template parseTemplate(const QString &text, const QString &fileName = QString());
 // Loads a template built into the program by its name (repSchet, repOrg …).
 Template loadTemplate(const QString &name);
+// Registers the templates built into the library (a static library registers by hand).
+void initResources();
 // Whether the program has a template of this name.
 bool hasTemplate(const QString &name);
 

@@ -2,10 +2,10 @@
 
 #include "data/DataModule.h"
 #include "data/SqlText.h"
-#include "documents/TfrmKolvo.h"
+#include "stock/TfrmKolvo.h"
 #include "platform/Messages.h"
 #include "platform/PictureBox.h"
-#include "platform/Pictures.h"
+#include "data/Pictures.h"
 #include "report/Layout.h"
 #include "report/PreviewWindow.h"
 

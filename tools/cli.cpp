@@ -1,6 +1,5 @@
 // tallyvo-cli: the program's work without a window, for set-up, scripts and checks.
 
-#include "app/Startup.h"
 #include "data/AmountInWords.h"
 #include "data/Computations.h"
 #include "data/CreateDatabase.h"
@@ -299,7 +298,7 @@ int main(int argc, char **argv)
         }
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    initResources();
+    report::initResources();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Kazakhstan));
     QStringList args = app->arguments().mid(1);
     if (args.isEmpty())

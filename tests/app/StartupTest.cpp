@@ -2,7 +2,7 @@
 
 #include "app/ExitOnSignal.h"
 #include "app/Startup.h"
-#include "app/TfrmAbout.h"
+#include "documents/TfrmAbout.h"
 #include "data/CreateDatabase.h"
 #include "data/OpenFailure.h"
 #include "documents/TfrmMain.h"

@@ -1,6 +1,6 @@
 // The document editor: opening modes, tabs and views, OK, ОТМЕНА, the close step.
 
-#include "documents/TfrmKolvo.h"
+#include "stock/TfrmKolvo.h"
 #include "documents/TfrmSchet.h"
 #include "platform/Clock.h"
 #include "platform/DateBox.h"

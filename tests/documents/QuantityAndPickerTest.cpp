@@ -1,6 +1,6 @@
 // The quantity dialog (issue from and receipt onto the stock) and the document picker.
 
-#include "documents/TfrmKolvo.h"
+#include "stock/TfrmKolvo.h"
 #include "documents/TfrmSpisok.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"

@@ -1,9 +1,9 @@
 // Numbers, dates and formatted text as the program shows and keeps them.
 
 #include "platform/DbControls.h"
-#include "platform/Format.h"
-#include "platform/Pictures.h"
-#include "platform/RichText.h"
+#include "data/Format.h"
+#include "data/Pictures.h"
+#include "data/RichText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The mini-stock: tabs, search, sorting, deleting, choosing lines, the quantity dialog.
 
-#include "documents/TfrmKolvo.h"
+#include "stock/TfrmKolvo.h"
 #include "platform/DbControls.h"
 #include "platform/Messages.h"
 #include "stock/TfrmNomenkl.h"

@@ -1,4 +1,4 @@
-#include "platform/Format.h"
+#include "data/Format.h"
 
 #include <QDateTime>
 

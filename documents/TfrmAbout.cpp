@@ -1,4 +1,4 @@
-#include "app/TfrmAbout.h"
+#include "documents/TfrmAbout.h"
 
 #include "data/DataModule.h"
 #include "platform/Messages.h"

@@ -1,4 +1,4 @@
-#include "platform/Pictures.h"
+#include "data/Pictures.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "documents/TfrmKolvo.h"
+#include "stock/TfrmKolvo.h"
 
 #include "data/DataModule.h"
 #include "platform/DbControls.h"
-#include "platform/Format.h"
+#include "data/Format.h"
 #include "platform/Messages.h"
 
 #include <QCloseEvent>

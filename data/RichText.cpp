@@ -1,4 +1,4 @@
-#include "platform/RichText.h"
+#include "data/RichText.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
