@@ -248,7 +248,7 @@ void TfrmSchet::buildUi()
     edits.insert(note->objectName(), note);
     bottom->addWidget(note, 1);
     btnCancel = makeButton(this, "btnCancel", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"));
-    btnOk = makeButton(this, "btnOk", QStringLiteral("OK"), QStringLiteral("Принять изменения"));
+    btnOk = makeButton(this, "btnOk", QStringLiteral("ОК"), QStringLiteral("Принять изменения"));
     btnOk->setDefault(true);
     btnOk->setAutoDefault(true);
     btnCancel->setMinimumWidth(110);

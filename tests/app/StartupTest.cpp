@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -103,6 +104,14 @@ TEST(Startup, ToolkitSpeaksRussianAndDialogCaptionsStayAsWritten)
     EXPECT_TRUE(program->mainWindow->windowTitle().endsWith(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5")));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName())
         << "no display name of the firm is set for the desktop to append";
+    // no button of any window reads a Latin OK
+    DataModule::instance()->SchetMode = 1;
+    TfrmSchet editor(program->mainWindow.get());
+    for (QPushButton *b : editor.findChildren<QPushButton *>())
+        EXPECT_NE(b->text(), QStringLiteral("OK"));
+    EXPECT_EQ(editor.btnOk->text(), QStringLiteral("ОК"));
+    editor.btnCancelClick();
+    DataModule::instance()->SchetMode = 0;
 }
 
 // SIGTERM with the editor open: the editor closes as its close box would, keeping what was
