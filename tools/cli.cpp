@@ -20,6 +20,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -99,6 +100,39 @@ int words(const QStringList &args)
     return 0;
 }
 
+// Runs work on the database of a directory and leaves the file exactly as it was found;
+// every failure is one Russian message. work returns the exit code.
+int onDatabase(const QString &dir, const std::function<int(DataModule &)> &work)
+{
+    DataModule dm;
+    try {
+        dm.connectTo(QDir(dir).absolutePath());
+    } catch (const fb::Error &e) {
+        printErr(QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ БАЗУ ДАННЫХ В %1:\n%2").arg(dir, e.message()));
+        return 1;
+    }
+    int rc = 0;
+    try {
+        rc = work(dm);
+    } catch (const computations::PrintError &e) {
+        printErr(e.message());
+        rc = 1;
+    } catch (const fb::Error &e) {
+        printErr(e.message());
+        rc = 1;
+    } catch (const std::exception &e) {
+        printErr(QString::fromStdString(e.what()));
+        rc = 1;
+    }
+    for (Dataset *d : dm.datasets())
+        d->close();
+    try {
+        dm.transaction().rollback();
+    } catch (const fb::Error &) {
+    }
+    return rc;
+}
+
 int print(const QStringList &args)
 {
     QString dir = QDir::currentPath(), doc, out;
@@ -147,53 +181,29 @@ int print(const QStringList &args)
     }
     toggles.actPortrait = toggles.waybillPortrait = portrait;
 
-    DataModule dm;
-    try {
-        dm.connectTo(QDir(dir).absolutePath());
-    } catch (const fb::Error &e) {
-        printErr(QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ БАЗУ ДАННЫХ В %1:\n%2").arg(dir, e.message()));
-        return 1;
-    }
-    int rc = 0;
-    try {
+    // A print from the command line changes nothing in the database.
+    return onDatabase(dir, [&](DataModule &dm) {
         dm.DSetRekvizity->open();
         dm.DSetDocs->replaceSql(QStringLiteral("Select * from DOCS where KOD=%1").arg(deal));
         if (dm.DSetDocs->isEmpty()) {
             printErr(QStringLiteral("СДЕЛКА С КОДОМ %1 НЕ НАЙДЕНА.").arg(deal));
-            rc = 1;
-        } else {
-            dm.DSetDetail->open();
-            bool shown = false;
-            printDocument(dm, kinds.value(doc), toggles, [&](report::PreparedReport &r) {
-                for (const QString &f : report::exportReport(r, format, out))
-                    QTextStream(stdout) << f << Qt::endl;
-                shown = true;
-            });
-            if (!shown) {
-                printErr(QStringLiteral("ДЛЯ ЭТОЙ СДЕЛКИ ДОКУМЕНТ «%1» НЕ ПЕЧАТАЕТСЯ (ТИП ДОГОВОРА %2).")
-                             .arg(docKindName(kinds.value(doc)))
-                             .arg(dm.DSetDocs->str(QStringLiteral("TIPDOG"))));
-                rc = 1;
-            }
+            return 1;
         }
-    } catch (const computations::PrintError &e) {
-        printErr(e.message());
-        rc = 1;
-    } catch (const fb::Error &e) {
-        printErr(e.message());
-        rc = 1;
-    } catch (const std::exception &e) {
-        printErr(QString::fromStdString(e.what()));
-        rc = 1;
-    }
-    // A print from the command line changes nothing in the database.
-    for (Dataset *d : dm.datasets())
-        d->close();
-    try {
-        dm.transaction().rollback();
-    } catch (const fb::Error &) {
-    }
-    return rc;
+        dm.DSetDetail->open();
+        bool shown = false;
+        printDocument(dm, kinds.value(doc), toggles, [&](report::PreparedReport &r) {
+            for (const QString &f : report::exportReport(r, format, out))
+                QTextStream(stdout) << f << Qt::endl;
+            shown = true;
+        });
+        if (!shown) {
+            printErr(QStringLiteral("ДЛЯ ЭТОЙ СДЕЛКИ ДОКУМЕНТ «%1» НЕ ПЕЧАТАЕТСЯ (ТИП ДОГОВОРА %2).")
+                         .arg(docKindName(kinds.value(doc)))
+                         .arg(dm.DSetDocs->str(QStringLiteral("TIPDOG"))));
+            return 1;
+        }
+        return 0;
+    });
 }
 
 int listReport(const QStringList &args)
@@ -235,35 +245,15 @@ int listReport(const QStringList &args)
         printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
         return 2;
     }
-    DataModule dm;
-    try {
-        dm.connectTo(QDir(dir).absolutePath());
-    } catch (const fb::Error &e) {
-        printErr(QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ БАЗУ ДАННЫХ В %1:\n%2").arg(dir, e.message()));
-        return 1;
-    }
-    int rc = 0;
-    try {
+    return onDatabase(dir, [&](DataModule &dm) {
         const ListReport &l = lists.value(list);
         Dataset *ds = dm.*(l.dataset);
         ds->replaceSql(l.statement);
         report::PreparedReport r = report::prepareList(ds, l.templateName, l.sourceName, dm.workingDir());
         for (const QString &f : report::exportReport(r, format, out))
             QTextStream(stdout) << f << Qt::endl;
-    } catch (const fb::Error &e) {
-        printErr(e.message());
-        rc = 1;
-    } catch (const std::exception &e) {
-        printErr(QString::fromStdString(e.what()));
-        rc = 1;
-    }
-    for (Dataset *d : dm.datasets())
-        d->close();
-    try {
-        dm.transaction().rollback();
-    } catch (const fb::Error &) {
-    }
-    return rc;
+        return 0;
+    });
 }
 
 // The toolkit's own diagnostics are for developers: the user reads one Russian line.
