@@ -3,6 +3,7 @@
 #include "documents/TfrmAbout.h"
 #include "data/Computations.h"
 #include "documents/ColumnChooser.h"
+#include "documents/CopyDeal.h"
 #include "documents/Register.h"
 #include "documents/TfrmSchet.h"
 #include "reference/TfrmConst.h"
@@ -394,7 +395,7 @@ void TfrmMain::buildUi()
     });
     connect(btnAktSverki, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("АКТ СВЕРКИ")); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ДОХОДЫ/РАСХОДЫ")); });
-    connect(btnUse, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("КОПИРОВАНИЕ ЗАПИСИ")); });
+    connect(btnUse, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnUseClick(); }); });
 }
 
 int TfrmMain::defaultWidth(int index) const
@@ -554,6 +555,38 @@ void TfrmMain::btnEditClick()
         docs->cancel();
     }
     dm().SchetMode = 0;
+}
+
+void TfrmMain::btnUseClick()
+{
+    if (!messages().confirm(this, QStringLiteral("СКОПИРОВАТЬ ВЫДЕЛЕННУЮ ЗАПИСЬ?")))
+        return;
+    DataModule &m = dm();
+    copyCurrentDeal(m, Clock::today());
+    m.SchetMode = 3;
+    bool ok = false;
+    try {
+        ok = openEditor(3);
+    } catch (...) {
+        m.SchetMode = 0;
+        throw;
+    }
+    Dataset *docs = m.DSetDocs;
+    if (ok) {
+        if (docs->inEditMode())
+            docs->post();
+        const QVariant kod = docs->value(QStringLiteral("KOD"));
+        // the copy is a deal in force: the register shows the current deals with the copy selected
+        if (rgrTipDocs->itemIndex() == 0)
+            rgrTipDocsClick();
+        else
+            rgrTipDocs->setItemIndex(0);
+        docs->locate(QStringLiteral("KOD"), kod);
+        m.commitAndRefresh();
+    } else {
+        docs->cancel();
+    }
+    m.SchetMode = 0;
 }
 
 void TfrmMain::btnDelClick()

@@ -46,6 +46,7 @@ public:
     void dbgrSchetsDblClick();
     void btnAddClick();
     void btnEditClick();
+    void btnUseClick();
     void btnDelClick();
     void btnVArchivClick();
     void btnVernutClick();
