@@ -168,7 +168,7 @@ signals:
     void rowChanged(int row);
     void currentChanged(int row);
     void stateChanged();
-    // Before a post and before a pending edit is judged: bound controls write what the user typed.
+    // Before a post: a bound control holding text its field cannot take refuses the post.
     void updateRecord();
     // A record was stored or deleted in the database.
     void posted();

@@ -1,7 +1,6 @@
 #pragma once
 // Controls bound to a field of a shared dataset: typing or choosing puts the dataset
-// into edit; what was typed is written to the field when the control is left or the
-// record is posted.
+// into edit and writes the field at once; nothing waits in a control to be written later.
 
 #include "data/Dataset.h"
 #include "data/IdChecks.h"
