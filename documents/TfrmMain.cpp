@@ -515,17 +515,22 @@ void TfrmMain::dbgrSchetsDblClick()
 
 // ---------------------------------------------------------------- record actions
 
-void TfrmMain::btnAddClick()
+bool TfrmMain::openEditorIn(int mode)
 {
-    btnClearClick();
-    dm().SchetMode = 1;
-    bool ok = false;
+    // SchetMode holds the mode while the editor is open and until the caller has finished with the record
+    dm().SchetMode = mode;
     try {
-        ok = openEditor(1);
+        return openEditor(mode);
     } catch (...) {
         dm().SchetMode = 0;
         throw;
     }
+}
+
+void TfrmMain::btnAddClick()
+{
+    btnClearClick();
+    const bool ok = openEditorIn(1);
     Dataset *docs = dm().DSetDocs;
     if (ok) {
         if (docs->inEditMode())
@@ -539,14 +544,7 @@ void TfrmMain::btnAddClick()
 
 void TfrmMain::btnEditClick()
 {
-    dm().SchetMode = 2;
-    bool ok = false;
-    try {
-        ok = openEditor(2);
-    } catch (...) {
-        dm().SchetMode = 0;
-        throw;
-    }
+    const bool ok = openEditorIn(2);
     Dataset *docs = dm().DSetDocs;
     if (ok) {
         if (docs->state() == Dataset::State::Edit)
@@ -563,14 +561,7 @@ void TfrmMain::btnUseClick()
         return;
     DataModule &m = dm();
     copyCurrentDeal(m, Clock::today());
-    m.SchetMode = 3;
-    bool ok = false;
-    try {
-        ok = openEditor(3);
-    } catch (...) {
-        m.SchetMode = 0;
-        throw;
-    }
+    const bool ok = openEditorIn(3);
     Dataset *docs = m.DSetDocs;
     if (ok) {
         if (docs->inEditMode())

@@ -47,6 +47,8 @@ public:
     void btnAddClick();
     void btnEditClick();
     void btnUseClick();
+    // Opens the editor with SchetMode set; true for OK.
+    bool openEditorIn(int mode);
     void btnDelClick();
     void btnVArchivClick();
     void btnVernutClick();

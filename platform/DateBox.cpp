@@ -118,16 +118,14 @@ void DateBox::dropCalendar()
     const QDate shown = parse(m_edit->text());
     cal->setSelectedDate(shown.isValid() ? shown : (isEmpty() ? QDate::currentDate() : m_date));
     l->addWidget(cal);
-    connect(cal, &QCalendarWidget::clicked, popup, [this, popup](const QDate &d) {
+    // a click or Enter on a day takes it
+    const auto take = [this, popup](const QDate &d) {
         setDate(d);
         popup->close();
         m_edit->setFocus(Qt::PopupFocusReason);
-    });
-    connect(cal, &QCalendarWidget::activated, popup, [this, popup](const QDate &d) {
-        setDate(d);
-        popup->close();
-        m_edit->setFocus(Qt::PopupFocusReason);
-    });
+    };
+    connect(cal, &QCalendarWidget::clicked, popup, take);
+    connect(cal, &QCalendarWidget::activated, popup, take);
     popup->move(mapToGlobal(QPoint(0, height())));
     popup->show();
     cal->setFocus();

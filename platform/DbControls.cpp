@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/Format.h"
+#include "platform/DoubtfulValues.h"
 #include "platform/Messages.h"
 #include "data/RichText.h"
 
@@ -15,6 +16,17 @@
 #include <QTextDocument>
 
 // ---------------------------------------------------------------- FieldLink
+
+namespace {
+
+// The first keys of a number that is still being typed: no mistake yet.
+bool looksUnfinished(const QString &text)
+{
+    static const QRegularExpression start(QStringLiteral("^\\s*[+-]?\\s*$"));
+    return start.match(text).hasMatch();
+}
+
+} // namespace
 
 FieldLink::FieldLink(Dataset *ds, const QString &field, QWidget *control)
     : QObject(control), m_ds(ds), m_field(field), m_control(control)
@@ -131,13 +143,6 @@ QString FieldLink::refusal(const QString &text) const
         .arg(caption(), what, text.trimmed());
 }
 
-bool FieldLink::looksUnfinished(const QString &text) const
-{
-    // the first keys of a number that is still being typed
-    static const QRegularExpression start(QStringLiteral("^\\s*[+-]?\\s*$"));
-    return start.match(text).hasMatch();
-}
-
 void FieldLink::userTyped()
 {
     if (m_loading || !m_ds)
@@ -216,7 +221,7 @@ void DbEdit::markDoubtful()
         return;
     m_marked = true;
     setProperty("doubtful", bad);
-    setStyleSheet(bad ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
+    setStyleSheet(bad ? QStringLiteral("QLineEdit { background: %1; }").arg(DoubtfulBackground.name()) : QString());
     setToolTip(bad ? QStringLiteral("ПРОВЕРЬТЕ: ") + idcheck::problem(m_check) : QString());
 }
 

@@ -52,7 +52,6 @@ signals:
 
 private:
     QString refusal(const QString &text) const;
-    bool looksUnfinished(const QString &text) const;
 
     QPointer<Dataset> m_ds;
     QString m_field;

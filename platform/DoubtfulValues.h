@@ -2,11 +2,15 @@
 // БИН/ИИН, ИИК and БИК values that fail their check digits are not refused: before a
 // window saves, the user is asked once whether to keep them as typed or go back.
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <vector>
+
+// The background of a box or a cell whose number fails its check.
+inline const QColor DoubtfulBackground(0xff, 0xd8, 0xd8);
 
 struct DoubtfulValue {
     QString caption;          // as the user sees the box or the column

@@ -66,6 +66,15 @@ void collect(QWidget *container, std::vector<QWidget *> &chain)
     }
 }
 
+// Tab goes through the controls of a container in the order a reader meets them.
+void linkInOrder(QWidget *container)
+{
+    std::vector<QWidget *> chain;
+    collect(container, chain);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 class KeyboardRules : public QObject {
 public:
     using QObject::QObject;
@@ -88,10 +97,7 @@ protected:
             if (w && qobject_cast<QStackedWidget *>(w->parentWidget()) && w->parentWidget()->parentWidget()
                 && qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget()) && !w->property("tabsOrdered").toBool()) {
                 w->setProperty("tabsOrdered", true);
-                std::vector<QWidget *> chain;
-                collect(w, chain);
-                for (std::size_t i = 1; i < chain.size(); ++i)
-                    QWidget::setTabOrder(chain[i - 1], chain[i]);
+                linkInOrder(w);
             }
             if (w && w->isWindow() && (qobject_cast<QDialog *>(w) || qobject_cast<QMainWindow *>(w))
                 && !w->property("tabsOrdered").toBool()) {
@@ -119,8 +125,5 @@ void orderTabs(QWidget *window)
     // the layout must have placed the controls before their places are read
     if (window->layout())
         window->layout()->activate();
-    std::vector<QWidget *> chain;
-    collect(window, chain);
-    for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    linkInOrder(window);
 }

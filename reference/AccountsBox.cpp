@@ -39,7 +39,7 @@ AccountsBox::AccountsBox(const QString &title, Dataset *accounts, Dataset *owner
         const idcheck::Kind kind = idcheck::kindOfColumn(field);
         if (kind == idcheck::Kind::None || idcheck::valid(kind, m_accounts->valueAt(row, m_accounts->fieldIndex(field)).toString()))
             return QColor();
-        return QColor(0xff, 0xd8, 0xd8);
+        return DoubtfulBackground;
     });
     connect(accounts, &Dataset::rowChanged, this, [this] {
         if (m_accounts->inEditMode()
