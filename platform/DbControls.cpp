@@ -192,8 +192,12 @@ DbEdit::DbEdit(Dataset *ds, const QString &field, QWidget *parent)
             const int fi = d && d->isOpen() ? d->fieldIndex(m_link->field()) : -1;
             if (fi >= 0 && d->field(fi).charLength > 0)
                 setMaxLength(d->field(fi).charLength);
-            setText(fmt::display(m_link->value()));
-            setCursorPosition(0);
+            // every keystroke in one box refreshes its record's other boxes: only a changed text is set
+            const QString shown = fmt::display(m_link->value());
+            if (shown != text()) {
+                setText(shown);
+                setCursorPosition(0);
+            }
             if (m_marked)
                 markDoubtful();
         },
