@@ -97,11 +97,11 @@ QString sumtovpropis(double q)
     return w + (feminineOne(w) ? QStringLiteral(" целая ") : QStringLiteral(" целых ")) + f;
 }
 
-QString bezNds(int varRaschet, double firmRate)
+QString bezNds(int varRaschet, double rate)
 {
     if (varRaschet == 2)
         return QStringLiteral("без НДС");
-    return fmt::plainNumber(firmRate);
+    return fmt::plainNumber(rate);
 }
 
 void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
@@ -197,9 +197,14 @@ void install(DataModule &dm)
     dm.DSetDetail->addCalculatedField(QStringLiteral("cenashtbeznds"), fb::Type::Double);
     dm.DSetDetail->addCalculatedField(QStringLiteral("kolpropis"), fb::Type::Text);
     dm.DSetDetail->setCalculator([rek](Record &r) {
-        r.set(QStringLiteral("beznds"), rek->isOpen() && !rek->isEmpty()
-                                             ? bezNds(rek->integer(QStringLiteral("VARRASCHET")), rek->num(QStringLiteral("STNDS")))
-                                             : QString());
+        // A line keeps the rate its sums were worked out with: a document made at 12 %
+        // reprints with 12 % after the firm's rate has changed.
+        if (rek->isOpen() && !rek->isEmpty())
+            r.set(QStringLiteral("beznds"),
+                  bezNds(rek->integer(QStringLiteral("VARRASCHET")),
+                         r.isNull(QStringLiteral("STNDS")) ? rek->num(QStringLiteral("STNDS")) : r.num(QStringLiteral("STNDS"))));
+        else
+            r.set(QStringLiteral("beznds"), QString());
         const double kolvo = r.num(QStringLiteral("KOLVO"));
         r.set(QStringLiteral("cenashtbeznds"),
               kolvo != 0 ? QVariant(r2(r.num(QStringLiteral("CENASUMBEZNDS")) / kolvo)) : QVariant());

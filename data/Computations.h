@@ -30,8 +30,8 @@ LineSums lineSums(int varRaschet, double kolvo, double cenaSht, double stNds);
 QString kolpropis(double kolvo);
 // A total quantity in words with its tenths or hundredths ("Две целых двадцать пять сотых").
 QString sumtovpropis(double q);
-// The VAT column text of a line: "без НДС" for a firm without VAT, else the firm's rate.
-QString bezNds(int varRaschet, double firmRate);
+// The VAT column text of a line: "без НДС" for a firm without VAT, else the rate written plainly.
+QString bezNds(int varRaschet, double rate);
 
 // A print that cannot go on; nothing has been changed when this is thrown.
 class PrintError : public std::runtime_error {

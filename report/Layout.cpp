@@ -254,8 +254,11 @@ LaidBand layoutBand(const Band &band, const EvalContext &base, const QString &wo
         expanded[i] = expand(c.text, ctx);
         texts[i] = layoutText(expanded[i], c.rich, c.font, c.box.width() - 2 * InsetX, c.wordWrap, c.halign);
         heights[i] = c.box.height();
-        if (band.grows && c.growth != Growth::Fixed)
-            heights[i] = std::max(c.box.height(), texts[i].height + 2 * InsetY);
+        // A text that needs no more than a hair over its box (the insets) keeps the box:
+        // otherwise a column of one-line requisites would creep down line by line.
+        const double needed = texts[i].height + 2 * InsetY;
+        if (band.grows && c.growth != Growth::Fixed && needed > c.box.height() + GrowSlack)
+            heights[i] = needed;
     }
     // the row cells of one table row take the height of the tallest
     if (band.grows) {

@@ -14,6 +14,8 @@ namespace report {
 constexpr double InsetX = 0.5;
 constexpr double InsetY = 0.25;
 constexpr double LineGap = 0.5;
+// How far a growing cell's text may eat into its insets before the cell grows.
+constexpr double GrowSlack = 0.25;
 
 // The font a template names, with Arial drawn by the metric-compatible Liberation Sans.
 QFont makeFont(const FontSpec &font);

@@ -141,6 +141,21 @@ TEST_F(Print, LineRulesAndCalculatedFields)
     EXPECT_EQ(m.DSetDetail->str(QStringLiteral("beznds")), QStringLiteral("без НДС"));
 }
 
+// A line keeps the rate its sums were worked out with after the firm's rate changes
+// (12 % until 2026, 16 % since); a line without a rate of its own shows the firm's.
+TEST_F(Print, VatRateTextOfALineIsItsOwn)
+{
+    db.exec(QStringLiteral("update REKVIZITY set STNDS=16"));
+    line(1, 0, 1, 112, 112, 12, 100);
+    line(2, 0, 1, 116, 116, 16, 100);
+    db.exec(QStringLiteral("update DETAILDOCS set STNDS=NULL where KOD=2"));
+    m.commitAndRefresh();
+    QStringList rates;
+    for (m.DSetDetail->first(); !m.DSetDetail->eof(); m.DSetDetail->next())
+        rates << m.DSetDetail->str(QStringLiteral("beznds"));
+    EXPECT_EQ(rates, (QStringList{QStringLiteral("12"), QStringLiteral("16")}));
+}
+
 TEST_F(Print, ContractFieldsOfTheRecord)
 {
     EXPECT_EQ(m.DSetDocs->value(QStringLiteral("sumpred")).toLongLong(), 502);

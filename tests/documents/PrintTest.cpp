@@ -144,23 +144,33 @@ TEST_F(Printing, MainWindowButtonsAndToggles)
     w.btnRasxKn->click();
     EXPECT_TRUE(w.printToggles().waybillPortrait);
 
-    int previews = 0;
-    report::setPreviewHook([&](const report::PreparedReport &r) {
-        ++previews;
-        EXPECT_EQ(r.name, QStringLiteral("repSchet"));
-    });
+    QStringList previews;
+    report::setPreviewHook([&](const report::PreparedReport &r) { previews << r.name; });
     w.btnSch1->click();
-    report::setPreviewHook({});
-    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(previews, QStringList{QStringLiteral("repSchet")});
     EXPECT_EQ(m.DSetDocs->state(), Dataset::State::Edit) << "the totals wait for the next save";
     EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STREALIZSUM")), 265);
     EXPECT_EQ(db.scalar(QStringLiteral("select GRUZOT from DOCS")).toString(), QStringLiteral("ТОО Продавец, БИН(ИИН) и адрес: 111, Алматы, ул. 1"));
+    // the other sales forms, the act and the waybill in the layout of their toggles
+    m.commitAndRefresh();
+    previews.clear();
+    w.btnSchFac->click();
+    w.btnActVyp->click();
+    w.btnRasxNakl->click();
+    w.btnActKn->click();
+    w.btnRasxAlb->click();
+    w.btnActVyp->click();
+    w.btnRasxNakl->click();
+    EXPECT_EQ(previews, (QStringList{QStringLiteral("repSchF"), QStringLiteral("repActKn"), QStringLiteral("repNaklAlb"),
+                                     QStringLiteral("repActAlb"), QStringLiteral("repNaklKn")}));
+    report::setPreviewHook({});
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
     // a form that the program does not have yet: a clear message and nothing changes
     m.commitAndRefresh();
-    w.btnSchFac->click();
+    w.btnPrixKas->click();
     ASSERT_FALSE(boxes.script.texts(QStringLiteral("error")).isEmpty());
     EXPECT_EQ(boxes.script.texts(QStringLiteral("error")).last(),
-              QStringLiteral("ПЕЧАТНАЯ ФОРМА «СЧЕТ-ФАКТУРА» ЕЩЕ НЕ ДОБАВЛЕНА В ПРОГРАММУ."));
+              QStringLiteral("ПЕЧАТНАЯ ФОРМА «ПРИХОДНЫЙ КАССОВЫЙ ОРДЕР» ЕЩЕ НЕ ДОБАВЛЕНА В ПРОГРАММУ."));
     EXPECT_EQ(m.DSetDocs->state(), Dataset::State::Browse);
 }
 

@@ -81,6 +81,42 @@ TEST(CliPrint, InvoiceToEveryFormatLeavesTheDatabaseAsItWas)
     EXPECT_EQ(snapshot(), before) << "the command leaves the database as it found it";
 }
 
+// The sales forms print as their windows print them, in the layout asked for.
+TEST(CliPrint, SalesFormsInBothLayouts)
+{
+    TestDir dir;
+    ASSERT_EQ(cli({QStringLiteral("create-db"), dir.path(), QStringLiteral("--demo")}).exitCode, 0);
+    struct Case {
+        const char *doc;
+        bool portrait;
+        const char *words;
+    } cases[] = {
+        {"invoice-facture", false, "Счет-фактура №"},
+        {"act", false, "АКТ ВЫПОЛНЕННЫХ РАБОТ (ОКАЗАННЫХ УСЛУГ)*"},
+        {"act", true, "Форма Р-1"},
+        {"waybill", false, "НАКЛАДНАЯ НА ОТПУСК ЗАПАСОВ НА СТОРОНУ"},
+        {"waybill", true, "Форма 3-2"},
+    };
+    for (const auto &c : cases) {
+        QStringList args{QStringLiteral("print"), QStringLiteral("--dir"), dir.path(), QStringLiteral("--deal"), QStringLiteral("1"),
+                         QStringLiteral("--doc"), QString::fromLatin1(c.doc), QStringLiteral("--out"), dir.file(QStringLiteral("f.txt"))};
+        if (c.portrait)
+            args << QStringLiteral("--portrait");
+        const CliRun run = cli(args);
+        ASSERT_EQ(run.exitCode, 0) << c.doc << run.err.toStdString();
+        QFile f(dir.file(QStringLiteral("f.txt")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.words))) << c.doc;
+        // a landscape page is wider: its text lines are longer
+        int widest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, int(line.size()));
+        if (QString::fromLatin1(c.doc) != QLatin1String("invoice-facture"))
+            EXPECT_EQ(widest > 150, !c.portrait) << c.doc << " " << widest;
+    }
+}
+
 TEST(CliPrint, UnknownDealDocumentFormOrFormat)
 {
     TestDir dir;
@@ -95,7 +131,7 @@ TEST(CliPrint, UnknownDealDocumentFormOrFormat)
     EXPECT_NE(run(QStringLiteral("1"), QStringLiteral("receipt"), QStringLiteral("a.pdf")).exitCode, 0);
     EXPECT_NE(run(QStringLiteral("1"), QStringLiteral("invoice"), QStringLiteral("a.doc")).exitCode, 0);
     EXPECT_NE(run(QStringLiteral("x"), QStringLiteral("invoice"), QStringLiteral("a.pdf")).exitCode, 0);
-    const CliRun missing = run(QStringLiteral("1"), QStringLiteral("waybill"), QStringLiteral("a.pdf"));
+    const CliRun missing = run(QStringLiteral("1"), QStringLiteral("cash-order"), QStringLiteral("a.pdf"));
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("ЕЩЕ НЕ ДОБАВЛЕНА"))) << missing.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("a.pdf"))));
