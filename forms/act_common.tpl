@@ -108,22 +108,22 @@ band line height=4.0 grows
   cell ${c4x} 0 ${c4w} 4.0
   cell ${c5x} 0 ${c5w} 4.0 format=text
     "[DSetDetail."EDIZM"]"
-  cell ${c6x} 0 ${c6w} 4.0
+  cell ${c6x} 0 ${c6w} 4.0 shrink
     "[DSetDetail."KOLVO"]"
-  cell ${c7x} 0 ${c7w} 4.0
+  cell ${c7x} 0 ${c7w} 4.0 shrink
     "[DSetDetail."CENASHT"]"
-  cell ${c8x} 0 ${c8w} 4.0
+  cell ${c8x} 0 ${c8w} 4.0 shrink
     "[DSetDetail."STREALIZ"]"
 
 band footer height=${footer}
   default size=8 frame=box align=center valign=middle
   cell ${c5x} 0 ${c5w} 4.0
     "Итого"
-  cell ${c6x} 0 ${c6w} 4.0
+  cell ${c6x} 0 ${c6w} 4.0 shrink
     "[SUM(<DSetDetail."KOLVO">,MasterData1)]"
   cell ${c7x} 0 ${c7w} 4.0
     "Х"
-  cell ${c8x} 0 ${c8w} 4.0
+  cell ${c8x} 0 ${c8w} 4.0 shrink
     "[SUM(<DSetDetail."STREALIZ">,MasterData1)]"
   default frame=none align=left valign=bottom
   cell ${zapasylabel}

@@ -114,15 +114,15 @@ band line height=4.0 grows
   cell ${c3x} 0 ${c3w} 4.0
   cell ${c4x} 0 ${c4w} 4.0 align=center format=text
     "[DSetDetail."EDIZM"]"
-  cell ${c5x} 0 ${c5w} 4.0
+  cell ${c5x} 0 ${c5w} 4.0 shrink
     "[DSetDetail."KOLVO"]"
-  cell ${c6x} 0 ${c6w} 4.0
+  cell ${c6x} 0 ${c6w} 4.0 shrink
     "[DSetDetail."KOLVO"]"
-  cell ${c7x} 0 ${c7w} 4.0 format=%2.2f
+  cell ${c7x} 0 ${c7w} 4.0 format=%2.2f shrink
     "[DSetDetail."CENASHT"]"
-  cell ${c8x} 0 ${c8w} 4.0 format=%2.2f
+  cell ${c8x} 0 ${c8w} 4.0 format=%2.2f shrink
     "[DSetDetail."STREALIZ"]"
-  cell ${c9x} 0 ${c9w} 4.0 format=%2.2f
+  cell ${c9x} 0 ${c9w} 4.0 format=%2.2f shrink
     "[DSetDetail."SUMNDS"]"
 
 # The amount in words may run long: the band grows with it.
@@ -130,15 +130,15 @@ band footer height=${footer} grows
   default size=8 frame=box align=right valign=middle
   cell ${totlabel} frame=none
     "Итого"
-  cell ${c5x} 0 ${c5w} 4.0
+  cell ${c5x} 0 ${c5w} 4.0 shrink
     "[SUM(<DSetDetail."KOLVO">,MasterData1)]"
-  cell ${c6x} 0 ${c6w} 4.0
+  cell ${c6x} 0 ${c6w} 4.0 shrink
     "[SUM(<DSetDetail."KOLVO">,MasterData1)]"
   cell ${c7x} 0 ${c7w} 4.0 align=center
     "Х"
-  cell ${c8x} 0 ${c8w} 4.0 format=%2.2f
+  cell ${c8x} 0 ${c8w} 4.0 format=%2.2f shrink
     "[SUM(<DSetDetail."STREALIZ">,MasterData1)]"
-  cell ${c9x} 0 ${c9w} 4.0 format=%2.2f
+  cell ${c9x} 0 ${c9w} 4.0 format=%2.2f shrink
     "[SUM(<DSetDetail."SUMNDS">,MasterData1)]"
   default frame=none align=left valign=bottom
   cell ${kolwordslabel}

@@ -82,33 +82,33 @@ band line height=4.5 grows
     "[DSetDetail."NAME"]"
   cell 66.0 0 10.0 4.5 format=text
     "[DSetDetail."EDIZM"]"
-  cell 76.0 0 14.0 4.5
+  cell 76.0 0 14.0 4.5 shrink
     "[DSetDetail."KOLVO"]"
-  cell 90.0 0 15.0 4.5
+  cell 90.0 0 15.0 4.5 shrink
     "[DSetDetail."cenashtbeznds"]"
-  cell 105.0 0 20.0 4.5
+  cell 105.0 0 20.0 4.5 shrink
     "[DSetDetail."CENASUMBEZNDS"]"
   cell 125.0 0 13.0 4.5 format=text
     "[DSetDetail."beznds"]"
-  cell 138.0 0 13.0 4.5
+  cell 138.0 0 13.0 4.5 shrink
     "[DSetDetail."SUMNDS"]"
-  cell 151.0 0 22.0 4.5
+  cell 151.0 0 22.0 4.5 shrink
     "[DSetDetail."STREALIZ"]"
-  cell 173.0 0 12.0 4.5
+  cell 173.0 0 12.0 4.5 shrink
     "[DSetDetail."STAKCIZ"]"
-  cell 185.0 0 13.0 4.5
+  cell 185.0 0 13.0 4.5 shrink
     "[DSetDetail."SUMAKCIZ"]"
 
 band footer height=71.0
   default frame=box valign=middle bold align=center
   cell 15.0 0 90.0 4.5 align=left
     "Всего по счету"
-  cell 105.0 0 20.0 4.5
+  cell 105.0 0 20.0 4.5 shrink
     "[DSetDocs."SUMBEZNDS"]"
   cell 125.0 0 13.0 4.5
-  cell 138.0 0 13.0 4.5
+  cell 138.0 0 13.0 4.5 shrink
     "[DSetDocs."VTNDS"]"
-  cell 151.0 0 22.0 4.5
+  cell 151.0 0 22.0 4.5 shrink
     "[DSetDocs."STREALIZSUM"]"
   cell 173.0 0 12.0 4.5
   cell 185.0 0 13.0 4.5

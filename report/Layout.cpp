@@ -247,12 +247,20 @@ LaidBand layoutBand(const Band &band, const EvalContext &base, const QString &wo
     std::vector<LaidText> texts(nCells);
     std::vector<QString> expanded(nCells);
     std::vector<double> heights(nCells);
+    std::vector<FontSpec> fonts(nCells);
     for (int i = 0; i < nCells; ++i) {
         const Cell &c = band.cells[i];
         EvalContext ctx = base;
         ctx.format = c.format;
         expanded[i] = expand(c.text, ctx);
+        fonts[i] = c.font;
         texts[i] = layoutText(expanded[i], c.rich, c.font, c.box.width() - 2 * InsetX, c.wordWrap, c.halign);
+        // a sum wider than its narrow column keeps its digits together in a smaller size
+        const std::size_t ownLines = std::size_t(expanded[i].count(QLatin1Char('\n'))) + 1;
+        while (c.shrink && texts[i].lines.size() > ownLines && fonts[i].size > MinShrunkSize) {
+            fonts[i].size -= 0.5;
+            texts[i] = layoutText(expanded[i], c.rich, fonts[i], c.box.width() - 2 * InsetX, c.wordWrap, c.halign);
+        }
         heights[i] = c.box.height();
         // A text that needs no more than a hair over its box (the insets) keeps the box:
         // otherwise a column of one-line requisites would creep down line by line.
@@ -309,7 +317,7 @@ LaidBand layoutBand(const Band &band, const EvalContext &base, const QString &wo
         TextBox tb;
         tb.rect = QRectF(marginLeft + c.box.left(), c.box.top() + items[i].shift, c.box.width(), heights[i]);
         tb.frame = c.frame;
-        tb.font = c.font;
+        tb.font = fonts[i];
         tb.halign = c.halign;
         tb.text = expanded[i];
         const LaidText &lt = texts[i];

@@ -16,6 +16,8 @@ constexpr double InsetY = 0.25;
 constexpr double LineGap = 0.5;
 // How far a growing cell's text may eat into its insets before the cell grows.
 constexpr double GrowSlack = 0.25;
+// The smallest size a shrinking cell goes down to, in points.
+constexpr double MinShrunkSize = 4;
 
 // The font a template names, with Arial drawn by the metric-compatible Liberation Sans.
 QFont makeFont(const FontSpec &font);

@@ -149,6 +149,8 @@ void applyCellOption(Cell &c, const Token &t, int lineNo, const QString &file)
         c.rich = true;
     else if (k == QLatin1String("nowrap"))
         c.wordWrap = false;
+    else if (k == QLatin1String("shrink"))
+        c.shrink = true;
     else
         throw TemplateError(QStringLiteral("%1:%2: unknown cell option '%3'").arg(file).arg(lineNo).arg(k));
 }

@@ -290,3 +290,27 @@ TEST(SalesForms, LongNameGrowsTheWholeRow)
         EXPECT_NEAR(cells[1]->rect.top(), cell->rect.bottom(), 1e-6) << f;
     }
 }
+
+// Sums wider than the narrow columns of the invoice-facture keep their digits on one line
+// in a smaller size instead of breaking between digits.
+TEST(SalesForms, WideSumsShrinkInsteadOfBreaking)
+{
+    Rows r;
+    r.rekvizity.setRows({salesFirm()});
+    QVariantMap d = salesDeal();
+    d.insert(QStringLiteral("VTNDS"), 102788.24);
+    d.insert(QStringLiteral("STREALIZSUM"), 987654321098.75);
+    r.docs.setRows({d});
+    QVariantMap line = salesLine(1, QStringLiteral("Сервер"), 1, 1500);
+    line.insert(QStringLiteral("SUMNDS"), 1234567.89);
+    r.detail.setRows({line});
+    const PreparedReport rep = prepare(loadTemplate(QStringLiteral("repSchF")), r.data);
+    for (const char *text : {"102788,24", "987654321098,75", "1234567,89"}) {
+        const TextBox *b = first(rep, QString::fromLatin1(text));
+        ASSERT_NE(b, nullptr) << text;
+        ASSERT_EQ(b->lines.size(), 1u) << text;
+        EXPECT_LT(b->font.size, 8) << text;
+        EXPECT_LE(b->lines[0].right(), b->rect.right()) << text;
+    }
+    EXPECT_EQ(first(rep, QStringLiteral("Всего по счету"))->font.size, 8) << "what fits keeps its size";
+}
