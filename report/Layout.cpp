@@ -255,9 +255,9 @@ LaidBand layoutBand(const Band &band, const EvalContext &base, const QString &wo
         expanded[i] = expand(c.text, ctx);
         fonts[i] = c.font;
         texts[i] = layoutText(expanded[i], c.rich, c.font, c.box.width() - 2 * InsetX, c.wordWrap, c.halign);
-        // a sum wider than its narrow column keeps its digits together in a smaller size
-        const std::size_t ownLines = std::size_t(expanded[i].count(QLatin1Char('\n'))) + 1;
-        while (c.shrink && texts[i].lines.size() > ownLines && fonts[i].size > MinShrunkSize) {
+        // a shrinking cell takes a smaller size until its text fits the box: a sum keeps its
+        // digits together in a narrow column, a long name stays whole on a one-page form
+        while (c.shrink && texts[i].height + 2 * InsetY > c.box.height() + GrowSlack && fonts[i].size > MinShrunkSize) {
             fonts[i].size -= 0.5;
             texts[i] = layoutText(expanded[i], c.rich, fonts[i], c.box.width() - 2 * InsetX, c.wordWrap, c.halign);
         }

@@ -212,6 +212,7 @@ Template parseTemplate(const QString &source, const QString &fileName)
     Band *band = nullptr;
     Cell *cell = nullptr;
     Picture *picture = nullptr;
+    double shiftDown = 0;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int li = 0; li < lines.size(); ++li) {
         const int lineNo = li + 1;
@@ -327,12 +328,18 @@ Template parseTemplate(const QString &source, const QString &fileName)
             t.bands.push_back(b);
             band = &t.bands.back();
             bandDefaults = templateDefaults;
+            shiftDown = 0;
+        } else if (word == QLatin1String("shift")) {
+            // the cells that follow stand this much lower: a second copy of a form on one sheet
+            if (tokens.size() < 2)
+                throw TemplateError(QStringLiteral("%1:%2: shift needs a distance").arg(file).arg(lineNo));
+            shiftDown = number(tokens[1].key, lineNo, file);
         } else if (word == QLatin1String("cell") || word == QLatin1String("picture")) {
             if (!band)
                 throw TemplateError(QStringLiteral("%1:%2: %3 outside a band").arg(file).arg(lineNo).arg(word));
             if (tokens.size() < 5)
                 throw TemplateError(QStringLiteral("%1:%2: %3 needs left, top, width and height").arg(file).arg(lineNo).arg(word));
-            const QRectF box(number(tokens[1].key, lineNo, file), number(tokens[2].key, lineNo, file),
+            const QRectF box(number(tokens[1].key, lineNo, file), number(tokens[2].key, lineNo, file) + shiftDown,
                              number(tokens[3].key, lineNo, file), number(tokens[4].key, lineNo, file));
             if (word == QLatin1String("cell")) {
                 Cell c = bandDefaults;

@@ -43,7 +43,7 @@ struct Cell {
     int row = 0;              // table row of a *row* cell; 0: cells with the same top
     bool rich = false;        // text is formatted (paragraphs, bold, italic, underline)
     bool wordWrap = true;
-    bool shrink = false;      // a number too wide for its box prints smaller rather than broken
+    bool shrink = false;      // a text too big for its box prints smaller rather than broken or cut
 };
 
 struct Picture {

@@ -104,6 +104,27 @@ TEST_F(Printing, PaymentOrderVatComesFromTheRecordsRate)
     EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("SUMBEZNDS")), 100.00);
 }
 
+// Through the print step: the payment order with the record's own rate, the power of
+// attorney with every main line's quantity in words and their total.
+TEST_F(Printing, PaymentOrderAndAttorneyThroughThePrintStep)
+{
+    db.exec(QStringLiteral("delete from DETAILDOCS where TIP=0 and NAME<>'Товар'"));
+    db.exec(QStringLiteral("update DETAILDOCS set STREALIZ=1120, KOLVO=2.5 where NAME='Товар'"));
+    db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, STREALIZ, TIP, USLUGA) "
+                           "values (gen_id(DETAILDOCS_KOD_GEN, 1), 1, 2, 'Монтаж', 1, 0, 0, 1)"));
+    db.exec(QStringLiteral("update DOCS set DATADOV='14.11.2026'"));
+    m.commitAndRefresh();
+    QString text;
+    printDocument(m, DocKind::PaymentOrder, {}, [&](report::PreparedReport &r) { text = r.pageText(0); });
+    EXPECT_EQ(text.count(QStringLiteral("1120,00")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("В т.ч. НДС(12%) - 120")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("14.11.2026")), 2);
+    m.commitAndRefresh();
+    printDocument(m, DocKind::Attorney, {}, [&](report::PreparedReport &r) { text = r.pageText(0); });
+    for (const char *words : {"Товар", "Два", "Монтаж", "Один", "Три целых пять десятых"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\n" << text.toStdString();
+}
+
 TEST_F(Printing, TemplateChoice)
 {
     PrintToggles t;
@@ -161,16 +182,20 @@ TEST_F(Printing, MainWindowButtonsAndToggles)
     w.btnRasxAlb->click();
     w.btnActVyp->click();
     w.btnRasxNakl->click();
+    w.btnPrixKas->click();
+    w.btnDov->click();
+    w.btnPlat->click();
     EXPECT_EQ(previews, (QStringList{QStringLiteral("repSchF"), QStringLiteral("repActKn"), QStringLiteral("repNaklAlb"),
-                                     QStringLiteral("repActAlb"), QStringLiteral("repNaklKn")}));
+                                     QStringLiteral("repActAlb"), QStringLiteral("repNaklKn"), QStringLiteral("repPrix"),
+                                     QStringLiteral("repDov"), QStringLiteral("repPlat")}));
     report::setPreviewHook({});
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
     // a form that the program does not have yet: a clear message and nothing changes
     m.commitAndRefresh();
-    w.btnPrixKas->click();
+    w.btnDogovor->click();
     ASSERT_FALSE(boxes.script.texts(QStringLiteral("error")).isEmpty());
     EXPECT_EQ(boxes.script.texts(QStringLiteral("error")).last(),
-              QStringLiteral("ПЕЧАТНАЯ ФОРМА «ПРИХОДНЫЙ КАССОВЫЙ ОРДЕР» ЕЩЕ НЕ ДОБАВЛЕНА В ПРОГРАММУ."));
+              QStringLiteral("ПЕЧАТНАЯ ФОРМА «ДОГОВОР» ЕЩЕ НЕ ДОБАВЛЕНА В ПРОГРАММУ."));
     EXPECT_EQ(m.DSetDocs->state(), Dataset::State::Browse);
 }
 

@@ -4,6 +4,10 @@
 #include "report/Layout.h"
 #include "report/ReportData.h"
 
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
 #include <memory>
 
 struct Rows {
@@ -38,4 +42,32 @@ inline QVariantMap invoiceLine(int num, const QString &name, double kolvo, doubl
 {
     return {{"NUM", num}, {"NAME", name}, {"KOLVO", kolvo}, {"EDIZM", QStringLiteral("шт.")}, {"CENASHT", price},
             {"STREALIZ", kolvo * price}};
+}
+
+// Every word of every cell is printed inside its box, and no two cells' texts overlap.
+inline void expectEveryWordReadable(const report::PreparedReport &r, const std::string &what)
+{
+    for (const report::Page &p : r.pages) {
+        std::vector<std::pair<QRectF, const report::TextBox *>> printed;
+        for (const report::TextBox &b : p.boxes) {
+            QStringList shown;
+            for (const report::TextLine &l : b.lines) {
+                shown << l.text();
+                EXPECT_LE(l.top + l.height, b.rect.bottom() + 0.3) << what << ": cut " << b.text.toStdString();
+                EXPECT_GE(l.top, b.rect.top() - 0.3) << what << ": cut " << b.text.toStdString();
+                EXPECT_LE(l.right(), b.rect.right() + 0.01) << what << ": too wide " << b.text.toStdString();
+                if (!l.text().trimmed().isEmpty())
+                    printed.push_back({QRectF(l.left(), l.top, l.right() - l.left(), l.height).adjusted(0.1, 0.3, -0.1, -0.3), &b});
+            }
+            // lines break at blanks and after hyphens: compare without the blanks
+            const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))).toStdString(); };
+            EXPECT_EQ(letters(shown.join(QString())), letters(b.text))
+                << what << ": words lost in " << b.text.toStdString();
+        }
+        for (std::size_t i = 0; i < printed.size(); ++i)
+            for (std::size_t j = i + 1; j < printed.size(); ++j)
+                if (printed[i].second != printed[j].second)
+                    EXPECT_FALSE(printed[i].first.intersects(printed[j].first))
+                        << what << ": " << printed[i].second->text.toStdString() << " runs into " << printed[j].second->text.toStdString();
+    }
 }

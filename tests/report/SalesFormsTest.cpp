@@ -245,18 +245,9 @@ TEST(SalesForms, ManyLinesRunOnAndNothingIsCut)
                 EXPECT_EQ(all(r, QStringLiteral("Строка %1").arg(i)).size(), 1u) << name << " " << lines;
             EXPECT_EQ(all(r, QStringLiteral("Строка %1").arg(lines)).size(), 1u) << name << " " << lines;
             for (const Page &p : r.pages)
-                for (const TextBox &b : p.boxes) {
+                for (const TextBox &b : p.boxes)
                     EXPECT_LE(b.rect.bottom(), bottom + 5) << name << " " << lines << ": " << b.text.toStdString();
-                    QStringList shown;
-                    for (const TextLine &l : b.lines) {
-                        shown << l.text();
-                        EXPECT_LE(l.top + l.height, b.rect.bottom() + 0.3) << name << ": cut " << b.text.toStdString();
-                        EXPECT_GE(l.top, b.rect.top() - 0.3) << name << ": cut " << b.text.toStdString();
-                        EXPECT_LE(l.right(), b.rect.right() + 0.01) << name << ": too wide " << b.text.toStdString();
-                    }
-                    EXPECT_EQ(shown.join(QLatin1Char(' ')).simplified(), QString(b.text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified())
-                        << name << ": words lost in " << b.text.toStdString();
-                }
+            expectEveryWordReadable(r, name);
             // the footer's first and last rows on one page, the last one
             const bool act = QString::fromLatin1(name).startsWith(QLatin1String("repAct"));
             const bool nakl = QString::fromLatin1(name).startsWith(QLatin1String("repNakl"));

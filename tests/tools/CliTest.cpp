@@ -81,8 +81,8 @@ TEST(CliPrint, InvoiceToEveryFormatLeavesTheDatabaseAsItWas)
     EXPECT_EQ(snapshot(), before) << "the command leaves the database as it found it";
 }
 
-// The sales forms print as their windows print them, in the layout asked for.
-TEST(CliPrint, SalesFormsInBothLayouts)
+// The forms print as their windows print them, the act and the waybill in the layout asked for.
+TEST(CliPrint, FormsInTheLayoutAskedFor)
 {
     TestDir dir;
     ASSERT_EQ(cli({QStringLiteral("create-db"), dir.path(), QStringLiteral("--demo")}).exitCode, 0);
@@ -96,6 +96,9 @@ TEST(CliPrint, SalesFormsInBothLayouts)
         {"act", true, "Форма Р-1"},
         {"waybill", false, "НАКЛАДНАЯ НА ОТПУСК ЗАПАСОВ НА СТОРОНУ"},
         {"waybill", true, "Форма 3-2"},
+        {"cash-order", true, "ПРИХОДНЫЙ КАССОВЫЙ ОРДЕР"},
+        {"attorney", true, "Форма Д-1"},
+        {"payment-order", true, "Платежное поручение №"},
     };
     for (const auto &c : cases) {
         QStringList args{QStringLiteral("print"), QStringLiteral("--dir"), dir.path(), QStringLiteral("--deal"), QStringLiteral("1"),
@@ -112,7 +115,7 @@ TEST(CliPrint, SalesFormsInBothLayouts)
         int widest = 0;
         for (const QString &line : text.split(QLatin1Char('\n')))
             widest = std::max(widest, int(line.size()));
-        if (QString::fromLatin1(c.doc) != QLatin1String("invoice-facture"))
+        if (QString::fromLatin1(c.doc) == QLatin1String("act") || QString::fromLatin1(c.doc) == QLatin1String("waybill"))
             EXPECT_EQ(widest > 150, !c.portrait) << c.doc << " " << widest;
     }
 }
@@ -131,7 +134,7 @@ TEST(CliPrint, UnknownDealDocumentFormOrFormat)
     EXPECT_NE(run(QStringLiteral("1"), QStringLiteral("receipt"), QStringLiteral("a.pdf")).exitCode, 0);
     EXPECT_NE(run(QStringLiteral("1"), QStringLiteral("invoice"), QStringLiteral("a.doc")).exitCode, 0);
     EXPECT_NE(run(QStringLiteral("x"), QStringLiteral("invoice"), QStringLiteral("a.pdf")).exitCode, 0);
-    const CliRun missing = run(QStringLiteral("1"), QStringLiteral("cash-order"), QStringLiteral("a.pdf"));
+    const CliRun missing = run(QStringLiteral("1"), QStringLiteral("contract"), QStringLiteral("a.pdf"));
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("ЕЩЕ НЕ ДОБАВЛЕНА"))) << missing.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("a.pdf"))));
