@@ -58,6 +58,7 @@ struct Item {
     QString unit;
     double price;
     int tip; // 0 goods, 1 service, 2 other
+    QString root; // picture reference, empty without a picture
 };
 
 // A round blue stamp with a signature stroke: the firm's "signature and stamp" picture.
@@ -282,6 +283,9 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
         const QString stored = pictures::storedName(laptop, QStringLiteral("laptop.png"));
         drawLaptop(QDir(img).filePath(stored));
         f.update(QStringLiteral("update NOMENKLOTURA set ROOT=:R where KOD=:K"), {{"R", pictures::reference(stored)}, {"K", laptop}});
+        for (Item &i : items)
+            if (i.kod == laptop)
+                i.root = pictures::reference(stored);
     }
     auto item = [&](int kod) -> const Item & {
         for (const Item &i : items)
@@ -373,7 +377,7 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
                      {{"KODDOCS", kod}, {"NUM", ++num[l.kind]}, {"NAME", it.name}, {"EDIZM", it.unit}, {"KOLVO", l.qty},
                       {"CENASHT", price}, {"CENASUMBEZNDS", s.cenaSumBezNds}, {"STNDS", rate}, {"SUMNDS", s.sumNds},
                       {"STREALIZ", s.strealiz}, {"TIP", l.kind}, {"POMESH", QStringLiteral(" ")},
-                      {"USLUGA", it.tip == 1 ? 1 : 0}, {"SPISAN", 0}},
+                      {"USLUGA", it.tip == 1 ? 1 : 0}, {"SPISAN", 0}, {"ROOT", it.root.isEmpty() ? QVariant() : QVariant(it.root)}},
                      QStringLiteral("DETAILDOCS_KOD_GEN"));
             if (l.kind == 0) {
                 total = computations::r2(total + s.strealiz);
@@ -389,8 +393,7 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
 
     const QDate d1 = today.addDays(-35), d2 = today.addDays(-18), d3 = today.addDays(-9), d4 = today.addDays(-2);
     const QString texzd = QStringLiteral(
-        "<p>Продавец обязуется передать в собственность Покупателя, а Покупатель принять и оплатить "
-        "<b>офисные расходные материалы и кабельную продукцию</b> согласно счету на оплату.</p>");
+        "<p><b>офисные расходные материалы и кабельную продукцию</b> согласно счету на оплату</p>");
 
     // A full deal: invoice, invoice-facture, act, waybill, power of attorney, contract; paid.
     const int deal1 = addDeal(clients[0],
@@ -415,8 +418,7 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
         {{"NUMSCH", 2}, {"DATASCH", d2}, {"NUMSCHPRED", 1}, {"DATASCHPRED", d2}, {"NUMSCHOKON", 1}, {"DATASCHOKON", d2.addDays(6)},
          {"NUMPRIX", 1}, {"DATAPRIX", d2.addDays(1)}, {"NUMACT", 2}, {"DATAACT", d2.addDays(6)}, {"TIPSCHPRNT", 1},
          {"NUMDOG", 2}, {"DATADOG", d2.addDays(-1)}, {"TIPDOG", 1}, {"SUM1", 265000.0}, {"PREDSUM", 30.0}, {"SROK", 5}, {"SROK2", 6},
-         {"TEXZD", QStringLiteral("<p>Исполнитель обязуется оказать услуги по <b>монтажу локальной сети и обслуживанию "
-                                  "компьютерной техники</b>, а Заказчик принять и оплатить их.</p>")},
+         {"TEXZD", QStringLiteral("<p><b>монтаж локальной сети и обслуживание компьютерной техники</b></p>")},
          {"DT1", d2}, {"DT2", d2.addDays(6)}, {"OSNOVANIE", QStringLiteral("Договор оказания услуг № 2")},
          {"KNP", QStringLiteral("859")}, {"USLOVOPLATY", QStringLiteral("30% предоплата, остаток по акту")},
          {"TIPOPL", 2}, {"DATAOPL", d2.addDays(1)}, {"SUMOPL", 79500.0}},

@@ -77,6 +77,11 @@ public:
     {
         m_out += QStringLiteral("<br>");
     }
+    QString fragment()
+    {
+        close();
+        return m_out;
+    }
     QString result()
     {
         close();
@@ -102,6 +107,32 @@ private:
 
 } // namespace
 
+QString plainToHtml(const QString &plain)
+{
+    QString html = escape(plain);
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return html;
+}
+
+QString inlineHtml(const QString &stored)
+{
+    QTextDocument doc;
+    doc.setHtml(toHtml(stored));
+    Writer w;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block != doc.begin())
+            w.lineBreak();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (frag.isValid()) {
+                const QTextCharFormat f = frag.charFormat();
+                w.text(frag.text(), {f.fontWeight() >= QFont::DemiBold, f.fontItalic(), f.fontUnderline()});
+            }
+        }
+    }
+    return w.fragment();
+}
+
 QString toHtml(const QString &stored)
 {
     const QString t = stored.trimmed();
@@ -109,9 +140,7 @@ QString toHtml(const QString &stored)
         return rtfToHtml(t);
     if (t.startsWith(QLatin1Char('<')))
         return stored;
-    QString html = escape(stored);
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return html;
+    return plainToHtml(stored);
 }
 
 QString compactHtml(const QTextDocument *doc)

@@ -12,6 +12,11 @@ namespace richtext {
 QString toHtml(const QString &stored);
 // A document as compact HTML with paragraphs, line breaks, bold, italic and underline only.
 QString compactHtml(const QTextDocument *doc);
+// Any stored form as an HTML fragment to set inside a sentence: its paragraphs become line
+// breaks; bold, italic and underline stay.
+QString inlineHtml(const QString &stored);
+// Plain text as HTML: the special characters escaped, line ends as line breaks.
+QString plainToHtml(const QString &plain);
 // RTF as compact HTML (bold, italic, underline, paragraphs; Cyrillic in code page 1251 or \u).
 QString rtfToHtml(const QString &rtf);
 

@@ -252,7 +252,10 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
         format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
         if (b.font.bold)
             format_set_bold(f);
-        format_set_align(f, b.halign == HAlign::Center ? LXW_ALIGN_CENTER : b.halign == HAlign::Right ? LXW_ALIGN_RIGHT : LXW_ALIGN_LEFT);
+        format_set_align(f, b.halign == HAlign::Center    ? LXW_ALIGN_CENTER
+                              : b.halign == HAlign::Right   ? LXW_ALIGN_RIGHT
+                              : b.halign == HAlign::Justify ? LXW_ALIGN_JUSTIFY
+                                                            : LXW_ALIGN_LEFT);
         if (b.frame.left)
             format_set_left(f, LXW_BORDER_THIN);
         if (b.frame.top)

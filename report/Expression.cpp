@@ -1,6 +1,7 @@
 #include "report/Expression.h"
 
 #include "data/Format.h"
+#include "data/RichText.h"
 #include "report/ReportData.h"
 #include "report/Template.h"
 
@@ -175,28 +176,33 @@ QString valueText(const QVariant &v, const QString &format)
 
 QString expand(const QString &text, const EvalContext &ctx)
 {
+    // in a formatted cell the words of the template are plain text and a value may be
+    // formatted itself (the subject of a contract); blanks are kept as typed
+    const auto literal = [&](const QString &t) { return ctx.rich ? richtext::plainToHtml(t) : t; };
     QString out;
     int i = 0;
     while (i < text.size()) {
         const int open = text.indexOf(QLatin1Char('['), i);
         if (open < 0) {
-            out += text.mid(i);
+            out += literal(text.mid(i));
             break;
         }
-        out += text.mid(i, open - i);
+        out += literal(text.mid(i, open - i));
         const int close = text.indexOf(QLatin1Char(']'), open + 1);
         if (close < 0) {
-            out += text.mid(open);
+            out += literal(text.mid(open));
             break;
         }
         const QString expr = text.mid(open + 1, close - open - 1);
         const auto v = evaluate(expr, ctx);
         if (v)
-            out += valueText(*v, ctx.format);
+            out += ctx.rich ? richtext::inlineHtml(valueText(*v, ctx.format)) : valueText(*v, ctx.format);
         else
-            out += text.mid(open, close - open + 1); // not an expression: printed as written
+            out += literal(text.mid(open, close - open + 1)); // not an expression: printed as written
         i = close + 1;
     }
+    if (ctx.rich)
+        out = QStringLiteral("<p style=\"white-space:pre-wrap\">") + out + QStringLiteral("</p>");
     return out;
 }
 

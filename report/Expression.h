@@ -21,6 +21,7 @@ struct EvalContext {
     int totalPages = 0;
     const QHash<QString, double> *sums = nullptr; // "DATASET.FIELD" upper case
     QString format;      // the cell's number format
+    bool rich = false;   // the cell is formatted: the result is HTML, formatted values keep their styles
 };
 
 // The text with every placeholder replaced by its value as text.

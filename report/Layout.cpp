@@ -191,21 +191,33 @@ LaidText layoutText(const QString &text, bool rich, const FontSpec &font, double
             // trailing blanks of a wrapped line do not count for its alignment
             while (end > start && ptext[end - 1].isSpace())
                 --end;
+            // a justified line, but the last of its paragraph, spreads its words to both edges:
+            // its runs are cut word by word, each word keeping the blanks after it
+            const bool justify = align == HAlign::Justify && &ql != &qlines.back();
             int segStart = 0;
             for (const Segment &s : para) {
                 const int a = std::max(start, segStart);
                 const int b = std::min(end, segStart + int(s.text.size()));
                 segStart += int(s.text.size());
-                if (a >= b)
-                    continue;
-                Run r;
-                r.text = ptext.mid(a, b - a);
-                r.x = ql.cursorToX(a) / PxPerMm;
-                r.width = (ql.cursorToX(b) - ql.cursorToX(a)) / PxPerMm;
-                r.bold = s.bold;
-                r.italic = s.italic;
-                r.underline = s.underline;
-                tl.runs.push_back(r);
+                for (int i = a; i < b;) {
+                    int j = b;
+                    if (justify) {
+                        j = i;
+                        while (j < b && !ptext[j].isSpace())
+                            ++j;
+                        while (j < b && ptext[j].isSpace())
+                            ++j;
+                    }
+                    Run r;
+                    r.text = ptext.mid(i, j - i);
+                    r.x = ql.cursorToX(i) / PxPerMm;
+                    r.width = (ql.cursorToX(j) - ql.cursorToX(i)) / PxPerMm;
+                    r.bold = s.bold;
+                    r.italic = s.italic;
+                    r.underline = s.underline;
+                    tl.runs.push_back(r);
+                    i = j;
+                }
             }
             if (!tl.runs.empty()) {
                 const double used = tl.right() - tl.left();
@@ -214,8 +226,17 @@ LaidText layoutText(const QString &text, bool rich, const FontSpec &font, double
                     shift += (width - used) / 2;
                 else if (align == HAlign::Right)
                     shift += width - used;
-                for (Run &r : tl.runs)
-                    r.x += shift;
+                int gaps = 0;
+                if (justify)
+                    for (std::size_t k = 0; k + 1 < tl.runs.size(); ++k)
+                        gaps += tl.runs[k].text.back().isSpace() ? 1 : 0;
+                const double spread = gaps ? (width - used) / gaps : 0;
+                int gapsBefore = 0;
+                for (Run &r : tl.runs) {
+                    r.x += shift + spread * gapsBefore;
+                    if (justify && r.text.back().isSpace())
+                        ++gapsBefore;
+                }
             }
             out.lines.push_back(tl);
             y += lineH;
@@ -252,6 +273,7 @@ LaidBand layoutBand(const Band &band, const EvalContext &base, const QString &wo
         const Cell &c = band.cells[i];
         EvalContext ctx = base;
         ctx.format = c.format;
+        ctx.rich = c.rich;
         expanded[i] = expand(c.text, ctx);
         fonts[i] = c.font;
         texts[i] = layoutText(expanded[i], c.rich, c.font, c.box.width() - 2 * InsetX, c.wordWrap, c.halign);
@@ -320,6 +342,12 @@ LaidBand layoutBand(const Band &band, const EvalContext &base, const QString &wo
         tb.font = fonts[i];
         tb.halign = c.halign;
         tb.text = expanded[i];
+        if (c.rich) {
+            // exports and searches read the words, not the markup
+            QTextDocument doc;
+            doc.setHtml(expanded[i]);
+            tb.text = doc.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
+        }
         const LaidText &lt = texts[i];
         const double avail = tb.rect.height() - 2 * InsetY;
         double top = tb.rect.top() + InsetY;

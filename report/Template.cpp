@@ -97,6 +97,8 @@ void applyCellOption(Cell &c, const Token &t, int lineNo, const QString &file)
             c.halign = HAlign::Center;
         else if (t.value == QLatin1String("right"))
             c.halign = HAlign::Right;
+        else if (t.value == QLatin1String("justify"))
+            c.halign = HAlign::Justify;
         else
             throw TemplateError(QStringLiteral("%1:%2: align=%3").arg(file).arg(lineNo).arg(t.value));
     } else if (k == QLatin1String("valign")) {

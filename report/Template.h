@@ -13,7 +13,7 @@ namespace report {
 
 enum class BandKind { Title, Header, Line, Footer, PageFooter };
 enum class Growth { Fixed, Fit, Row };
-enum class HAlign { Left, Center, Right };
+enum class HAlign { Left, Center, Right, Justify };
 enum class VAlign { Top, Middle, Bottom };
 
 struct FontSpec {

@@ -86,7 +86,7 @@ QString names(const QList<QWidget *> &ws)
     QStringList out;
     for (QWidget *w : ws)
         out << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
-                   + (qobject_cast<QAbstractButton *>(w) ? QLatin1Char('«') + static_cast<QAbstractButton *>(w)->text() + QLatin1Char('»') : QString());
+                   + (qobject_cast<QAbstractButton *>(w) ? QStringLiteral("«") + static_cast<QAbstractButton *>(w)->text() + QStringLiteral("»") : QString());
     return out.join(QLatin1Char(' '));
 }
 

@@ -102,8 +102,9 @@ TEST_F(ScreenFit, ArchiveViewKeepsTheButtonsInPlace)
     EXPECT_FALSE(edit->isVisible());
     EXPECT_EQ(back->mapTo(&main, QPoint(0, 0)), editAt);
     for (const auto &[b, at] : before)
-        if (b->isVisible())
+        if (b->isVisible()) {
             EXPECT_EQ(b->mapTo(&main, QPoint(0, 0)), at) << b->objectName().toStdString();
+        }
     main.rgrTipDocs->setItemIndex(0);
 
     const int bin = int(registerview::Fields.indexOf(QStringLiteral("BINIIN")));

@@ -125,6 +125,70 @@ TEST_F(Printing, PaymentOrderAndAttorneyThroughThePrintStep)
         EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\n" << text.toStdString();
 }
 
+// Every form a button can choose is built into the program and reads.
+TEST_F(Printing, EveryChosenFormExists)
+{
+    const DocKind kinds[] = {DocKind::Invoice, DocKind::InvoiceFacture, DocKind::Act, DocKind::Waybill, DocKind::CashOrder,
+                             DocKind::Attorney, DocKind::PaymentOrder, DocKind::Contract, DocKind::Proposal};
+    QStringList seen;
+    for (int varraschet : {0, 2})
+        for (int tipdog : {0, 1})
+            for (int tipul : {0, 1}) {
+                db.exec(QStringLiteral("update REKVIZITY set VARRASCHET=%1").arg(varraschet));
+                db.exec(QStringLiteral("update DOCS set TIPUL=%1, TIPDOG=%2").arg(tipul).arg(tipdog));
+                m.commitAndRefresh();
+                for (bool flag : {false, true}) {
+                    PrintToggles t;
+                    t.stamp = t.actPortrait = t.waybillPortrait = flag;
+                    for (DocKind k : kinds) {
+                        const QString name = templateFor(k, m, t);
+                        ASSERT_TRUE(report::hasTemplate(name)) << name.toStdString();
+                        EXPECT_EQ(report::loadTemplate(name).name, name);
+                        if (!seen.contains(name))
+                            seen << name;
+                    }
+                }
+            }
+    EXPECT_EQ(seen.size(), 17);
+}
+
+// The contract's clauses with the record's values: the prepayment and the rest as whole
+// numbers, and the services contract with a physical buyer.
+TEST_F(Printing, ContractClausesAndTheBuyerKind)
+{
+    db.exec(QStringLiteral("update DOCS set SUM1=100000, PREDSUM=30, TIPDOG=0, TIPUL=0, NUMDOG=4, DIRECTOR2='Омарова Е. С.', "
+                           "PASPVYD='№ 041234567 МВД РК', TEXZD='<p>офисную <b>технику</b></p>'"));
+    m.commitAndRefresh();
+    auto contract = [&] {
+        QString text;
+        printDocument(m, DocKind::Contract, {}, [&](report::PreparedReport &r) {
+            for (int i = 0; i < int(r.pages.size()); ++i)
+                text += r.pageText(i) + QLatin1Char('\n');
+        });
+        m.commitAndRefresh();
+        return text.simplified();
+    };
+    const QString goods = contract();
+    for (const char *clause : {"Договор купли-продажи № 4", "3.1. Общая стоимость Товара составляет 100000 тенге.",
+                               "оплачивает Продавцу 30 % от стоимости Товара, что составляет 30000 тенге.",
+                               "3.3. Оставшиеся 70 % от стоимости Товара, что составляет 70000 тенге,",
+                               "1.1. Продавец обязуется передать офисную технику (далее - \"Товар\") в собственность",
+                               "в лице Омарова Е. С., действующего на основании", "Директор Омарова Е. С."})
+        EXPECT_TRUE(goods.contains(QString::fromUtf8(clause))) << clause << "\n" << goods.toStdString();
+
+    db.exec(QStringLiteral("update DOCS set TIPDOG=1, TIPUL=1, PREDSUM=25"));
+    m.commitAndRefresh();
+    const QString services = contract();
+    for (const char *clause : {"Договор на оказание услуг№ 4", "именуемое в дальнейшем «Исполнитель»",
+                               "Заказчик в течение 5 (пяти) дней после получения счета оплачивает Исполнителю 25 % от стоимости "
+                               "Услуг, что составляет 25000 тенге.",
+                               "3.3. Оставшиеся 75 % от стоимости Услуг, что составляет 75000 тенге,",
+                               "Паспорт: № 041234567 МВД РК"})
+        EXPECT_TRUE(services.contains(QString::fromUtf8(clause))) << clause << "\n" << services.toStdString();
+    EXPECT_FALSE(services.contains(QStringLiteral("Директор Омарова"))) << "a physical buyer signs without Директор";
+    EXPECT_EQ(services.count(QStringLiteral("М.П.")), 1) << "only the seller's stamp";
+}
+
 TEST_F(Printing, TemplateChoice)
 {
     PrintToggles t;
@@ -190,12 +254,16 @@ TEST_F(Printing, MainWindowButtonsAndToggles)
                                      QStringLiteral("repDov"), QStringLiteral("repPlat")}));
     report::setPreviewHook({});
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
-    // a form that the program does not have yet: a clear message and nothing changes
+    // the contract and the proposal
     m.commitAndRefresh();
+    previews.clear();
+    report::setPreviewHook([&](const report::PreparedReport &r) { previews << r.name; });
     w.btnDogovor->click();
-    ASSERT_FALSE(boxes.script.texts(QStringLiteral("error")).isEmpty());
-    EXPECT_EQ(boxes.script.texts(QStringLiteral("error")).last(),
-              QStringLiteral("ПЕЧАТНАЯ ФОРМА «ДОГОВОР» ЕЩЕ НЕ ДОБАВЛЕНА В ПРОГРАММУ."));
+    w.btnPredl->click();
+    report::setPreviewHook({});
+    EXPECT_EQ(previews, (QStringList{QStringLiteral("repDogTU"), QStringLiteral("repPredl")}));
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+    m.commitAndRefresh();
     EXPECT_EQ(m.DSetDocs->state(), Dataset::State::Browse);
 }
 

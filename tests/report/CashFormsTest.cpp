@@ -133,8 +133,9 @@ TEST(CashForms, PaymentOrderPrintsTwoIdenticalCopies)
         const TextBox &a = *upper[i], &b = *lower[i];
         EXPECT_EQ(b.rect.translated(0, -142), a.rect) << a.text.toStdString();
         EXPECT_EQ(a.font.size, b.font.size);
-        if (!a.text.startsWith(QStringLiteral("Банк-посредник:")))
+        if (!a.text.startsWith(QStringLiteral("Банк-посредник:"))) {
             EXPECT_EQ(a.text, b.text);
+        }
     }
     EXPECT_EQ(boxes(r, QStringLiteral("Банк-посредник:\n\n")).size(), 1u) << "two empty lines in the first copy";
     EXPECT_EQ(boxes(r, QStringLiteral("Банк-посредник:\n")).size(), 1u) << "one in the second";

@@ -44,9 +44,13 @@ inline QVariantMap invoiceLine(int num, const QString &name, double kolvo, doubl
             {"STREALIZ", kolvo * price}};
 }
 
-// Every word of every cell is printed inside its box, and no two cells' texts overlap.
+// Every word of every cell is printed inside its box, and no two cells' texts overlap. A
+// cell split over pages shows all its words on its pages together.
 inline void expectEveryWordReadable(const report::PreparedReport &r, const std::string &what)
 {
+    // lines break at blanks and after hyphens: compare without the blanks
+    const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))).toStdString(); };
+    QHash<QString, QString> split;
     for (const report::Page &p : r.pages) {
         std::vector<std::pair<QRectF, const report::TextBox *>> printed;
         for (const report::TextBox &b : p.boxes) {
@@ -59,15 +63,18 @@ inline void expectEveryWordReadable(const report::PreparedReport &r, const std::
                 if (!l.text().trimmed().isEmpty())
                     printed.push_back({QRectF(l.left(), l.top, l.right() - l.left(), l.height).adjusted(0.1, 0.3, -0.1, -0.3), &b});
             }
-            // lines break at blanks and after hyphens: compare without the blanks
-            const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))).toStdString(); };
-            EXPECT_EQ(letters(shown.join(QString())), letters(b.text))
-                << what << ": words lost in " << b.text.toStdString();
+            if (b.topEdge && b.bottomEdge)
+                EXPECT_EQ(letters(shown.join(QString())), letters(b.text)) << what << ": words lost in " << b.text.toStdString();
+            else
+                split[b.text] += shown.join(QString());
         }
         for (std::size_t i = 0; i < printed.size(); ++i)
             for (std::size_t j = i + 1; j < printed.size(); ++j)
-                if (printed[i].second != printed[j].second)
+                if (printed[i].second != printed[j].second) {
                     EXPECT_FALSE(printed[i].first.intersects(printed[j].first))
                         << what << ": " << printed[i].second->text.toStdString() << " runs into " << printed[j].second->text.toStdString();
+                }
     }
+    for (auto it = split.constBegin(); it != split.constEnd(); ++it)
+        EXPECT_EQ(letters(it.value()), letters(it.key())) << what << ": words lost over the pages in " << it.key().toStdString();
 }

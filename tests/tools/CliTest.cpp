@@ -99,6 +99,8 @@ TEST(CliPrint, FormsInTheLayoutAskedFor)
         {"cash-order", true, "ПРИХОДНЫЙ КАССОВЫЙ ОРДЕР"},
         {"attorney", true, "Форма Д-1"},
         {"payment-order", true, "Платежное поручение №"},
+        {"contract", false, "1. ПРЕДМЕТ ДОГОВОРА"},
+        {"proposal", false, "КОММЕРЧЕСКОЕ ПРЕДЛОЖЕНИЕ"},
     };
     for (const auto &c : cases) {
         QStringList args{QStringLiteral("print"), QStringLiteral("--dir"), dir.path(), QStringLiteral("--deal"), QStringLiteral("1"),
@@ -115,8 +117,9 @@ TEST(CliPrint, FormsInTheLayoutAskedFor)
         int widest = 0;
         for (const QString &line : text.split(QLatin1Char('\n')))
             widest = std::max(widest, int(line.size()));
-        if (QString::fromLatin1(c.doc) == QLatin1String("act") || QString::fromLatin1(c.doc) == QLatin1String("waybill"))
+        if (QString::fromLatin1(c.doc) == QLatin1String("act") || QString::fromLatin1(c.doc) == QLatin1String("waybill")) {
             EXPECT_EQ(widest > 150, !c.portrait) << c.doc << " " << widest;
+        }
     }
 }
 
@@ -134,9 +137,6 @@ TEST(CliPrint, UnknownDealDocumentFormOrFormat)
     EXPECT_NE(run(QStringLiteral("1"), QStringLiteral("receipt"), QStringLiteral("a.pdf")).exitCode, 0);
     EXPECT_NE(run(QStringLiteral("1"), QStringLiteral("invoice"), QStringLiteral("a.doc")).exitCode, 0);
     EXPECT_NE(run(QStringLiteral("x"), QStringLiteral("invoice"), QStringLiteral("a.pdf")).exitCode, 0);
-    const CliRun missing = run(QStringLiteral("1"), QStringLiteral("contract"), QStringLiteral("a.pdf"));
-    EXPECT_NE(missing.exitCode, 0);
-    EXPECT_TRUE(missing.err.contains(QStringLiteral("ЕЩЕ НЕ ДОБАВЛЕНА"))) << missing.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("a.pdf"))));
     const CliRun empty = cli({QStringLiteral("print"), QStringLiteral("--dir"), dir.path()});
     EXPECT_NE(empty.exitCode, 0);
