@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <exception>
+
 const QString ProgramTitle = QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5");
 const QString DatabaseFileName = QStringLiteral("KVORA1.5.GDB");
 const QString DatabaseUser = QStringLiteral("SYSDBA");
@@ -226,8 +228,20 @@ void DataModule::commit()
 
 void DataModule::makeDurable()
 {
-    if (m_tr.active())
+    if (m_stepDepth == 0 && m_tr.active())
         m_tr.commitRetaining();
+}
+
+DataModule::DurableStep::DurableStep(DataModule &dm) : m_dm(dm)
+{
+    ++m_dm.m_stepDepth;
+}
+
+DataModule::DurableStep::~DurableStep()
+{
+    // a step broken off by an error is not made durable here
+    if (--m_dm.m_stepDepth == 0 && std::uncaught_exceptions() == 0)
+        m_dm.makeDurable();
 }
 
 void DataModule::commitAndRefresh()

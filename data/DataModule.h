@@ -55,6 +55,18 @@ public:
     // What the reference books store is durable at once, whatever window is still open:
     // committed with the transaction going on, so no open list loses its place.
     void makeDurable();
+    // Several stores that only make sense together (a stock card row, the balances after
+    // it and the item's balance): nothing becomes durable in between, all of it at the end.
+    class DurableStep {
+    public:
+        explicit DurableStep(DataModule &dm);
+        ~DurableStep();
+        DurableStep(const DurableStep &) = delete;
+        DurableStep &operator=(const DurableStep &) = delete;
+
+    private:
+        DataModule &m_dm;
+    };
 
     void commitAndRefresh();
     // The earliest and the latest invoice date of the deals in force (invalid when none).
@@ -95,6 +107,7 @@ private:
     static DataModule *s_instance;
     fb::Connection m_conn;
     fb::Transaction m_tr;
+    int m_stepDepth = 0;
     QString m_workingDir;
     QString m_databasePath;
     RegisterView *m_view = nullptr;

@@ -9,6 +9,7 @@
 #include "reference/TfrmConst.h"
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
+#include "stock/TfrmJurn.h"
 #include "stock/TfrmNomenkl.h"
 #include "platform/DateBox.h"
 #include "platform/Buttons.h"
@@ -75,6 +76,15 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     openEditor = [this](int) { return runDocumentEditor(this); };
     buildUi();
     dm().setRegisterView(this);
+    // the stock card names an issue's document from this register
+    TfrmJurn::documentPicker() = [this](QWidget *parent) {
+        if (dm().SchetMode != 0) {
+            messages().info(parent, QStringLiteral("ПОКА ОТКРЫТА СДЕЛКА, ДОКУМЕНТ ИЗ РЕЕСТРА НЕ ВЫБИРАЕТСЯ: УКАЖИТЕ ОСНОВАНИЕ ВРУЧНУЮ."));
+            return false;
+        }
+        TfrmSpisok w(registerState(), parent);
+        return w.exec() == QDialog::Accepted;
+    };
 
     // Window creation: the reset opens the shared datasets; then the saved columns.
     guarded(this, [this] {
@@ -91,6 +101,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
+    TfrmJurn::documentPicker() = {};
     saveColumnSettings();
     if (DataModule::instance())
         dm().setRegisterView(nullptr);

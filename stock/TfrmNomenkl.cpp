@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/SqlText.h"
+#include "stock/TfrmJurn.h"
 #include "stock/TfrmKolvo.h"
 #include "platform/Messages.h"
 #include "platform/PictureBox.h"
@@ -153,7 +154,12 @@ TfrmNomenkl::TfrmNomenkl(QWidget *parent) : ListWindow("TfrmNomenkl", QStringLit
         dialog.exec();
     };
     openCard = [this] {
-        messages().info(this, QStringLiteral("РАЗДЕЛ «КАРТОЧКА СКЛАДСКОГО УЧЕТА» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
+        if (dm().DSetNomenkl->isEmpty()) {
+            messages().info(this, QStringLiteral("СПИСОК ПУСТ: КАРТОЧКУ ОТКРЫТЬ НЕ ДЛЯ ЧЕГО."));
+            return;
+        }
+        TfrmJurn card(this);
+        card.exec();
     };
 
     connect(tabs, &QTabBar::currentChanged, this, [this] { guarded(this, [this] { loadTab(); }); });

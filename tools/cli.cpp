@@ -8,6 +8,7 @@
 #include "report/Export.h"
 #include "report/ReportData.h"
 #include "report/Template.h"
+#include "stock/StockCard.h"
 #include "data/fb/fb.h"
 
 #include <QGuiApplication>
@@ -44,7 +45,9 @@ int usage()
         "      xlsx; рисунки многостраничного документа пишутся в ФАЙЛ-1, ФАЙЛ-2 ...\n"
         "      База данных остается в точности такой, какой была.\n"
         "  tallyvo-cli report СПИСОК [--dir КАТАЛОГ] --out ФАЙЛ\n"
-        "      СПИСОК: counterparties (контрагенты), knp (коды назначения платежей), goods (товары и услуги).\n"));
+        "      СПИСОК: counterparties (контрагенты), knp (коды назначения платежей), goods (товары и услуги).\n"
+        "  tallyvo-cli report stock-card --item KOD [--dir КАТАЛОГ] --out ФАЙЛ\n"
+        "      карточка складского учета товара с кодом KOD.\n"));
     return 2;
 }
 
@@ -206,12 +209,43 @@ int print(const QStringList &args)
     });
 }
 
+// The stock card of one item, printed as its window prints it.
+int stockCardReport(const QString &dir, const QString &item, const QString &out)
+{
+    bool ok = false;
+    const int kod = item.toInt(&ok);
+    if (!ok) {
+        printErr(QStringLiteral("КОД ТОВАРА ДОЛЖЕН БЫТЬ ЦЕЛЫМ ЧИСЛОМ: --item KOD."));
+        return 2;
+    }
+    if (out.isEmpty())
+        return usage();
+    report::ExportFormat format;
+    if (!report::formatForFile(out, &format)) {
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
+        return 2;
+    }
+    return onDatabase(dir, [&](DataModule &dm) {
+        Dataset *items = dm.DSetNomenkl;
+        items->replaceSql(QStringLiteral("Select * from NOMENKLOTURA order by NAME"));
+        if (!items->locate(QStringLiteral("KOD"), kod)) {
+            printErr(QStringLiteral("ТОВАР С КОДОМ %1 НЕ НАЙДЕН.").arg(kod));
+            return 1;
+        }
+        stockcard::reset(dm);
+        report::PreparedReport r = stockcard::prepareCard(dm);
+        for (const QString &f : report::exportReport(r, format, out))
+            QTextStream(stdout) << f << Qt::endl;
+        return 0;
+    });
+}
+
 int listReport(const QStringList &args)
 {
     if (args.isEmpty())
         return usage();
     const QString list = args[0];
-    QString dir = QDir::currentPath(), out;
+    QString dir = QDir::currentPath(), out, item;
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
         auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
@@ -219,9 +253,13 @@ int listReport(const QStringList &args)
             dir = value();
         else if (a == QLatin1String("--out"))
             out = value();
+        else if (a == QLatin1String("--item") && list == QLatin1String("stock-card"))
+            item = value();
         else
             return usage();
     }
+    if (list == QLatin1String("stock-card"))
+        return stockCardReport(dir, item, out);
     struct ListReport {
         QString statement, templateName, sourceName;
         Dataset *DataModule::*dataset;
@@ -235,7 +273,7 @@ int listReport(const QStringList &args)
          {QStringLiteral("Select * from NOMENKLOTURA order by NAME"), QStringLiteral("repNomenkl"), QStringLiteral("DSetNomenkl"), &DataModule::DSetNomenkl}},
     };
     if (!lists.contains(list)) {
-        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК «%1»: ОЖИДАЕТСЯ counterparties, knp ИЛИ goods.").arg(list));
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК «%1»: ОЖИДАЕТСЯ counterparties, knp, goods ИЛИ stock-card.").arg(list));
         return 2;
     }
     if (out.isEmpty())

@@ -167,6 +167,30 @@ TEST(CliReport, ListsOfCounterpartiesCodesAndGoods)
 
 // A file that cannot be written is one Russian line and a non-zero exit, never the
 // toolkit's or a library's English lines.
+// The stock card of an item prints without a window, as the card window prints it.
+TEST(CliReport, StockCardOfAnItem)
+{
+    TestDir dir;
+    ASSERT_EQ(cli({QStringLiteral("create-db"), dir.path(), QStringLiteral("--demo")}).exitCode, 0);
+    auto run = [&](const QString &item, const QString &out) {
+        return cli({QStringLiteral("report"), QStringLiteral("stock-card"), QStringLiteral("--item"), item, QStringLiteral("--dir"),
+                    dir.path(), QStringLiteral("--out"), dir.file(out)});
+    };
+    const CliRun csv = run(QStringLiteral("1"), QStringLiteral("card.csv"));
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    QFile f(dir.file(QStringLiteral("card.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    for (const char *words : {"КАРТОЧКА СКЛАДСКОГО УЧЕТА", "Бумага офисная А4", "АО «КазТехСнаб»", "Количество строк: 2"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\n" << text.toStdString();
+    EXPECT_EQ(run(QStringLiteral("1"), QStringLiteral("card.xlsx")).exitCode, 0);
+    const CliRun missing = run(QStringLiteral("999"), QStringLiteral("none.pdf"));
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("ТОВАР С КОДОМ 999 НЕ НАЙДЕН."))) << missing.err.toStdString();
+    EXPECT_NE(run(QStringLiteral("один"), QStringLiteral("none.pdf")).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("none.pdf"))));
+}
+
 TEST(CliReport, UnwritableFileIsOneRussianLine)
 {
     TestDir dir;

@@ -1,0 +1,168 @@
+#include "stock/StockCard.h"
+
+#include "data/DataModule.h"
+#include "data/fb/fb.h"
+#include "report/Layout.h"
+#include "report/ReportData.h"
+#include "report/Template.h"
+
+#include <cmath>
+
+namespace stockcard {
+
+const QString CardSql = QStringLiteral("Select * from JURN where KODNOM=:KOD order by DATA, KOD");
+
+namespace {
+
+QVariant itemKod(DataModule &dm)
+{
+    Dataset *item = dm.DSetNomenkl;
+    return item->isOpen() && !item->isEmpty() ? item->value(QStringLiteral("KOD")) : QVariant();
+}
+
+// Reads the card again with its statement, the current row kept.
+void reopen(DataModule &dm)
+{
+    Dataset *card = dm.DSetJurn;
+    const QVariant kod = card->isOpen() && !card->isEmpty() ? card->value(QStringLiteral("KOD")) : QVariant();
+    card->close();
+    card->open();
+    if (kod.isValid() && !kod.isNull())
+        card->locate(QStringLiteral("KOD"), kod);
+}
+
+} // namespace
+
+double delta(int tip, double prixod, double rasxod)
+{
+    return tip == 1 ? prixod : -rasxod;
+}
+
+void recalc(DataModule &dm)
+{
+    const QVariant item = itemKod(dm);
+    if (!item.isValid())
+        return;
+    DataModule::DurableStep step(dm);
+    dm.DSetJurn->checkBrowseMode();
+    // The running balance is worked out where the rows are: one pass in card order that
+    // writes only the rows whose balance changes. The item's key is a number of ours.
+    fb::executeSql(dm.transaction(),
+                   QStringLiteral("execute block as "
+                                  "declare b double precision = 0; declare o double precision; declare k integer; "
+                                  "declare t integer; declare p double precision; declare r double precision; "
+                                  "begin "
+                                  "for select KOD, TIP, coalesce(PRIXOD, 0), coalesce(RASXOD, 0), OSTATOK from JURN "
+                                  "where KODNOM = %1 order by DATA, KOD into :k, :t, :p, :r, :o do begin "
+                                  "b = round(b + iif(t = 1, p, -r), 6); "
+                                  "if (o is null or abs(o - b) > 1e-9) then update JURN set OSTATOK = :b where KOD = :k; "
+                                  "end end")
+                       .arg(item.toLongLong()));
+    fb::Statement last(dm.transaction());
+    last.prepare(QStringLiteral("select first 1 OSTATOK from JURN where KODNOM=:K order by DATA desc, KOD desc"));
+    last.setParameter(QStringLiteral("K"), item);
+    last.execute();
+    if (last.fetch()) {
+        const double balance = last.value(0).toDouble();
+        Dataset *n = dm.DSetNomenkl;
+        if (n->isNull(QStringLiteral("OSTATOK")) || std::fabs(n->num(QStringLiteral("OSTATOK")) - balance) > 1e-9 || n->inEditMode()) {
+            n->setValue(QStringLiteral("OSTATOK"), balance);
+            n->post();
+        }
+    }
+    last.closeCursor();
+    reopen(dm);
+}
+
+Span span(DataModule &dm)
+{
+    Span s;
+    const QVariant item = itemKod(dm);
+    if (!item.isValid())
+        return s;
+    fb::Statement st(dm.transaction());
+    st.prepare(QStringLiteral("select min(DATA), max(DATA) from JURN where KODNOM=:K"));
+    st.setParameter(QStringLiteral("K"), item);
+    st.execute();
+    if (st.fetch()) {
+        s.first = st.value(0).toDate();
+        s.last = st.value(1).toDate();
+    }
+    return s;
+}
+
+void reset(DataModule &dm)
+{
+    Dataset *card = dm.DSetJurn;
+    const QVariant kod = card->isOpen() && !card->isEmpty() ? card->value(QStringLiteral("KOD")) : QVariant();
+    card->checkBrowseMode();
+    card->close();
+    card->setSql(CardSql);
+    card->open();
+    if (kod.isValid() && !kod.isNull())
+        card->locate(QStringLiteral("KOD"), kod);
+}
+
+void narrow(DataModule &dm, const QDate &from, const QDate &to, const QString &org)
+{
+    Dataset *card = dm.DSetJurn;
+    const QVariant kod = card->isOpen() && !card->isEmpty() ? card->value(QStringLiteral("KOD")) : QVariant();
+    card->checkBrowseMode();
+    card->close();
+    // the typed text is a parameter of the statement, never a part of it
+    QString sql = QStringLiteral("Select * from JURN where KODNOM=:KOD and DATA>=:D1 and DATA<:D2");
+    if (!org.trimmed().isEmpty())
+        sql += QStringLiteral(" and upper(POST_POKU) containing upper(:ORG)");
+    card->setSql(sql + QStringLiteral(" order by DATA, KOD"));
+    card->setParam(QStringLiteral("D1"), QDateTime(from, QTime(0, 0)));
+    card->setParam(QStringLiteral("D2"), QDateTime(to.addDays(1), QTime(0, 0)));
+    if (!org.trimmed().isEmpty())
+        card->setParam(QStringLiteral("ORG"), org.trimmed());
+    card->open();
+    if (kod.isValid() && !kod.isNull())
+        card->locate(QStringLiteral("KOD"), kod);
+}
+
+void removeRow(DataModule &dm)
+{
+    Dataset *card = dm.DSetJurn;
+    if (!card->isOpen() || card->isEmpty())
+        return;
+    DataModule::DurableStep step(dm);
+    card->checkBrowseMode();
+    card->remove();
+    const QVariant item = itemKod(dm);
+    fb::Statement left(dm.transaction());
+    left.prepare(QStringLiteral("select count(*) from JURN where KODNOM=:K"));
+    left.setParameter(QStringLiteral("K"), item);
+    left.execute();
+    const bool empty = left.fetch() && left.value(0).toInt() == 0;
+    if (empty) {
+        // a card without rows leaves the item with nothing in stock
+        Dataset *n = dm.DSetNomenkl;
+        n->setValue(QStringLiteral("OSTATOK"), 0.0);
+        n->post();
+        return;
+    }
+    recalc(dm);
+}
+
+report::PreparedReport prepareCard(DataModule &dm)
+{
+    Dataset *card = dm.DSetJurn;
+    if (dm.DSetNomenkl->inEditMode())
+        dm.DSetNomenkl->post();
+    card->checkBrowseMode();
+    const int row = card->recNo();
+    report::DatasetSource item(dm.DSetNomenkl), rows(card);
+    report::ReportData data;
+    data.add(QStringLiteral("DSetNomenkl"), &item);
+    data.add(QStringLiteral("DSetJurn"), &rows);
+    data.workingDir = dm.workingDir();
+    report::PreparedReport r = report::prepare(report::loadTemplate(QStringLiteral("repJurn")), data);
+    if (row >= 0)
+        card->setRecNo(row);
+    return r;
+}
+
+} // namespace stockcard

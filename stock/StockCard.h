@@ -1,0 +1,45 @@
+#pragma once
+// The stock card of an item: its rows in the order DATA, KOD, each with the running
+// balance after it, and the item's balance equal to the last row's. These steps keep
+// that true; the card window, its entry dialog and tallyvo-cli use them.
+
+#include "report/Pages.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+class DataModule;
+
+namespace stockcard {
+
+// The whole card of the current item.
+extern const QString CardSql;
+
+// What a row adds to the balance: a receipt (TIP 1) its PRIXOD, anything else minus its RASXOD.
+double delta(int tip, double prixod, double rasxod);
+
+// Recomputes the running balance of the current item's card from its first row, writes
+// the rows whose balance changes and sets the item's balance to the last row's (left as
+// it is when the card has no rows). The card is read again, the current row kept.
+void recalc(DataModule &dm);
+
+// The first and the last date of the current item's card; invalid dates without rows.
+struct Span {
+    QDate first, last;
+};
+Span span(DataModule &dm);
+
+// The whole card again, the current row kept.
+void reset(DataModule &dm);
+// The card narrowed to a period and, when org is not empty, to the rows whose party text
+// contains it (any case); the current row kept when it is still shown.
+void narrow(DataModule &dm, const QDate &from, const QDate &to, const QString &org);
+
+// Deletes the current row and recomputes the card.
+void removeRow(DataModule &dm);
+
+// The printed card (repJurn) of the current item, as the card window shows it.
+report::PreparedReport prepareCard(DataModule &dm);
+
+} // namespace stockcard
