@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <QPushButton>
 
 #include <cmath>
@@ -465,4 +467,49 @@ TEST_F(Card, PrintedCardListsEveryRowUnderARepeatedHeader)
     // price before balance, unlike the grid
     const QString first = rep.pageText(0);
     EXPECT_LT(first.indexOf(QStringLiteral("СТОИМОСТЬ")), first.indexOf(QStringLiteral("ОСТАТОК")));
+}
+
+// Enter in the entry dialog is ОК; Escape is ОТМЕНА, with what ОТМЕНА undoes. A
+// double-click on a row opens its correction.
+TEST_F(Card, EnterEscapeAndDoubleClick)
+{
+    row("01.03.2026", 1, 10, 10);
+    balance(10);
+    openCard();
+    w->runEntry = [](TfrmVvod &d) {
+        d.show();
+        d.DatePR->setDate(QDate(2026, 3, 2));
+        d.edRasxPrix->setFocus();
+        typeText(d.edRasxPrix, QStringLiteral("3"));
+        d.DBEdit2->setFocus();
+        typeText(d.DBEdit2, QStringLiteral("ТОО Поставщик"));
+        QTest::keyClick(d.DBEdit2, Qt::Key_Return);
+        return d.result() == QDialog::Accepted;
+    };
+    w->btnPrixod->click();
+    EXPECT_EQ(text(cardRows()), text(QStringList{r("01.03", "10", "0", "10"), r("02.03", "3", "0", "13")}));
+
+    // Escape after a refused issue takes the row away
+    w->runEntry = [](TfrmVvod &d) {
+        d.show();
+        typeText(d.edRasxPrix, QStringLiteral("50"));
+        typeText(d.DBEdit2, QStringLiteral("Основание"));
+        d.btnOk->click();
+        QTest::keyClick(&d, Qt::Key_Escape);
+        return d.result() == QDialog::Accepted;
+    };
+    w->btnRasxod->click();
+    EXPECT_EQ(shown().last(), Negative);
+    EXPECT_EQ(text(cardRows()), text(QStringList{r("01.03", "10", "0", "10"), r("02.03", "3", "0", "13")}));
+    EXPECT_FALSE(m.DSetJurn->inEditMode());
+
+    QString caption;
+    w->runEntry = [&caption](TfrmVvod &d) {
+        caption = d.windowTitle() + QLatin1Char('|') + d.lbPrixRasx->text();
+        return false;
+    };
+    m.DSetJurn->setRecNo(1);
+    const QRect cell = w->grid->visualRect(w->grid->model()->index(1, 1));
+    QTest::mouseDClick(w->grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(caption, QStringLiteral("КОРРЕКТИРОВКА ЗАПИСИ|ПОСТАВЩИК:"));
 }
