@@ -2,6 +2,7 @@
 
 #include "data/Computations.h"
 #include "data/DataModule.h"
+#include "documents/LineTools.h"
 #include "documents/Numbering.h"
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
@@ -125,6 +126,16 @@ QDate TfrmSchet::pickerDate(const char *name) const
     return d ? d->date() : QDate();
 }
 
+QDate TfrmSchet::shownDate(const char *pickerName, const char *field) const
+{
+    // the date as the user sees it in its picker; the record's until the picker holds one
+    const QDate d = pickerDate(pickerName);
+    if (d.isValid() && d != ZeroDate)
+        return d;
+    const QDate stored = dm().DSetDocs->date(QString::fromLatin1(field));
+    return stored.isValid() && stored != ZeroDate ? stored : QDate();
+}
+
 void TfrmSchet::setPicker(const char *name, const QVariant &value, const QDate &fallback)
 {
     DateBox *d = picker(name);
@@ -230,13 +241,22 @@ void TfrmSchet::buildUi()
     imgLine->setFrameShape(QFrame::StyledPanel);
     imgLine->setAlignment(Qt::AlignCenter);
     il->addWidget(imgLine);
+    std::vector<QPushButton *> pictureButtons;
     for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, QString>>{
              {"btnOpen", QStringLiteral("ОТКРЫТЬ")}, {"btnImg", QStringLiteral("ВЫБРАТЬ")},
              {"Button2", QStringLiteral("ОЧИСТИТЬ")}, {"Button4", QStringLiteral("ОТКРЫТЬ ПАПКУ")}}) {
         QPushButton *b = makeButton(grbImg, name, caption);
         il->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ИЗОБРАЖЕНИЯ СТРОК")); });
+        pictureButtons.push_back(b);
     }
+    const std::function<void()> pictureActions[] = {
+        [this] { linetools::openPicture(dm()); }, [this] { linetools::choosePicture(this, dm()); },
+        [this] { linetools::clearPicture(dm()); }, [this] { linetools::showPictureInFolder(dm()); }};
+    for (int i = 0; i < 4; ++i)
+        connect(pictureButtons[i], &QPushButton::clicked, this, [this, action = pictureActions[i]] {
+            guarded(this, action);
+            showLinePicture();
+        });
     grbImg->hide();
     middle->addWidget(grbImg);
     root->addLayout(middle, 1);
@@ -271,7 +291,9 @@ void TfrmSchet::buildUi()
     connect(btnAdd, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnAddClick(); }); });
     connect(btnEdit, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnEditClick(); }); });
     connect(btnDel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDelClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("СПИСАНИЕ СО СКЛАДА")); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { linetools::writeOff(this, dm(), shownDate("dateSchetFac", "DATASCHF")); });
+    });
     connect(DBGrid1, &DbGrid::rowDoubleClicked, this, [this] { guarded(this, [this] { DBGrid1DblClick(); }); });
     connect(m.DSetDetail, &Dataset::currentChanged, this, [this] {
         if (grbImg->isVisible())
@@ -358,7 +380,9 @@ QWidget *TfrmSchet::buildTab(int tab)
     };
     auto addBasis = [&](const QString &label, const char *autoName, const char *chooseName) {
         QPushButton *a = autoButton(autoName);
-        connect(a, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ОСНОВАНИЕ ИЗ ДОГОВОРА")); });
+        connect(a, &QPushButton::clicked, this, [this] {
+            guarded(this, [this] { linetools::basisFromContract(dm(), shownDate("dateDog", "DATADOG")); });
+        });
         QPushButton *c = chooseButton(chooseName);
         connect(c, &QPushButton::clicked, this, [this] { guarded(this, [this] { openBases(); }); });
         place(label, edit(QStringLiteral("OSNOVANIE")), {a, c});
@@ -413,7 +437,9 @@ QWidget *TfrmSchet::buildTab(int tab)
         btnZapoln->setObjectName(QStringLiteral("btnZapoln"));
         btnZapoln->setToolTip(QStringLiteral("Заполнить таблицу автоматически"));
         btnZapoln->setAutoDefault(false);
-        connect(btnZapoln, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ЗАПОЛНЕНИЕ ИЗ ОСНОВНОГО СЧЕТА")); });
+        connect(btnZapoln, &QPushButton::clicked, this, [this] {
+            guarded(this, [this] { linetools::fillFromMain(this, dm(), pgctrlSchet->currentIndex()); });
+        });
         pl->addWidget(btnZapoln);
         pl->addStretch();
         grid->addWidget(predsumBox, row, 4, 1, 3);
@@ -537,7 +563,7 @@ QWidget *TfrmSchet::buildTab(int tab)
         place(QStringLiteral("НА ОСНОВАНИИ:"), edit(QStringLiteral("NAOSN")));
         place(QStringLiteral("ГОРОД:"), edit(QStringLiteral("CITY")));
         QPushButton *sum = autoButton("SpeedButton16");
-        connect(sum, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("СУММА ДОГОВОРА ПО СТРОКАМ")); });
+        connect(sum, &QPushButton::clicked, this, [this] { guarded(this, [this] { linetools::contractSum(dm()); }); });
         place(QStringLiteral("ОБЩАЯ СТОИМОСТЬ:"), edit(QStringLiteral("SUM1")), {sum});
         place(QStringLiteral("ПРЕДОПЛАТА %:"), edit(QStringLiteral("PREDSUM")));
         place(QStringLiteral("ДНЕЙ НА ПОСТАВКУ:"), edit(QStringLiteral("SROK")));
@@ -615,11 +641,6 @@ QWidget *TfrmSchet::buildTab(int tab)
 }
 
 // ---------------------------------------------------------------- helpers
-
-void TfrmSchet::notReady(const QString &what)
-{
-    messages().info(this, QStringLiteral("РАЗДЕЛ «%1» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ.").arg(what));
-}
 
 void TfrmSchet::postLine()
 {

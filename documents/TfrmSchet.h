@@ -78,9 +78,10 @@ private:
     void showLinePicture();
     void postLine();
     void postRecord();
-    void notReady(const QString &what);
     DateBox *picker(const char *name);
     QDate pickerDate(const char *name) const;
+    // A date the record holds in its picker, or in its column while the picker is empty.
+    QDate shownDate(const char *pickerName, const char *field) const;
     void setPicker(const char *name, const QVariant &value, const QDate &fallback = QDate());
 
     bool m_shown = false;
