@@ -58,28 +58,11 @@ void writeOff(QWidget *parent, DataModule &dm, const QDate &invoiceFactureDate)
     DataModule::DurableStep step(dm);
     lines->setValue(QStringLiteral("SPISAN"), 1);
     lines->post();
-    items->setValue(QStringLiteral("OSTATOK"), balance);
-    items->post();
-    const QString party = docs->str(QStringLiteral("NAMEORG")) + QStringLiteral(" (СЧ-Ф №")
-                          + fmt::display(docs->value(QStringLiteral("NUMSCHF"))) + QStringLiteral(" от ")
-                          + fmt::date(invoiceFactureDate.isValid() ? QVariant(invoiceFactureDate) : QVariant()) + QLatin1Char(')');
-    Dataset *card = dm.DSetJurn;
-    stockcard::reset(dm);
-    card->append();
-    card->setValue(QStringLiteral("DATA"), invoiceFactureDate.isValid() ? QVariant(QDateTime(invoiceFactureDate, QTime(0, 0))) : QVariant());
-    card->setValue(QStringLiteral("TIP"), 2);
-    card->setCopied(QStringLiteral("POKUP"), party);
-    card->setCopied(QStringLiteral("POST_POKU"), party);
-    card->setValue(QStringLiteral("RASXOD"), kolvo);
-    card->setValue(QStringLiteral("OSTATOK"), balance);
-    card->setValue(QStringLiteral("CENA"), lines->value(QStringLiteral("CENASHT")));
-    card->post();
-    // an issue dated before the card's last row: the rows after it count it too
-    const QVariant row = card->value(QStringLiteral("KOD"));
-    stockcard::reset(dm);
-    card->locate(QStringLiteral("KOD"), row);
-    if (card->recNo() != card->recordCount() - 1)
-        stockcard::recalc(dm);
+    const QVariant date = invoiceFactureDate.isValid() ? QVariant(QDateTime(invoiceFactureDate, QTime(0, 0))) : QVariant();
+    stockcard::appendMovement(dm, 2, date,
+                              stockcard::partyText(docs->str(QStringLiteral("NAMEORG")), QStringLiteral(" (СЧ-Ф №"),
+                                                   docs->value(QStringLiteral("NUMSCHF")), date),
+                              kolvo, lines->value(QStringLiteral("CENASHT")));
     messages().info(parent, QStringLiteral("ЗАПИСЬ О РАСХОДЕ УСПЕШНО ДОБАВЛЕНА В КАРТОЧКУ СКЛАДСКОГО УЧЕТА. ОСТАТОК ТОВАРА: ")
                                 + fmt::plainNumber(items->num(QStringLiteral("OSTATOK"))));
 }

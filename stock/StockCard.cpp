@@ -1,6 +1,7 @@
 #include "stock/StockCard.h"
 
 #include "data/DataModule.h"
+#include "data/Format.h"
 #include "data/fb/fb.h"
 #include "report/Layout.h"
 #include "report/ReportData.h"
@@ -145,6 +146,37 @@ void removeRow(DataModule &dm)
         return;
     }
     recalc(dm);
+}
+
+QString partyText(const QString &name, const QString &prefix, const QVariant &number, const QVariant &date)
+{
+    return name + prefix + fmt::display(number) + QStringLiteral(" от ") + fmt::date(date) + QLatin1Char(')');
+}
+
+void appendMovement(DataModule &dm, int tip, const QVariant &date, const QString &party, double quantity, const QVariant &price)
+{
+    DataModule::DurableStep step(dm);
+    Dataset *item = dm.DSetNomenkl;
+    Dataset *card = dm.DSetJurn;
+    const bool receipt = tip == 1;
+    const double balance = item->num(QStringLiteral("OSTATOK")) + (receipt ? quantity : -quantity);
+    item->setValue(QStringLiteral("OSTATOK"), balance);
+    item->post();
+    reset(dm);
+    card->append();
+    card->setValue(QStringLiteral("TIP"), tip);
+    card->setValue(QStringLiteral("DATA"), date);
+    card->setCopied(receipt ? QStringLiteral("POSTAV") : QStringLiteral("POKUP"), party);
+    card->setCopied(QStringLiteral("POST_POKU"), party);
+    card->setValue(receipt ? QStringLiteral("PRIXOD") : QStringLiteral("RASXOD"), quantity);
+    card->setValue(QStringLiteral("OSTATOK"), balance);
+    card->setValue(QStringLiteral("CENA"), price);
+    card->post();
+    const QVariant row = card->value(QStringLiteral("KOD"));
+    reset(dm);
+    card->locate(QStringLiteral("KOD"), row);
+    if (card->recNo() != card->recordCount() - 1)
+        recalc(dm);
 }
 
 report::PreparedReport prepareCard(DataModule &dm)

@@ -39,6 +39,15 @@ void narrow(DataModule &dm, const QDate &from, const QDate &to, const QString &o
 // Deletes the current row and recomputes the card.
 void removeRow(DataModule &dm);
 
+// The party text of a row a document writes: "NAME (СЧ-Ф №12 от 05.12.2026)" for an issue
+// with an invoice-facture, "NAME (№ ДОК.458 от 01.11.2026)" for a receipt with an expense.
+QString partyText(const QString &name, const QString &prefix, const QVariant &number, const QVariant &date);
+
+// A receipt (TIP 1) or an issue (TIP 2) of the current item with a document: the item's
+// balance moves by the quantity and a row with the new balance joins the card, stored
+// together. A row dated before the card's last one recalculates the card after it.
+void appendMovement(DataModule &dm, int tip, const QVariant &date, const QString &party, double quantity, const QVariant &price);
+
 // The printed card (repJurn) of the current item, as the card window shows it.
 report::PreparedReport prepareCard(DataModule &dm);
 

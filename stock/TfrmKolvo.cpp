@@ -4,6 +4,7 @@
 #include "platform/DbControls.h"
 #include "data/Format.h"
 #include "platform/Messages.h"
+#include "stock/StockCard.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -69,43 +70,20 @@ TfrmKolvo::TfrmKolvo(QWidget *parent) : QDialog(parent)
     edKolvo->selectAll();
 }
 
-namespace {
-
-// "NAME (СЧ-Ф №12 от 05.12.2026)" and "NAME (№ ДОК.458 от 01.11.2026)": the party text of a card row.
-QString partyText(const QString &name, const QString &prefix, const QVariant &number, const QVariant &date)
-{
-    return name + prefix + fmt::display(number) + QStringLiteral(" от ") + fmt::date(date) + QLatin1Char(')');
-}
-
-} // namespace
 
 void TfrmKolvo::btnOkClick()
 {
     DataModule &m = dm();
     Dataset *item = m.DSetNomenkl;
-    Dataset *card = m.DSetJurn;
-    if (!card->isOpen())
-        card->open();
     if (m_receipt) {
         Dataset *line = m.DSetDetRasx;
         if (line->inEditMode())
             line->post();
         Dataset *rasx = m.DSetRasx;
-        const double kolvo = line->num(QStringLiteral("KOLVO"));
-        item->edit();
-        item->setValue(QStringLiteral("OSTATOK"), item->num(QStringLiteral("OSTATOK")) + kolvo);
-        card->append();
-        const QString party = partyText(rasx->str(QStringLiteral("NAMEORG")), QStringLiteral(" (№ ДОК."),
-                                        rasx->value(QStringLiteral("NUMDOC")), rasx->value(QStringLiteral("DATA")));
-        card->setValue(QStringLiteral("TIP"), 1);
-        card->setValue(QStringLiteral("DATA"), rasx->value(QStringLiteral("DATA")));
-        card->setValue(QStringLiteral("POSTAV"), party);
-        card->setValue(QStringLiteral("POST_POKU"), party);
-        card->setValue(QStringLiteral("PRIXOD"), kolvo);
-        card->setValue(QStringLiteral("OSTATOK"), item->value(QStringLiteral("OSTATOK")));
-        card->setValue(QStringLiteral("CENA"), line->value(QStringLiteral("CENA")));
-        card->post();
-        item->post();
+        stockcard::appendMovement(m, 1, rasx->value(QStringLiteral("DATA")),
+                                  stockcard::partyText(rasx->str(QStringLiteral("NAMEORG")), QStringLiteral(" (№ ДОК."),
+                                                       rasx->value(QStringLiteral("NUMDOC")), rasx->value(QStringLiteral("DATA"))),
+                                  line->num(QStringLiteral("KOLVO")), line->value(QStringLiteral("CENA")));
         messages().info(this, QStringLiteral("ЗАПИСЬ О ПРИХОДЕ УСПЕШНО ДОБАВЛЕНА В КАРТОЧКУ СКЛАДСКОГО УЧЕТА. ОСТАТОК ТОВАРА: ")
                                   + fmt::plainNumber(item->num(QStringLiteral("OSTATOK"))));
         accept();
@@ -117,33 +95,20 @@ void TfrmKolvo::btnOkClick()
     if (line->inEditMode())
         line->post();
     const double kolvo = line->num(QStringLiteral("KOLVO"));
-    line->edit();
-    line->setValue(QStringLiteral("SPISAN"), 1);
-    item->edit();
-    item->setValue(QStringLiteral("OSTATOK"), item->num(QStringLiteral("OSTATOK")) - kolvo);
-    card->append();
-    const QString party = partyText(docs->str(QStringLiteral("NAMEORG")), QStringLiteral(" (СЧ-Ф №"),
-                                    docs->value(QStringLiteral("NUMSCHF")), docs->value(QStringLiteral("DATASCHF")));
-    card->setValue(QStringLiteral("TIP"), 2);
-    card->setValue(QStringLiteral("DATA"), docs->value(QStringLiteral("DATASCHF")));
-    card->setValue(QStringLiteral("POKUP"), party);
-    card->setValue(QStringLiteral("POST_POKU"), party);
-    card->setValue(QStringLiteral("RASXOD"), kolvo);
-    card->setValue(QStringLiteral("OSTATOK"), item->value(QStringLiteral("OSTATOK")));
-    card->setValue(QStringLiteral("CENA"), line->value(QStringLiteral("CENASHT")));
-    if (item->num(QStringLiteral("OSTATOK")) < 0
+    if (item->num(QStringLiteral("OSTATOK")) - kolvo < 0
         && !messages().confirm(this, QStringLiteral("КОЛИЧЕСТВО ПРЕВЫШАЕТ ОСТАТОК, ЧТО ПРИВЕДЕТ К ОТРИЦАТЕЛЬНОМУ ЗНАЧЕНИЮ ОСТАТКА, В "
                                                     "СЛУЧАЕ ПРОДОЛЖЕНИЯ - СКОРРЕКТИРУЙТЕ ЗНАЧЕНИЕ В КАРТОЧКЕ СКЛАДСКОГО УЧЕТА ВРУЧНУЮ."))) {
         // nothing moves: the dialog stays for another quantity or the other button
-        card->cancel();
-        item->cancel();
-        line->cancel();
         edKolvo->setFocus();
         return;
     }
+    DataModule::DurableStep step(m);
+    line->setValue(QStringLiteral("SPISAN"), 1);
     line->post();
-    card->post();
-    item->post();
+    stockcard::appendMovement(m, 2, docs->value(QStringLiteral("DATASCHF")),
+                              stockcard::partyText(docs->str(QStringLiteral("NAMEORG")), QStringLiteral(" (СЧ-Ф №"),
+                                                   docs->value(QStringLiteral("NUMSCHF")), docs->value(QStringLiteral("DATASCHF"))),
+                              kolvo, line->value(QStringLiteral("CENASHT")));
     messages().info(this, QStringLiteral("ЗАПИСЬ О РАСХОДЕ УСПЕШНО ДОБАВЛЕНА В КАРТОЧКУ СКЛАДСКОГО УЧЕТА. ОСТАТОК ТОВАРА: ")
                               + fmt::plainNumber(item->num(QStringLiteral("OSTATOK"))));
     accept();
