@@ -37,7 +37,5 @@ std::pair<QDate, QDate> resetDates(const std::pair<QDate, QDate> &span, const QD
 // Reopens the register on the reset statement and gives the dates its pickers take.
 std::pair<QDate, QDate> reopenForReset(DataModule &dm, const QDate &today);
 
-// The period of the period group (0 month, 1 quarter, 2 year) around a day.
-std::pair<QDate, QDate> periodDates(int item, const QDate &today);
 
 } // namespace registerview

@@ -1,6 +1,7 @@
 #include "documents/RegisterFilter.h"
 
 #include "data/DataModule.h"
+#include "data/Periods.h"
 #include "documents/Register.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
@@ -35,7 +36,7 @@ bool RegisterFilter::applyPeriod()
     const int item = period->itemIndex();
     if (item < 0 || item > 2)
         return false;
-    const auto [first, last] = registerview::periodDates(item, Clock::today());
+    const auto [first, last] = periods::around(item, Clock::today());
     from->setDate(first);
     to->setDate(last);
     return true;

@@ -9,6 +9,7 @@
 #include "reference/TfrmConst.h"
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
+#include "stock/TfrmBalans.h"
 #include "stock/TfrmJurn.h"
 #include "stock/TfrmNomenkl.h"
 #include "platform/DateBox.h"
@@ -74,6 +75,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(ProgramTitle);
     setMinimumSize(900, 720);
     openEditor = [this](int) { return runDocumentEditor(this); };
+    openBalance = [this] {
+        TfrmBalans w(this);
+        w.setWindowState(Qt::WindowMaximized);
+        w.exec();
+    };
     buildUi();
     dm().setRegisterView(this);
     // the stock card names an issue's document from this register
@@ -405,7 +411,7 @@ void TfrmMain::buildUi()
         guarded(this, [] { dm().commitAndRefresh(); });
     });
     connect(btnAktSverki, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("АКТ СВЕРКИ")); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("ДОХОДЫ/РАСХОДЫ")); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtn2Click(); }); });
     connect(btnUse, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnUseClick(); }); });
 }
 
@@ -427,6 +433,26 @@ int TfrmMain::defaultWidth(int index) const
         sample = QStringLiteral("00.00.0000");
     const int fm = std::max(fontMetrics().horizontalAdvance(registerview::Titles[index]), fontMetrics().horizontalAdvance(sample));
     return std::max(60, fm + 24);
+}
+
+void TfrmMain::BitBtn2Click()
+{
+    DataModule &m = dm();
+    m.DSetRasx->open();
+    m.DSetDetRasx->open();
+    try {
+        openBalance();
+    } catch (...) {
+        m.DSetRasx->close();
+        m.DSetDetRasx->close();
+        rgrTipDocsClick();
+        throw;
+    }
+    // the balance window changed the register's statement: the register comes back
+    m.DSetRasx->close();
+    m.DSetDetRasx->close();
+    m.commitAndRefresh();
+    rgrTipDocsClick();
 }
 
 void TfrmMain::notReady(const QString &what)

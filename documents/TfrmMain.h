@@ -88,6 +88,8 @@ public:
     // Opens the document editor with SchetMode set; returns whether it closed with OK.
     // Replaced in tests of the register before the editor exists.
     std::function<bool(int schetMode)> openEditor;
+    // The balance window, opened maximised (tests replace it).
+    std::function<void()> openBalance;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -98,6 +100,7 @@ private:
     void writeColumnSettings();
     void moveRecord(int kodarchiv, const QString &question);
     void notReady(const QString &what);
+    void BitBtn2Click();
     QColor paymentColour(int row) const;
     int defaultWidth(int index) const;
 

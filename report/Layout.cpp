@@ -383,6 +383,16 @@ LaidBand layoutBand(const Band &band, const EvalContext &base, const QString &wo
 class Paginator {
 public:
     Paginator(const Template &t, double pageFooterHeight) : m_t(t), m_pf(pageFooterHeight) { newPage(); }
+    // Goes on after the pages of another report, under its last band.
+    Paginator(const Template &t, double pageFooterHeight, const PreparedReport &before) : m_t(t), m_pf(pageFooterHeight)
+    {
+        result = before;
+        if (result.pages.empty())
+            newPage();
+        else
+            m_y = std::max(before.contentBottom, m_t.page.marginTop);
+    }
+    double y() const { return m_y; }
 
     PreparedReport result;
     int pageNumber() const { return int(result.pages.size()); }
@@ -500,7 +510,7 @@ private:
 
 } // namespace
 
-PreparedReport prepare(const Template &t, ReportData &data)
+PreparedReport prepare(const Template &t, ReportData &data, const PreparedReport *after)
 {
     Source *lines = data.source(t.lineDataset);
     // sums over the line band are known before any band prints
@@ -519,9 +529,12 @@ PreparedReport prepare(const Template &t, ReportData &data)
     }
 
     const Band *pageFooter = t.band(BandKind::PageFooter);
-    Paginator pg(t, pageFooter ? pageFooter->height : 0);
-    pg.result.name = t.name;
-    pg.result.title = t.title;
+    Paginator pg = after ? Paginator(t, pageFooter ? pageFooter->height : 0, *after) : Paginator(t, pageFooter ? pageFooter->height : 0);
+    const int firstOwnPage = after ? int(after->pages.size()) - 1 : 0;
+    if (!after) {
+        pg.result.name = t.name;
+        pg.result.title = t.title;
+    }
     pg.result.marginLeft = t.page.marginLeft;
     pg.result.marginTop = t.page.marginTop;
     pg.result.marginRight = t.page.marginRight;
@@ -564,10 +577,11 @@ PreparedReport prepare(const Template &t, ReportData &data)
             pg.place(lay(*footer), relayFor(*footer));
     }
 
+    pg.result.contentBottom = pg.y();
     if (pageFooter) {
         const int total = pg.pageNumber();
         ctx.totalPages = total;
-        for (int p = 0; p < total; ++p) {
+        for (int p = std::max(firstOwnPage, 0); p < total; ++p) {
             if (pageFooter->notOnLastPage && p == total - 1)
                 continue;
             ctx.page = p + 1;

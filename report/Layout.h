@@ -30,7 +30,8 @@ struct LaidText {
 // Lays out a text in a width (mm): word wrap, explicit line breaks, formatted text.
 LaidText layoutText(const QString &text, bool rich, const FontSpec &font, double width, bool wrap, HAlign align);
 
-// Runs the template over the data and returns its pages.
-PreparedReport prepare(const Template &t, ReportData &data);
+// Runs the template over the data and returns its pages. With after, the template goes
+// on under the last band of that report (one printout made of two lists).
+PreparedReport prepare(const Template &t, ReportData &data, const PreparedReport *after = nullptr);
 
 } // namespace report

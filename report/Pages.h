@@ -61,6 +61,7 @@ struct PreparedReport {
     // the template's page margins, mm (left, top, right, bottom), for spreadsheet page setup
     double marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
     std::vector<Page> pages;
+    double contentBottom = 0; // mm from the paper's top: where the last band ended on the last page
     // every text of a page in reading order, for search and checks
     QString pageText(int page) const;
 };

@@ -8,6 +8,7 @@
 #include "report/Export.h"
 #include "report/ReportData.h"
 #include "report/Template.h"
+#include "stock/Balance.h"
 #include "stock/StockCard.h"
 #include "data/fb/fb.h"
 
@@ -47,7 +48,10 @@ int usage()
         "  tallyvo-cli report СПИСОК [--dir КАТАЛОГ] --out ФАЙЛ\n"
         "      СПИСОК: counterparties (контрагенты), knp (коды назначения платежей), goods (товары и услуги).\n"
         "  tallyvo-cli report stock-card --item KOD [--dir КАТАЛОГ] --out ФАЙЛ\n"
-        "      карточка складского учета товара с кодом KOD.\n"));
+        "      карточка складского учета товара с кодом KOD.\n"
+        "  tallyvo-cli report income|expenses|balance [--from ДД.ММ.ГГГГ] [--to ДД.ММ.ГГГГ] [--org ТЕКСТ]\n"
+        "      [--dir КАТАЛОГ] --out ФАЙЛ\n"
+        "      доходы, расходы или оба списка с балансом; ТЕКСТ ищется в плательщике и поставщике.\n"));
     return 2;
 }
 
@@ -240,12 +244,50 @@ int stockCardReport(const QString &dir, const QString &item, const QString &out)
     });
 }
 
+// Income, expenses or both with the balance, for a period and a payer or supplier, as the
+// balance window prints them.
+int booksReport(const QString &list, const QString &dir, const QString &from, const QString &to, const QString &org,
+                const QString &out)
+{
+    const QDate d1 = from.isEmpty() ? QDate() : QDate::fromString(from, QStringLiteral("dd.MM.yyyy"));
+    const QDate d2 = to.isEmpty() ? QDate() : QDate::fromString(to, QStringLiteral("dd.MM.yyyy"));
+    if ((!from.isEmpty() && !d1.isValid()) || (!to.isEmpty() && !d2.isValid())) {
+        printErr(QStringLiteral("ДАТА ДОЛЖНА БЫТЬ ЗАПИСАНА КАК ДД.ММ.ГГГГ, НАПРИМЕР 01.03.2026."));
+        return 2;
+    }
+    if (out.isEmpty())
+        return usage();
+    report::ExportFormat format;
+    if (!report::formatForFile(out, &format)) {
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
+        return 2;
+    }
+    return onDatabase(dir, [&](DataModule &dm) {
+        const QDate today = QDate::currentDate();
+        const balance::Span income = balance::resetIncome(dm, today);
+        dm.DSetRasx->open();
+        const balance::Span expenses = balance::resetExpenses(dm, today);
+        // a period or a name narrows both lists, as both sides of the window would
+        if (d1.isValid() || d2.isValid() || !org.isEmpty()) {
+            balance::queryIncome(dm, d1.isValid() ? d1 : income.first, d2.isValid() ? d2 : income.last, org);
+            balance::queryExpenses(dm, d1.isValid() ? d1 : expenses.first, d2.isValid() ? d2 : expenses.last, org);
+        }
+        const report::PreparedReport r = list == QLatin1String("income")     ? balance::incomeReport(dm)
+                                         : list == QLatin1String("expenses") ? balance::expenseReport(dm)
+                                                                             : balance::combinedReport(dm);
+        for (const QString &f : report::exportReport(r, format, out))
+            QTextStream(stdout) << f << Qt::endl;
+        return 0;
+    });
+}
+
 int listReport(const QStringList &args)
 {
     if (args.isEmpty())
         return usage();
     const QString list = args[0];
-    QString dir = QDir::currentPath(), out, item;
+    const bool books = list == QLatin1String("income") || list == QLatin1String("expenses") || list == QLatin1String("balance");
+    QString dir = QDir::currentPath(), out, item, from, to, org;
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
         auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
@@ -255,11 +297,19 @@ int listReport(const QStringList &args)
             out = value();
         else if (a == QLatin1String("--item") && list == QLatin1String("stock-card"))
             item = value();
+        else if (a == QLatin1String("--from") && books)
+            from = value();
+        else if (a == QLatin1String("--to") && books)
+            to = value();
+        else if (a == QLatin1String("--org") && books)
+            org = value();
         else
             return usage();
     }
     if (list == QLatin1String("stock-card"))
         return stockCardReport(dir, item, out);
+    if (books)
+        return booksReport(list, dir, from, to, org, out);
     struct ListReport {
         QString statement, templateName, sourceName;
         Dataset *DataModule::*dataset;
@@ -273,7 +323,8 @@ int listReport(const QStringList &args)
          {QStringLiteral("Select * from NOMENKLOTURA order by NAME"), QStringLiteral("repNomenkl"), QStringLiteral("DSetNomenkl"), &DataModule::DSetNomenkl}},
     };
     if (!lists.contains(list)) {
-        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК «%1»: ОЖИДАЕТСЯ counterparties, knp, goods ИЛИ stock-card.").arg(list));
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК «%1»: ОЖИДАЕТСЯ counterparties, knp, goods, stock-card, income, expenses "
+                                "ИЛИ balance.").arg(list));
         return 2;
     }
     if (out.isEmpty())

@@ -191,6 +191,40 @@ TEST(CliReport, StockCardOfAnItem)
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("none.pdf"))));
 }
 
+// Income, expenses and the balance print without a window, narrowed as asked.
+TEST(CliReport, IncomeExpensesAndBalance)
+{
+    TestDir dir;
+    ASSERT_EQ(cli({QStringLiteral("create-db"), dir.path(), QStringLiteral("--demo")}).exitCode, 0);
+    auto run = [&](const QStringList &extra) {
+        QStringList args{QStringLiteral("report")};
+        args << extra << QStringLiteral("--dir") << dir.path() << QStringLiteral("--out") << dir.file(QStringLiteral("r.txt"));
+        const CliRun r = cli(args);
+        QFile f(dir.file(QStringLiteral("r.txt")));
+        const QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        f.remove();
+        return std::make_pair(r, text);
+    };
+    struct Case {
+        QStringList args;
+        const char *has, *hasNot;
+    } cases[] = {
+        {{QStringLiteral("income")}, "ТОО «Жетысу Строй Сервис»", "Отчет о расходах"},
+        {{QStringLiteral("income"), QStringLiteral("--org"), QStringLiteral("КазТех")}, "АО «КазТехСнаб»", "Жетысу"},
+        {{QStringLiteral("expenses"), QStringLiteral("--from"), QStringLiteral("01.12.2026")}, "Энергосбыт", "КазТехСнаб"},
+        {{QStringLiteral("balance")}, "БАЛАНС:", "Отчет о доходах"},
+    };
+    for (const auto &c : cases) {
+        const auto [r, text] = run(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args.join(QLatin1Char(' ')).toStdString() << r.err.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.has))) << c.has << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromUtf8(c.hasNot))) << c.hasNot;
+    }
+    const auto [bad, none] = run({QStringLiteral("income"), QStringLiteral("--from"), QStringLiteral("2026-03-01")});
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("ДД.ММ.ГГГГ"))) << bad.err.toStdString();
+}
+
 TEST(CliReport, UnwritableFileIsOneRussianLine)
 {
     TestDir dir;

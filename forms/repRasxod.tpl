@@ -1,0 +1,21 @@
+template repRasxod "Отчет о расходах предприятия"
+datasets DSetRasx
+lines DSetRasx
+page A4 landscape
+margins left=0 right=0 top=10 bottom=10
+default font=Arial size=10
+
+band title height=14
+  cell 15.0 2.0 267.0 8.0 size=14 bold align=center
+    "Отчет о расходах предприятия"
+set ds DSetRasx
+set datefield DATA
+set number "[DSetRasx."NUMDOC"]"
+set sumfield SUMMA
+include balans_table
+
+band footer height=9
+  cell 142.0 2.0 40.0 6.0 bold align=right
+    "Итого:"
+  cell 182.0 2.0 35.0 6.0 bold align=center shrink
+    "[SUM(<DSetRasx."SUMMA">,MasterData1)]"
