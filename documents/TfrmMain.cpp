@@ -9,6 +9,7 @@
 #include "reference/TfrmConst.h"
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
+#include "stock/TfrmAktSverki.h"
 #include "stock/TfrmBalans.h"
 #include "stock/TfrmJurn.h"
 #include "stock/TfrmNomenkl.h"
@@ -75,6 +76,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(ProgramTitle);
     setMinimumSize(900, 720);
     openEditor = [this](int) { return runDocumentEditor(this); };
+    openReconciliation = [this] {
+        TfrmAktSverki w(this);
+        w.exec();
+    };
     openBalance = [this] {
         TfrmBalans w(this);
         w.setWindowState(Qt::WindowMaximized);
@@ -410,7 +415,7 @@ void TfrmMain::buildUi()
         });
         guarded(this, [] { dm().commitAndRefresh(); });
     });
-    connect(btnAktSverki, &QPushButton::clicked, this, [this] { notReady(QStringLiteral("АКТ СВЕРКИ")); });
+    connect(btnAktSverki, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnAktSverkiClick(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtn2Click(); }); });
     connect(btnUse, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnUseClick(); }); });
 }
@@ -455,9 +460,18 @@ void TfrmMain::BitBtn2Click()
     rgrTipDocsClick();
 }
 
-void TfrmMain::notReady(const QString &what)
+void TfrmMain::btnAktSverkiClick()
 {
-    messages().info(this, QStringLiteral("РАЗДЕЛ «%1» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ.").arg(what));
+    try {
+        openReconciliation();
+    } catch (...) {
+        dm().commitAndRefresh();
+        rgrTipDocsClick();
+        throw;
+    }
+    // the register comes back as it was filtered
+    dm().commitAndRefresh();
+    rgrTipDocsClick();
 }
 
 // ---------------------------------------------------------------- RegisterView

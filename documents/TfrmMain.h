@@ -88,8 +88,9 @@ public:
     // Opens the document editor with SchetMode set; returns whether it closed with OK.
     // Replaced in tests of the register before the editor exists.
     std::function<bool(int schetMode)> openEditor;
-    // The balance window, opened maximised (tests replace it).
+    // The balance window, opened maximised, and the reconciliation act (tests replace them).
     std::function<void()> openBalance;
+    std::function<void()> openReconciliation;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -99,8 +100,8 @@ private:
     void saveColumnSettings();
     void writeColumnSettings();
     void moveRecord(int kodarchiv, const QString &question);
-    void notReady(const QString &what);
     void BitBtn2Click();
+    void btnAktSverkiClick();
     QColor paymentColour(int row) const;
     int defaultWidth(int index) const;
 

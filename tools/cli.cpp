@@ -9,6 +9,7 @@
 #include "report/ReportData.h"
 #include "report/Template.h"
 #include "stock/Balance.h"
+#include "stock/Reconciliation.h"
 #include "stock/StockCard.h"
 #include "data/fb/fb.h"
 
@@ -51,7 +52,9 @@ int usage()
         "      карточка складского учета товара с кодом KOD.\n"
         "  tallyvo-cli report income|expenses|balance [--from ДД.ММ.ГГГГ] [--to ДД.ММ.ГГГГ] [--org ТЕКСТ]\n"
         "      [--dir КАТАЛОГ] --out ФАЙЛ\n"
-        "      доходы, расходы или оба списка с балансом; ТЕКСТ ищется в плательщике и поставщике.\n"));
+        "      доходы, расходы или оба списка с балансом; ТЕКСТ ищется в плательщике и поставщике.\n"
+        "  tallyvo-cli report reconciliation --org НАИМЕНОВАНИЕ --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--dir КАТАЛОГ] --out ФАЙЛ\n"
+        "      акт сверки с контрагентом за период.\n"));
     return 2;
 }
 
@@ -244,6 +247,36 @@ int stockCardReport(const QString &dir, const QString &item, const QString &out)
     });
 }
 
+// The reconciliation act with a counterparty for a period, as its window prints it.
+int reconciliationReport(const QString &dir, const QString &org, const QString &from, const QString &to, const QString &out)
+{
+    const QDate d1 = QDate::fromString(from, QStringLiteral("dd.MM.yyyy"));
+    const QDate d2 = QDate::fromString(to, QStringLiteral("dd.MM.yyyy"));
+    if (org.isEmpty()) {
+        printErr(QStringLiteral("ПОЖАЛУЙСТА ВЫБЕРИТЕ КОНТРАГЕНТА: --org НАИМЕНОВАНИЕ."));
+        return 2;
+    }
+    if (!d1.isValid() || !d2.isValid()) {
+        printErr(QStringLiteral("ПЕРИОД АКТА: --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ, НАПРИМЕР --from 01.01.2026 --to 31.03.2026."));
+        return 2;
+    }
+    if (out.isEmpty())
+        return usage();
+    report::ExportFormat format;
+    if (!report::formatForFile(out, &format)) {
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
+        return 2;
+    }
+    return onDatabase(dir, [&](DataModule &dm) {
+        const reconciliation::Act act = reconciliation::build(dm, org, d1, d2);
+        const report::PreparedReport r = reconciliation::prepare(dm, org, d1, d2, act);
+        reconciliation::clear(dm);
+        for (const QString &f : report::exportReport(r, format, out))
+            QTextStream(stdout) << f << Qt::endl;
+        return 0;
+    });
+}
+
 // Income, expenses or both with the balance, for a period and a payer or supplier, as the
 // balance window prints them.
 int booksReport(const QString &list, const QString &dir, const QString &from, const QString &to, const QString &org,
@@ -286,7 +319,8 @@ int listReport(const QStringList &args)
     if (args.isEmpty())
         return usage();
     const QString list = args[0];
-    const bool books = list == QLatin1String("income") || list == QLatin1String("expenses") || list == QLatin1String("balance");
+    const bool act = list == QLatin1String("reconciliation");
+    const bool books = act || list == QLatin1String("income") || list == QLatin1String("expenses") || list == QLatin1String("balance");
     QString dir = QDir::currentPath(), out, item, from, to, org;
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -308,6 +342,8 @@ int listReport(const QStringList &args)
     }
     if (list == QLatin1String("stock-card"))
         return stockCardReport(dir, item, out);
+    if (act)
+        return reconciliationReport(dir, org, from, to, out);
     if (books)
         return booksReport(list, dir, from, to, org, out);
     struct ListReport {
@@ -323,8 +359,8 @@ int listReport(const QStringList &args)
          {QStringLiteral("Select * from NOMENKLOTURA order by NAME"), QStringLiteral("repNomenkl"), QStringLiteral("DSetNomenkl"), &DataModule::DSetNomenkl}},
     };
     if (!lists.contains(list)) {
-        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК «%1»: ОЖИДАЕТСЯ counterparties, knp, goods, stock-card, income, expenses "
-                                "ИЛИ balance.").arg(list));
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК «%1»: ОЖИДАЕТСЯ counterparties, knp, goods, stock-card, income, expenses, "
+                                "balance ИЛИ reconciliation.").arg(list));
         return 2;
     }
     if (out.isEmpty())

@@ -225,6 +225,26 @@ TEST(CliReport, IncomeExpensesAndBalance)
     EXPECT_TRUE(bad.err.contains(QStringLiteral("ДД.ММ.ГГГГ"))) << bad.err.toStdString();
 }
 
+TEST(CliReport, ReconciliationAct)
+{
+    TestDir dir;
+    ASSERT_EQ(cli({QStringLiteral("create-db"), dir.path(), QStringLiteral("--demo")}).exitCode, 0);
+    const QString out = dir.file(QStringLiteral("act.txt"));
+    const CliRun r = cli({QStringLiteral("report"), QStringLiteral("reconciliation"), QStringLiteral("--org"),
+                          QStringLiteral("ТОО «Жетысу Строй Сервис»"), QStringLiteral("--from"), QStringLiteral("01.01.2020"),
+                          QStringLiteral("--to"), QStringLiteral("31.12.2030"), QStringLiteral("--dir"), dir.path(), QStringLiteral("--out"), out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    for (const char *words : {"Акт сверки", "Сальдо на 01.01.2020 : 0", "Итого за период:", "От ТОО «Жетысу Строй Сервис»"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\n" << text.toStdString();
+    const CliRun noOrg = cli({QStringLiteral("report"), QStringLiteral("reconciliation"), QStringLiteral("--from"), QStringLiteral("01.01.2020"),
+                              QStringLiteral("--to"), QStringLiteral("31.12.2030"), QStringLiteral("--dir"), dir.path(), QStringLiteral("--out"), out});
+    EXPECT_NE(noOrg.exitCode, 0);
+    EXPECT_TRUE(noOrg.err.contains(QStringLiteral("ПОЖАЛУЙСТА ВЫБЕРИТЕ КОНТРАГЕНТА"))) << noOrg.err.toStdString();
+}
+
 TEST(CliReport, UnwritableFileIsOneRussianLine)
 {
     TestDir dir;
