@@ -1,16 +1,22 @@
 #include "reference/ListWindow.h"
 
+#include "data/DataModule.h"
+
 #include "data/fb/fb.h"
 #include "platform/Buttons.h"
 #include "platform/Messages.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 ListWindow::ListWindow(const char *name, const QString &caption, QWidget *parent) : QDialog(parent)
 {
@@ -103,9 +109,40 @@ void ListWindow::resetSearch()
     runSearch();
 }
 
-void ListWindow::importNotYetAdded()
+void ListWindow::importRows(Dataset *list, importing::Table table, importing::Layout layout)
 {
-    messages().info(this, QStringLiteral("РАЗДЕЛ «ИМПОРТ ИЗ ДРУГОЙ БАЗЫ ДАННЫХ» ЕЩЕ НЕ ДОБАВЛЕН В ЭТУ ВЕРСИЮ ПРОГРАММЫ."));
+    postPending();
+    if (list->isOpen() && !list->isEmpty()
+        && !messages().confirm(this, QStringLiteral("ТЕКУЩАЯ ТАБЛИЦА НЕ ПУСТА В СЛУЧАЕ ПРОДОЛЖЕНИЯ ДАННЫЕ БУДУТ ДОБАВЛЕНЫ К "
+                                                    "СУЩЕТСВУЮЩИМ ЗАПИСЯМ")))
+        return;
+    const QString file = messages().openFileName(this, QStringLiteral("ВЫБЕРИТЕ ФАЙЛ БАЗЫ ДАННЫХ"),
+                                                 QStringLiteral("ФАЙЛ БАЗЫ ДАННЫХ (*.GDB *.gdb)"));
+    if (file.isEmpty())
+        return;
+    // a long file shows its progress and can be stopped; stopping appends nothing
+    std::unique_ptr<QProgressDialog> bar;
+    auto progress = [&](int done, int total) {
+        if (total <= ProgressFrom)
+            return true;
+        if (!bar) {
+            bar = std::make_unique<QProgressDialog>(QStringLiteral("ДОБАВЛЕНИЕ ЗАПИСЕЙ…"), QStringLiteral("ОТМЕНА"), 0, total, this);
+            bar->setWindowTitle(QStringLiteral("ИМПОРТ"));
+            bar->setWindowModality(Qt::WindowModal);
+            bar->setMinimumDuration(0);
+        }
+        bar->setValue(done);
+        QCoreApplication::processEvents();
+        return !bar->wasCanceled();
+    };
+    try {
+        importing::run(dm(), table, layout, file, progress);
+    } catch (const importing::Error &e) {
+        bar.reset();
+        messages().error(this, e.message());
+    }
+    bar.reset();
+    reloadAfterImport();
 }
 
 void ListWindow::reject()

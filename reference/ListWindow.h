@@ -3,6 +3,7 @@
 // a grid with buttons at its side, and at the bottom the quick search, "СБРОСИТЬ",
 // "ОТМЕНА" and the button that reads "ЗАКРЫТЬ" when browsing and "ВЫБРАТЬ" when choosing.
 
+#include "data/Import.h"
 #include "platform/DbGrid.h"
 
 #include <QDialog>
@@ -14,6 +15,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+
+// Files with more rows than this show their progress while imported.
+constexpr int ProgressFrom = 300;
 
 class ListWindow : public QDialog {
     Q_OBJECT
@@ -42,8 +46,9 @@ protected:
     virtual void postPending() = 0;
 
     void finishChoice() { m_chosen = true; accept(); }
-    // Import from another database and moving rows to it come in a later version.
-    void importNotYetAdded();
+    // "ИМПОРТ" and "ПЕРЕНОС": the rows of another database file appended to the list.
+    void importRows(Dataset *list, importing::Table table, importing::Layout layout);
+    virtual void reloadAfterImport() {}
     void reject() override;
     void keyPressEvent(QKeyEvent *e) override;
 

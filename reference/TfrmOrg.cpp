@@ -147,8 +147,12 @@ TfrmOrg::TfrmOrg(QWidget *parent)
     connect(btnDel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDelClick(); }); });
     connect(btnOsnov, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOsnovClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPrintClick(); }); });
-    for (QPushButton *b : {btnImport, btnMove})
-        connect(b, &QPushButton::clicked, this, [this] { importNotYetAdded(); });
+    connect(btnImport, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { importRows(dm().DSetClients, importing::Table::Counterparties, importing::Layout::Old); });
+    });
+    connect(btnMove, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { importRows(dm().DSetClients, importing::Table::Counterparties, importing::Layout::Current); });
+    });
     resize(1220, 620);
 }
 

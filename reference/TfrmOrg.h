@@ -55,6 +55,7 @@ protected:
     void resetSearch() override { btnResetClick(); }
     void choose(bool doubleClick) override { btnChooseClick(doubleClick); }
     void postPending() override;
+    void reloadAfterImport() override { loadTab(); }
 
 private:
     void openCardAndFollow();

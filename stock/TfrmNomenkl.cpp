@@ -170,8 +170,12 @@ TfrmNomenkl::TfrmNomenkl(QWidget *parent) : ListWindow("TfrmNomenkl", QStringLit
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDelClick(); }); });
     connect(btnJurn, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnJurnClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPrintClick(); }); });
-    for (QPushButton *b : {btnImport, btnMove})
-        connect(b, &QPushButton::clicked, this, [this] { importNotYetAdded(); });
+    connect(btnImport, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { importRows(dm().DSetNomenkl, importing::Table::Goods, importing::Layout::Old); });
+    });
+    connect(btnMove, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { importRows(dm().DSetNomenkl, importing::Table::Goods, importing::Layout::Current); });
+    });
     resize(1050, 600);
 }
 

@@ -43,6 +43,7 @@ protected:
     void runSearch() override { search(); }
     void choose(bool doubleClick) override { btnChooseClick(doubleClick); }
     void postPending() override;
+    void reloadAfterImport() override { loadTab(); }
 
 private:
     QString zeroFilter() const;

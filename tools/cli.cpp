@@ -4,6 +4,7 @@
 #include "data/Computations.h"
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
+#include "data/Import.h"
 #include "documents/PrintStep.h"
 #include "report/Export.h"
 #include "report/ReportData.h"
@@ -46,6 +47,9 @@ int usage()
         "      contract, proposal. Формат по расширению ФАЙЛА: pdf, png, jpg, bmp, tiff, html, txt, csv,\n"
         "      xlsx; рисунки многостраничного документа пишутся в ФАЙЛ-1, ФАЙЛ-2 ...\n"
         "      База данных остается в точности такой, какой была.\n"
+        "  tallyvo-cli import counterparties|goods --from ФАЙЛ [--old] [--dir КАТАЛОГ]\n"
+        "      добавить контрагентов или товары из другой базы данных (--old: файл версии 1.2);\n"
+        "      выбранный файл не меняется, добавляются все его записи или ни одной.\n"
         "  tallyvo-cli report СПИСОК [--dir КАТАЛОГ] --out ФАЙЛ\n"
         "      СПИСОК: counterparties (контрагенты), knp (коды назначения платежей), goods (товары и услуги).\n"
         "  tallyvo-cli report stock-card --item KOD [--dir КАТАЛОГ] --out ФАЙЛ\n"
@@ -112,7 +116,7 @@ int words(const QStringList &args)
 
 // Runs work on the database of a directory and leaves the file exactly as it was found;
 // every failure is one Russian message. work returns the exit code.
-int onDatabase(const QString &dir, const std::function<int(DataModule &)> &work)
+int onDatabase(const QString &dir, const std::function<int(DataModule &)> &work, bool keep = false)
 {
     DataModule dm;
     try {
@@ -137,10 +141,57 @@ int onDatabase(const QString &dir, const std::function<int(DataModule &)> &work)
     for (Dataset *d : dm.datasets())
         d->close();
     try {
-        dm.transaction().rollback();
-    } catch (const fb::Error &) {
+        if (keep && rc == 0)
+            dm.transaction().commit();
+        else
+            dm.transaction().rollback();
+    } catch (const fb::Error &e) {
+        printErr(e.message());
+        rc = 1;
     }
     return rc;
+}
+
+// "ИМПОРТ" (--old, a file of the 1.2 layout) and "ПЕРЕНОС" of counterparties or goods into
+// the database of a directory; all rows of the file or none.
+int importRows(const QStringList &args)
+{
+    if (args.isEmpty())
+        return usage();
+    const QString what = args[0];
+    QString dir = QDir::currentPath(), from;
+    bool old = false;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--dir") && i + 1 < args.size())
+            dir = args[++i];
+        else if (a == QLatin1String("--from") && i + 1 < args.size())
+            from = args[++i];
+        else if (a == QLatin1String("--old"))
+            old = true;
+        else
+            return usage();
+    }
+    if (what != QLatin1String("counterparties") && what != QLatin1String("goods")) {
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК «%1»: ОЖИДАЕТСЯ counterparties ИЛИ goods.").arg(what));
+        return 2;
+    }
+    if (from.isEmpty())
+        return usage();
+    return onDatabase(
+        dir,
+        [&](DataModule &dm) {
+            const importing::Table table = what == QLatin1String("goods") ? importing::Table::Goods : importing::Table::Counterparties;
+            try {
+                const importing::Result r = importing::run(dm, table, old ? importing::Layout::Old : importing::Layout::Current, from);
+                QTextStream(stdout) << QStringLiteral("ДОБАВЛЕНО ЗАПИСЕЙ: %1").arg(r.appended) << Qt::endl;
+                return 0;
+            } catch (const importing::Error &e) {
+                printErr(e.message());
+                return 1;
+            }
+        },
+        true);
 }
 
 int print(const QStringList &args)
@@ -425,6 +476,8 @@ int main(int argc, char **argv)
         return words(args);
     if (command == QLatin1String("print"))
         return print(args);
+    if (command == QLatin1String("import"))
+        return importRows(args);
     if (command == QLatin1String("report"))
         return listReport(args);
     return usage();

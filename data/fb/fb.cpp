@@ -1,6 +1,9 @@
 #include "data/fb/fb.h"
 
+#include "data/Cp1251.h"
+
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <cstring>
@@ -19,6 +22,19 @@ QString interpret(const ISC_STATUS *status)
     while (fb_interpret(buf, sizeof buf, &p) > 0)
         parts << QString::fromUtf8(buf);
     return parts.join(QLatin1Char('\n'));
+}
+
+// Text of a column. A column without a character set (files of older versions) holds
+// whatever its program wrote: UTF-8 when it is valid UTF-8, else Windows-1251.
+QString decodeText(const char *p, int len, short charset)
+{
+    if ((charset & 0xFF) != 0)
+        return QString::fromUtf8(p, len);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(p, len));
+    if (!utf8.hasError())
+        return text;
+    return cp1251::decode(QByteArray(p, len));
 }
 
 int bytesPerChar(short charset)
@@ -657,12 +673,12 @@ QVariant Statement::readVar(const XSQLVAR &v) const
         int len = v.sqllen;
         while (len > 0 && p[len - 1] == ' ')
             --len;
-        return QVariant(QString::fromUtf8(p, len));
+        return QVariant(decodeText(p, len, v.sqlsubtype));
     }
     case SQL_VARYING: {
         unsigned short len;
         std::memcpy(&len, p, sizeof len);
-        return QVariant(QString::fromUtf8(p + 2, len));
+        return QVariant(decodeText(p + 2, len, v.sqlsubtype));
     }
     case SQL_BLOB: {
         ISC_QUAD id;

@@ -1,5 +1,7 @@
 // Counterparties: tabs, search, person filter, sorting, the card, deleting, choose modes.
 
+#include "data/CreateDatabase.h"
+#include "data/Import.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
 #include "platform/Messages.h"
@@ -302,4 +304,35 @@ TEST_F(Counterparties, ConfirmedCardsAreDurableWhileTheListIsOpen)
     EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from OSNOVANIE where OSNOVANIE='Договор № 77'")).toInt(), 1);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(m.DSetClients->str(QStringLiteral("NAMEORG")), QStringLiteral("ТОО Надежный")) << "the list keeps its place";
+}
+
+// ПЕРЕНОС in the window: the question for a list that is not empty, the file dialog, the
+// rows on the list afterwards; a file that is not a database says the button's message.
+TEST_F(Counterparties, TransferAsksChoosesAndShowsTheRows)
+{
+    TestDir other;
+    createDatabase(other.path(), true);
+    auto w = open(0);
+    const int before = int(names().size());
+    boxes.script.answers = {false};
+    w->btnMove->click();
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("confirm")),
+              QStringList{QStringLiteral("ТЕКУЩАЯ ТАБЛИЦА НЕ ПУСТА В СЛУЧАЕ ПРОДОЛЖЕНИЯ ДАННЫЕ БУДУТ ДОБАВЛЕНЫ К СУЩЕТСВУЮЩИМ ЗАПИСЯМ")});
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("open")).isEmpty()) << "No stops before the file dialog";
+
+    boxes.script.fileNames = {DataModule::databasePathFor(other.path())};
+    w->btnMove->click();
+    EXPECT_GT(int(names().size()), before) << "the clients of the other database are on the list";
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+
+    QFile junk(other.file(QStringLiteral("junk.GDB")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("не база");
+    junk.close();
+    boxes.script.fileNames = {other.file(QStringLiteral("junk.GDB"))};
+    w->btnImport->click();
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("error")), QStringList{importing::failureText(importing::Layout::Old)});
+    boxes.script.fileNames = {QString()};
+    w->btnImport->click(); // the dialog cancelled: nothing happens
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("error")).size(), 1);
 }

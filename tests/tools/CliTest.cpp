@@ -142,6 +142,32 @@ TEST(CliPrint, UnknownDealDocumentFormOrFormat)
     EXPECT_NE(empty.exitCode, 0);
 }
 
+// tallyvo-cli import: the rows of another database appended and counted, that file unchanged.
+TEST(CliImport, CountsAndLeavesTheSourceAsItWas)
+{
+    TestDir here, other;
+    ASSERT_EQ(cli({QStringLiteral("create-db"), here.path()}).exitCode, 0);
+    ASSERT_EQ(cli({QStringLiteral("create-db"), other.path(), QStringLiteral("--demo")}).exitCode, 0);
+    const QString file = other.file(QStringLiteral("KVORA1.5.GDB"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    const CliRun r = cli({QStringLiteral("import"), QStringLiteral("goods"), QStringLiteral("--from"), file, QStringLiteral("--dir"), here.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("ДОБАВЛЕНО ЗАПИСЕЙ: 8"))) << r.out.toStdString();
+    {
+        TestDb::Reader reader(here.path());
+        EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from NOMENKLOTURA")).toInt(), 8);
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == before) << "the source file is byte for byte the same";
+    const CliRun bad = cli({QStringLiteral("import"), QStringLiteral("counterparties"), QStringLiteral("--from"),
+                            here.file(QStringLiteral("none.GDB")), QStringLiteral("--old"), QStringLiteral("--dir"), here.path()});
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("KVORA1.2.GDB"))) << bad.err.toStdString();
+}
+
 // The lists' own reports print headless, as their windows print them.
 TEST(CliReport, ListsOfCounterpartiesCodesAndGoods)
 {
