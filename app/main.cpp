@@ -1,3 +1,4 @@
+#include "app/AutoBackup.h"
 #include "app/ExitOnSignal.h"
 #include "app/Startup.h"
 #include "documents/TfrmAbout.h"
@@ -33,6 +34,11 @@ int main(int argc, char **argv)
         program->mainWindow.reset();
         std::_Exit(0);
     }
+    // everything is committed when the windows are gone; then the books are backed up
+    program->about.reset();
+    program->mainWindow.reset();
+    if (program->dataModule)
+        backUpOnExit(*program->dataModule);
     program.reset();
     return rc;
 }

@@ -150,6 +150,8 @@ void DataModule::setupRecordDefaults()
         d.setValue(QStringLiteral("KODORG"), DSetClients->value(QStringLiteral("KOD")));
     });
     DSetNomenkl->setNewRecordHandler([this](Dataset &d) { d.setValue(QStringLiteral("TIP"), NomenklTab); });
+    for (Dataset *d : m_all)
+        connect(d, &Dataset::posted, this, [this] { m_changed = true; });
     // counterparties with their accounts, payment codes, bases and goods: durable once stored
     for (Dataset *d : {DSetClients, DSetSchets, DSetOsnovanie, DSetKNP, DSetNomenkl})
         connect(d, &Dataset::posted, this, &DataModule::makeDurable);

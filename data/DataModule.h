@@ -55,6 +55,8 @@ public:
     // What the reference books store is durable at once, whatever window is still open:
     // committed with the transaction going on, so no open list loses its place.
     void makeDurable();
+    // Whether anything was stored in this run (the program then backs the books up at exit).
+    bool changed() const { return m_changed; }
     // Several stores that only make sense together (a stock card row, the balances after
     // it and the item's balance): nothing becomes durable in between, all of it at the end.
     class DurableStep {
@@ -108,6 +110,7 @@ private:
     fb::Connection m_conn;
     fb::Transaction m_tr;
     int m_stepDepth = 0;
+    bool m_changed = false;
     QString m_workingDir;
     QString m_databasePath;
     RegisterView *m_view = nullptr;

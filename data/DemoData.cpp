@@ -267,7 +267,7 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
         const int kod = f.insert(QStringLiteral("NOMENKLOTURA"),
                                  {{"TIP", tip}, {"NAME", name}, {"EDIZM", unit}, {"CENA", price}, {"OSTATOK", 0.0}, {"NOTE", note}},
                                  QStringLiteral("NOMENKLOTURA_KOD_GEN"));
-        items.push_back({kod, name, unit, price, tip});
+        items.push_back({kod, name, unit, price, tip, QString()});
         return kod;
     };
     const int paper = addItem(0, QStringLiteral("Бумага офисная А4, 80 г/м², 500 листов"), QStringLiteral("пачка"), 2150, QString());

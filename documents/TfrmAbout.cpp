@@ -1,5 +1,6 @@
 #include "documents/TfrmAbout.h"
 
+#include "data/Backup.h"
 #include "data/DataModule.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
@@ -62,6 +63,10 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     textBox->addWidget(text);
     textBox->addSpacing(6);
     textBox->addWidget(maker);
+    textBox->addSpacing(6);
+    lblBackup = new QLabel(this);
+    lblBackup->setObjectName(QStringLiteral("lblBackup"));
+    textBox->addWidget(lblBackup);
     textBox->addStretch();
 
     auto *top = new QHBoxLayout;
@@ -87,6 +92,16 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     root->addSpacing(8);
     root->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmAbout::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // the newest good backup of the books, read again each time the window shows
+    const DataModule *m = DataModule::instance();
+    const QDateTime last = m ? backup::lastGood(m->workingDir()) : QDateTime();
+    lblBackup->setText(last.isValid() ? QStringLiteral("Последняя резервная копия: %1").arg(last.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+                                      : QStringLiteral("Резервных копий еще нет."));
 }
 
 void TfrmAbout::showAsSplash()

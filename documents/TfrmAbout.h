@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 
 class TfrmAbout : public QDialog {
@@ -15,6 +16,10 @@ public:
 
     QPushButton *btnOk = nullptr;
     QPushButton *btnManual = nullptr;
+    QLabel *lblBackup = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
 
 private:
     void btnManualClick();

@@ -1,6 +1,7 @@
 // tallyvo-cli: the program's work without a window, for set-up, scripts and checks.
 
 #include "data/AmountInWords.h"
+#include "data/Backup.h"
 #include "data/Computations.h"
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
@@ -47,6 +48,11 @@ int usage()
         "      contract, proposal. Формат по расширению ФАЙЛА: pdf, png, jpg, bmp, tiff, html, txt, csv,\n"
         "      xlsx; рисунки многостраничного документа пишутся в ФАЙЛ-1, ФАЙЛ-2 ...\n"
         "      База данных остается в точности такой, какой была.\n"
+        "  tallyvo-cli backup [--dir КАТАЛОГ] [--out ФАЙЛ]\n"
+        "      проверенная резервная копия базы данных (без --out: в папку backup рядом с базой,\n"
+        "      хранятся 10 последних).\n"
+        "  tallyvo-cli restore ФАЙЛ --dir НОВЫЙ_КАТАЛОГ\n"
+        "      рабочая база данных из резервной копии; существующая база не заменяется.\n"
         "  tallyvo-cli import counterparties|goods --from ФАЙЛ [--old] [--dir КАТАЛОГ]\n"
         "      добавить контрагентов или товары из другой базы данных (--old: файл версии 1.2);\n"
         "      выбранный файл не меняется, добавляются все его записи или ни одной.\n"
@@ -150,6 +156,69 @@ int onDatabase(const QString &dir, const std::function<int(DataModule &)> &work,
         rc = 1;
     }
     return rc;
+}
+
+// The database of a directory, or the one on a server named by TALLYVO_DATABASE.
+QString databaseOf(const QString &dir)
+{
+    const QString server = qEnvironmentVariable("TALLYVO_DATABASE");
+    return server.isEmpty() ? DataModule::databasePathFor(QDir(dir).absolutePath()) : server;
+}
+
+// A checked backup of the database: to --out, or into backup/ beside it (the last ten kept).
+int backupCommand(const QStringList &args)
+{
+    QString dir = QDir::currentPath(), out;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--dir") && i + 1 < args.size())
+            dir = args[++i];
+        else if (args[i] == QLatin1String("--out") && i + 1 < args.size())
+            out = args[++i];
+        else
+            return usage();
+    }
+    const QString database = databaseOf(dir);
+    if (!database.contains(QLatin1Char(':')) && !QFileInfo::exists(database)) {
+        printErr(QStringLiteral("В ПАПКЕ %1 НЕТ БАЗЫ ДАННЫХ %2.").arg(QDir::toNativeSeparators(dir), DatabaseFileName));
+        return 1;
+    }
+    try {
+        if (out.isEmpty()) {
+            out = backup::automatic(QDir(dir).absolutePath(), database, QDateTime::currentDateTime());
+        } else {
+            backup::make(database, QFileInfo(out).absoluteFilePath());
+        }
+    } catch (const backup::Error &e) {
+        printErr(e.message());
+        return 1;
+    }
+    QTextStream(stdout) << QStringLiteral("РЕЗЕРВНАЯ КОПИЯ СДЕЛАНА И ПРОВЕРЕНА: %1").arg(QDir::toNativeSeparators(out)) << Qt::endl;
+    return 0;
+}
+
+// A working database made from a backup, never over an existing one.
+int restoreCommand(const QStringList &args)
+{
+    QString file, dir;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--dir") && i + 1 < args.size())
+            dir = args[++i];
+        else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+            file = args[i];
+        else
+            return usage();
+    }
+    if (file.isEmpty() || dir.isEmpty())
+        return usage();
+    try {
+        backup::restore(QFileInfo(file).absoluteFilePath(), QDir(dir).absolutePath());
+    } catch (const backup::Error &e) {
+        printErr(e.message());
+        return 1;
+    }
+    QTextStream(stdout) << QStringLiteral("БАЗА ДАННЫХ ВОССТАНОВЛЕНА: %1").arg(QDir::toNativeSeparators(DataModule::databasePathFor(QDir(dir).absolutePath())))
+                        << Qt::endl;
+    return 0;
 }
 
 // "ИМПОРТ" (--old, a file of the 1.2 layout) and "ПЕРЕНОС" of counterparties or goods into
@@ -478,6 +547,10 @@ int main(int argc, char **argv)
         return print(args);
     if (command == QLatin1String("import"))
         return importRows(args);
+    if (command == QLatin1String("backup"))
+        return backupCommand(args);
+    if (command == QLatin1String("restore"))
+        return restoreCommand(args);
     if (command == QLatin1String("report"))
         return listReport(args);
     return usage();

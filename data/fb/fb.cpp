@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace fb {
 
@@ -118,6 +119,16 @@ void Connection::attach(const QString &path, const QString &user, const QString 
         check(st);
     }
     m_path = path;
+}
+
+void Connection::drop()
+{
+    if (!m_db)
+        return;
+    ISC_STATUS_ARRAY st;
+    isc_drop_database(st, &m_db);
+    check(st);
+    m_db = 0;
 }
 
 void Connection::detach()
@@ -721,6 +732,114 @@ void executeSql(Transaction &tr, const QString &sql, const QVariantMap &params)
     for (auto it = params.begin(); it != params.end(); ++it)
         s.setParameter(it.key(), it.value());
     s.execute();
+}
+
+namespace {
+
+// "host:/path" runs the service on that host; a local path on the embedded engine.
+std::pair<QByteArray, QByteArray> serviceAndPath(const QString &database)
+{
+    const int colon = database.indexOf(QLatin1Char(':'));
+    // "C:/…" is a drive, not a host
+    if (colon > 1)
+        return {(database.left(colon) + QStringLiteral(":service_mgr")).toUtf8(), database.mid(colon + 1).toUtf8()};
+    return {QByteArrayLiteral("service_mgr"), database.toUtf8()};
+}
+
+void appendString2(QByteArray &spb, char tag, const QByteArray &value)
+{
+    spb.append(tag);
+    spb.append(char(value.size() & 0xFF));
+    spb.append(char((value.size() >> 8) & 0xFF));
+    spb.append(value);
+}
+
+void appendInt4(QByteArray &spb, char tag, quint32 value)
+{
+    spb.append(tag);
+    for (int i = 0; i < 4; ++i)
+        spb.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// Starts a service action and reads its output to the end; the engine's error, if any,
+// is thrown as it reports it.
+void runService(const QByteArray &service, const QString &user, const QString &password, const QByteArray &request,
+                const std::function<void(const QString &)> &progress)
+{
+    QByteArray spb;
+    spb.append(char(isc_spb_version));
+    spb.append(char(isc_spb_current_version));
+    spb.append(dpbString(isc_spb_user_name, user.toUtf8()));
+    spb.append(dpbString(isc_spb_password, password.toUtf8()));
+    ISC_STATUS_ARRAY st;
+    isc_svc_handle svc = 0;
+    isc_service_attach(st, 0, service.constData(), &svc, static_cast<unsigned short>(spb.size()), spb.constData());
+    check(st);
+    isc_service_start(st, &svc, nullptr, static_cast<unsigned short>(request.size()), request.constData());
+    if (st[0] == 1 && st[1]) {
+        ISC_STATUS_ARRAY ignored;
+        isc_service_detach(ignored, &svc);
+        check(st);
+    }
+    // the output is read in large pieces to its end; each line goes to progress
+    const char query[] = {isc_info_svc_to_eof};
+    std::vector<char> buffer(64 * 1024);
+    QByteArray pending;
+    for (;;) {
+        isc_service_query(st, &svc, nullptr, 0, nullptr, sizeof query, query, static_cast<unsigned short>(buffer.size() - 1),
+                          buffer.data());
+        if (st[0] == 1 && st[1]) {
+            ISC_STATUS_ARRAY ignored;
+            isc_service_detach(ignored, &svc);
+            check(st);
+        }
+        const char *p = buffer.data();
+        if (*p != isc_info_svc_to_eof)
+            break;
+        ++p;
+        const unsigned short len = static_cast<unsigned short>(isc_vax_integer(p, 2));
+        p += 2;
+        pending.append(p, len);
+        int nl;
+        while ((nl = int(pending.indexOf('\n'))) >= 0) {
+            if (progress)
+                progress(QString::fromUtf8(pending.left(nl)));
+            pending.remove(0, nl + 1);
+        }
+        const char after = p[len];
+        if (len == 0 && after != isc_info_truncated)
+            break;
+    }
+    if (progress && !pending.isEmpty())
+        progress(QString::fromUtf8(pending));
+    isc_service_detach(st, &svc);
+}
+
+} // namespace
+
+void backupDatabase(const QString &database, const QString &backupFile, const QString &user, const QString &password,
+                    const std::function<void(const QString &)> &progress)
+{
+    const auto [service, path] = serviceAndPath(database);
+    QByteArray request;
+    request.append(char(isc_action_svc_backup));
+    appendString2(request, isc_spb_dbname, path);
+    appendString2(request, isc_spb_bkp_file, backupFile.toUtf8());
+    request.append(char(isc_spb_verbose));
+    runService(service, user, password, request, progress);
+}
+
+void restoreDatabase(const QString &backupFile, const QString &database, const QString &user, const QString &password,
+                     const std::function<void(const QString &)> &progress, bool forCheck)
+{
+    const auto [service, path] = serviceAndPath(database);
+    QByteArray request;
+    request.append(char(isc_action_svc_restore));
+    appendString2(request, isc_spb_bkp_file, backupFile.toUtf8());
+    appendString2(request, isc_spb_dbname, path);
+    appendInt4(request, isc_spb_options, isc_spb_res_create | (forCheck ? isc_spb_res_deactivate_idx : 0));
+    request.append(char(isc_spb_verbose));
+    runService(service, user, password, request, progress);
 }
 
 ISC_TIMESTAMP toTimestamp(const QDateTime &dt)

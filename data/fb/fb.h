@@ -47,6 +47,8 @@ public:
     void attach(const QString &path, const QString &user, const QString &password,
                 const QString &charset = QStringLiteral("UNICODE_FSS"));
     void detach();
+    // Deletes the attached database file (a scratch copy).
+    void drop();
     bool attached() const { return m_db != 0; }
     isc_db_handle *handle() { return &m_db; }
     QString path() const { return m_path; }
@@ -170,6 +172,15 @@ private:
 
 // Runs one statement without a result set and returns; for DDL and simple updates.
 void executeSql(Transaction &tr, const QString &sql, const QVariantMap &params = {});
+
+// The engine's own backup of a database, and a database made from such a backup, through
+// its services (embedded, or a server for "host:/path"). Each output line of the engine
+// goes to progress. restoreDatabase never replaces an existing file. Both throw Error.
+void backupDatabase(const QString &database, const QString &backupFile, const QString &user, const QString &password,
+                    const std::function<void(const QString &line)> &progress = {});
+// forCheck: the database is only counted once, so its indexes are left inactive.
+void restoreDatabase(const QString &backupFile, const QString &database, const QString &user, const QString &password,
+                     const std::function<void(const QString &line)> &progress = {}, bool forCheck = false);
 
 // Helpers for the dialect-1 DATE (a timestamp without zone).
 ISC_TIMESTAMP toTimestamp(const QDateTime &dt);

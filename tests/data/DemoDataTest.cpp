@@ -67,8 +67,9 @@ TEST(DemoData, IdentificationAndAccountNumbersPassTheirChecks)
         while (st.fetch()) {
             ++rows;
             int c = 0;
-            if (hasBin)
+            if (hasBin) {
                 EXPECT_TRUE(idcheck::valid(idcheck::Kind::BinIin, st.value(c++).toString())) << table << " " << st.value(0).toString().toStdString();
+            }
             EXPECT_TRUE(idcheck::valid(idcheck::Kind::Iik, st.value(c).toString())) << table << " " << st.value(c).toString().toStdString();
             EXPECT_TRUE(idcheck::valid(idcheck::Kind::Bik, st.value(c + 1).toString())) << table;
         }

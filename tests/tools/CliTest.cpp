@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
@@ -166,6 +167,31 @@ TEST(CliImport, CountsAndLeavesTheSourceAsItWas)
                             here.file(QStringLiteral("none.GDB")), QStringLiteral("--old"), QStringLiteral("--dir"), here.path()});
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("KVORA1.2.GDB"))) << bad.err.toStdString();
+}
+
+// tallyvo-cli backup and restore: a checked copy, a database made from it, refusals.
+TEST(CliBackup, BackupRestoreAndRefusals)
+{
+    TestDir books, copies, again;
+    ASSERT_EQ(cli({QStringLiteral("create-db"), books.path(), QStringLiteral("--demo")}).exitCode, 0);
+    const QString file = copies.file(QStringLiteral("b.fbk"));
+    const CliRun made = cli({QStringLiteral("backup"), QStringLiteral("--dir"), books.path(), QStringLiteral("--out"), file});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_TRUE(made.out.contains(QStringLiteral("ПРОВЕРЕНА"))) << made.out.toStdString();
+    const CliRun restored = cli({QStringLiteral("restore"), file, QStringLiteral("--dir"), again.path()});
+    ASSERT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(again.file(QStringLiteral("KVORA1.5.GDB"))));
+    const CliRun twice = cli({QStringLiteral("backup"), QStringLiteral("--dir"), books.path(), QStringLiteral("--out"), file});
+    EXPECT_NE(twice.exitCode, 0);
+    EXPECT_TRUE(twice.err.contains(QStringLiteral("УЖЕ СУЩЕСТВУЕТ"))) << twice.err.toStdString();
+    const CliRun over = cli({QStringLiteral("restore"), file, QStringLiteral("--dir"), again.path()});
+    EXPECT_NE(over.exitCode, 0);
+    EXPECT_TRUE(over.err.contains(QStringLiteral("УЖЕ ЕСТЬ БАЗА ДАННЫХ"))) << over.err.toStdString();
+    const CliRun automatic = cli({QStringLiteral("backup"), QStringLiteral("--dir"), books.path()});
+    EXPECT_EQ(automatic.exitCode, 0) << automatic.err.toStdString();
+    EXPECT_EQ(QDir(books.file(QStringLiteral("backup"))).entryList(QDir::Files).size(), 1);
+    const CliRun nothing = cli({QStringLiteral("backup"), QStringLiteral("--dir"), copies.path()});
+    EXPECT_NE(nothing.exitCode, 0);
 }
 
 // The lists' own reports print headless, as their windows print them.

@@ -1,0 +1,41 @@
+#pragma once
+// Backups of the books: the engine's own backup format, checked by restoring it and
+// comparing the rows of every table; a database made again from a backup; the backups
+// the program keeps by itself beside the database.
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+namespace backup {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString &m) : std::runtime_error(m.toStdString()), m_message(m) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+using Progress = std::function<void(const QString &line)>;
+
+// Writes a backup of the database (a file path, or "host:/path" on a server) to file,
+// restores it into a temporary database and compares the row count of every table.
+// Returns the number of rows checked. A file that exists is not overwritten.
+qint64 make(const QString &database, const QString &file, const Progress &progress = {});
+// Makes a working database in dir from a backup; never over an existing database.
+void restore(const QString &file, const QString &dir, const Progress &progress = {});
+
+// The program's own backups: backup/ beside the database, named by date and time, the
+// last ten kept. Returns the file written.
+QString automatic(const QString &workingDir, const QString &database, const QDateTime &now, const Progress &progress = {});
+// The folder of the automatic backups and the time of the newest good one (invalid when none).
+QString folder(const QString &workingDir);
+QDateTime lastGood(const QString &workingDir);
+// How many automatic backups are kept.
+constexpr int Kept = 10;
+
+} // namespace backup

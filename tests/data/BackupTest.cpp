@@ -1,0 +1,137 @@
+// Backups: a checked copy in the engine's format, a database made again from it, the
+// program's own copies beside the database, and every bad input refused without harm.
+
+#include "data/Backup.h"
+#include "data/CreateDatabase.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(Backup, CopyIsCheckedAndMakesTheSameBooksAgain)
+{
+    TestDir books, copies, again;
+    createDatabase(books.path(), true);
+    const QString database = DataModule::databasePathFor(books.path());
+    const QString file = copies.file(QStringLiteral("books.fbk"));
+    QStringList lines;
+    const qint64 rows = backup::make(database, file, [&](const QString &l) { lines << l; });
+    EXPECT_GT(rows, 20);
+    EXPECT_FALSE(lines.isEmpty()) << "the engine's progress lines";
+    ASSERT_TRUE(QFileInfo(file).size() > 0);
+
+    backup::restore(file, again.path());
+    TestDb::Reader original(books.path()), restored(again.path());
+    for (const char *table : {"DOCS", "DETAILDOCS", "CLIENTS", "NOMENKLOTURA", "JURN", "RASX"}) {
+        const QString sql = QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table));
+        EXPECT_EQ(restored.scalar(sql).toInt(), original.scalar(sql).toInt()) << table;
+    }
+    EXPECT_EQ(restored.scalar(QStringLiteral("select NAMEORG from REKVIZITY")).toString(),
+              original.scalar(QStringLiteral("select NAMEORG from REKVIZITY")).toString());
+}
+
+TEST(Backup, BadInputIsOneMessageAndChangesNothing)
+{
+    TestDir books, work;
+    createDatabase(books.path(), false);
+    const QString database = DataModule::databasePathFor(books.path());
+    QFile taken(work.file(QStringLiteral("taken.fbk")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("older copy");
+    taken.close();
+    QFile damaged(work.file(QStringLiteral("damaged.fbk")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    TestDir occupied;
+    createDatabase(occupied.path(), false);
+    const QByteArray occupiedBefore = bytesOf(DataModule::databasePathFor(occupied.path()));
+
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+        const char *says;
+    } cases[] = {
+        {"a target that exists", [&] { backup::make(database, work.file(QStringLiteral("taken.fbk"))); }, "УЖЕ СУЩЕСТВУЕТ"},
+        {"a folder that is not there", [&] { backup::make(database, work.file(QStringLiteral("none/x.fbk"))); }, "НЕЛЬЗЯ ЗАПИСАТЬ"},
+        {"a missing backup", [&] { backup::restore(work.file(QStringLiteral("none.fbk")), work.file(QStringLiteral("a"))); }, "НЕ НАЙДЕН"},
+        {"a damaged backup", [&] { backup::restore(work.file(QStringLiteral("damaged.fbk")), work.file(QStringLiteral("b"))); },
+         "НЕ ВОССТАНОВЛЕНА"},
+        {"a database already there", [&] { backup::restore(work.file(QStringLiteral("damaged.fbk")), occupied.path()); }, "УЖЕ ЕСТЬ"},
+    };
+    for (const auto &c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const backup::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << c.what << ": " << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(bytesOf(work.file(QStringLiteral("taken.fbk"))), QByteArray("older copy"));
+    EXPECT_FALSE(QFileInfo::exists(DataModule::databasePathFor(work.file(QStringLiteral("b")))));
+    EXPECT_EQ(bytesOf(DataModule::databasePathFor(occupied.path())), occupiedBefore);
+}
+
+// The program's own copies: named by time, the last ten kept, the newest one known.
+TEST(Backup, AutomaticCopiesKeepTheLastTen)
+{
+    TestDir books;
+    createDatabase(books.path(), false);
+    const QString database = DataModule::databasePathFor(books.path());
+    EXPECT_FALSE(backup::lastGood(books.path()).isValid());
+    const QDateTime start(QDate(2026, 12, 1), QTime(18, 0));
+    QString newest;
+    for (int i = 0; i < 12; ++i)
+        newest = backup::automatic(books.path(), database, start.addSecs(i * 60));
+    const QStringList kept = QDir(backup::folder(books.path())).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(kept.size(), backup::Kept) << kept.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(kept.first(), QStringLiteral("KVORA-2026-12-01-180200.fbk"));
+    EXPECT_EQ(kept.last(), QStringLiteral("KVORA-2026-12-01-181100.fbk"));
+    EXPECT_EQ(QFileInfo(newest).fileName(), kept.last());
+    EXPECT_TRUE(backup::lastGood(books.path()).isValid());
+}
+
+TEST(Backup, AStoredRecordMarksTheRunAsChanged)
+{
+    TestDb db;
+    EXPECT_FALSE(db.dm().changed());
+    Dataset *knp = db.dm().DSetKNP;
+    knp->open();
+    knp->append();
+    knp->setValue(QStringLiteral("KNP"), QStringLiteral("999"));
+    knp->post();
+    EXPECT_TRUE(db.dm().changed());
+}
+
+// A copy taken while the program works on the database holds what was committed.
+TEST(Backup, CopyWhileTheProgramWorks)
+{
+    TestDb db(true);
+    TestDir copies, again;
+    db.exec(QStringLiteral("insert into KNP (KOD, KNP, NAME) values (gen_id(KNP_KOD_GEN, 1), '777', 'Сохранено')"));
+    Dataset *knp = db.dm().DSetKNP;
+    knp->open();
+    knp->append();
+    knp->setValue(QStringLiteral("KNP"), QStringLiteral("778"));
+    // the row in edit is not stored yet: the copy goes without it
+    backup::make(DataModule::databasePathFor(db.dir()), copies.file(QStringLiteral("live.fbk")));
+    knp->cancel();
+    backup::restore(copies.file(QStringLiteral("live.fbk")), again.path());
+    TestDb::Reader r(again.path());
+    EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from KNP where KNP='777'")).toInt(), 1);
+    EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from KNP where KNP='778'")).toInt(), 0);
+}
