@@ -79,6 +79,22 @@ void chooseCounterparty(DataModule &dm, int orgMode, const std::function<void(co
     }
 }
 
+bool chooseCounterpartyIn(QWidget *parent, int orgMode, const std::function<void(const QString &)> &nameSink)
+{
+    dm().OrgMode = orgMode;
+    bool chosen = false;
+    try {
+        TfrmOrg w(parent);
+        w.nameSink = nameSink;
+        chosen = w.exec() == QDialog::Accepted && w.chosen();
+    } catch (...) {
+        dm().OrgMode = 0;
+        throw;
+    }
+    dm().OrgMode = 0;
+    return chosen;
+}
+
 TfrmOrg::TfrmOrg(QWidget *parent)
     : ListWindow("TfrmOrg", QStringLiteral("СПИСОК КЛИЕНТОВ, ПАРТНЕРОВ, ПОСТАВЩИКОВ, СОТРУДНИКОВ"), parent)
 {

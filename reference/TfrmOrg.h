@@ -18,6 +18,10 @@ class QTabBar;
 // 10, 11 write into records; 2, 4, 5, 7, 8 and 9 give the name to nameSink).
 void chooseCounterparty(DataModule &dm, int orgMode, const std::function<void(const QString &)> &nameSink);
 
+// Shows the counterparty list in a choose mode over a window; a chosen name goes to
+// nameSink. Returns whether something was chosen. OrgMode is 0 again afterwards.
+bool chooseCounterpartyIn(QWidget *parent, int orgMode, const std::function<void(const QString &)> &nameSink = {});
+
 class TfrmOrg : public ListWindow {
     Q_OBJECT
 public:

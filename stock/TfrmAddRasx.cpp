@@ -114,17 +114,7 @@ TfrmAddRasx::TfrmAddRasx(Mode mode, QWidget *parent) : QDialog(parent), m_mode(m
         }
         dm().NomenklMode = 0;
     };
-    openSuppliers = [this] {
-        dm().OrgMode = 10;
-        try {
-            TfrmOrg w(this);
-            w.exec();
-        } catch (...) {
-            dm().OrgMode = 0;
-            throw;
-        }
-        dm().OrgMode = 0;
-    };
+    openSuppliers = [this] { chooseCounterpartyIn(this, 10); };
     openBases = [this] {
         dm().OsnovanieMode = 2;
         try {

@@ -59,18 +59,7 @@ TfrmAktSverki::TfrmAktSverki(QWidget *parent) : QDialog(parent)
     date2->setDate(today);
     date1->setDate(today.addDays(-30));
 
-    openCounterparties = [this] {
-        dm().OrgMode = 4;
-        try {
-            TfrmOrg w(this);
-            w.nameSink = [this](const QString &name) { edKontrag->setText(name); };
-            w.exec();
-        } catch (...) {
-            dm().OrgMode = 0;
-            throw;
-        }
-        dm().OrgMode = 0;
-    };
+    openCounterparties = [this] { chooseCounterpartyIn(this, 4, [this](const QString &name) { edKontrag->setText(name); }); };
     connect(btnKontrag, &QPushButton::clicked, this, [this] { guarded(this, [this] { openCounterparties(); }); });
     connect(btnSform, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnSformClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

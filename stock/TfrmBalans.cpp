@@ -160,16 +160,7 @@ TfrmBalans::TfrmBalans(QWidget *parent) : QDialog(parent)
 
     runEditor = [](TfrmAddRasx &e) { e.exec(); };
     openCounterparties = [this](int orgMode, const std::function<void(const QString &)> &sink) {
-        dm().OrgMode = orgMode;
-        try {
-            TfrmOrg w(this);
-            w.nameSink = sink;
-            w.exec();
-        } catch (...) {
-            dm().OrgMode = 0;
-            throw;
-        }
-        dm().OrgMode = 0;
+        chooseCounterpartyIn(this, orgMode, sink);
     };
 
     auto on = [this](QPushButton *b, void (TfrmBalans::*f)()) {

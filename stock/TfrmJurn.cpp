@@ -128,18 +128,7 @@ TfrmJurn::TfrmJurn(QWidget *parent) : QDialog(parent)
 
     runEntry = [](TfrmVvod &d) { return d.exec() == QDialog::Accepted; };
     openCounterparties = [this](int orgMode, const std::function<void(const QString &)> &sink) {
-        dm().OrgMode = orgMode;
-        TfrmOrg w(this);
-        w.nameSink = sink;
-        bool chosen = false;
-        try {
-            chosen = w.exec() == QDialog::Accepted && w.chosen();
-        } catch (...) {
-            dm().OrgMode = 0;
-            throw;
-        }
-        dm().OrgMode = 0;
-        return chosen;
+        return chooseCounterpartyIn(this, orgMode, sink);
     };
 
     auto on = [this](QPushButton *b, void (TfrmJurn::*f)()) {

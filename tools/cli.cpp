@@ -120,6 +120,23 @@ int words(const QStringList &args)
     return 0;
 }
 
+// The export format a file name asks for; false with the message when there is none.
+bool outputFormat(const QString &out, report::ExportFormat *format)
+{
+    if (report::formatForFile(out, format))
+        return true;
+    printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
+    return false;
+}
+
+// Writes a prepared report and names the files written.
+int writeReport(const report::PreparedReport &r, report::ExportFormat format, const QString &out)
+{
+    for (const QString &f : report::exportReport(r, format, out))
+        QTextStream(stdout) << f << Qt::endl;
+    return 0;
+}
+
 // Runs work on the database of a directory and leaves the file exactly as it was found;
 // every failure is one Russian message. work returns the exit code.
 int onDatabase(const QString &dir, const std::function<int(DataModule &)> &work, bool keep = false)
@@ -305,10 +322,8 @@ int print(const QStringList &args)
         return usage();
     }
     report::ExportFormat format;
-    if (!report::formatForFile(out, &format)) {
-        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
+    if (!outputFormat(out, &format))
         return 2;
-    }
     toggles.actPortrait = toggles.waybillPortrait = portrait;
 
     // A print from the command line changes nothing in the database.
@@ -348,10 +363,8 @@ int stockCardReport(const QString &dir, const QString &item, const QString &out)
     if (out.isEmpty())
         return usage();
     report::ExportFormat format;
-    if (!report::formatForFile(out, &format)) {
-        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
+    if (!outputFormat(out, &format))
         return 2;
-    }
     return onDatabase(dir, [&](DataModule &dm) {
         Dataset *items = dm.DSetNomenkl;
         items->replaceSql(QStringLiteral("Select * from NOMENKLOTURA order by NAME"));
@@ -361,9 +374,7 @@ int stockCardReport(const QString &dir, const QString &item, const QString &out)
         }
         stockcard::reset(dm);
         report::PreparedReport r = stockcard::prepareCard(dm);
-        for (const QString &f : report::exportReport(r, format, out))
-            QTextStream(stdout) << f << Qt::endl;
-        return 0;
+        return writeReport(r, format, out);
     });
 }
 
@@ -383,17 +394,13 @@ int reconciliationReport(const QString &dir, const QString &org, const QString &
     if (out.isEmpty())
         return usage();
     report::ExportFormat format;
-    if (!report::formatForFile(out, &format)) {
-        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
+    if (!outputFormat(out, &format))
         return 2;
-    }
     return onDatabase(dir, [&](DataModule &dm) {
         const reconciliation::Act act = reconciliation::build(dm, org, d1, d2);
         const report::PreparedReport r = reconciliation::prepare(dm, org, d1, d2, act);
         reconciliation::clear(dm);
-        for (const QString &f : report::exportReport(r, format, out))
-            QTextStream(stdout) << f << Qt::endl;
-        return 0;
+        return writeReport(r, format, out);
     });
 }
 
@@ -411,10 +418,8 @@ int booksReport(const QString &list, const QString &dir, const QString &from, co
     if (out.isEmpty())
         return usage();
     report::ExportFormat format;
-    if (!report::formatForFile(out, &format)) {
-        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
+    if (!outputFormat(out, &format))
         return 2;
-    }
     return onDatabase(dir, [&](DataModule &dm) {
         const QDate today = QDate::currentDate();
         const balance::Span income = balance::resetIncome(dm, today);
@@ -428,9 +433,7 @@ int booksReport(const QString &list, const QString &dir, const QString &from, co
         const report::PreparedReport r = list == QLatin1String("income")     ? balance::incomeReport(dm)
                                          : list == QLatin1String("expenses") ? balance::expenseReport(dm)
                                                                              : balance::combinedReport(dm);
-        for (const QString &f : report::exportReport(r, format, out))
-            QTextStream(stdout) << f << Qt::endl;
-        return 0;
+        return writeReport(r, format, out);
     });
 }
 
@@ -486,18 +489,14 @@ int listReport(const QStringList &args)
     if (out.isEmpty())
         return usage();
     report::ExportFormat format;
-    if (!report::formatForFile(out, &format)) {
-        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
+    if (!outputFormat(out, &format))
         return 2;
-    }
     return onDatabase(dir, [&](DataModule &dm) {
         const ListReport &l = lists.value(list);
         Dataset *ds = dm.*(l.dataset);
         ds->replaceSql(l.statement);
         report::PreparedReport r = report::prepareList(ds, l.templateName, l.sourceName, dm.workingDir());
-        for (const QString &f : report::exportReport(r, format, out))
-            QTextStream(stdout) << f << Qt::endl;
-        return 0;
+        return writeReport(r, format, out);
     });
 }
 
