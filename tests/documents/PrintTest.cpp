@@ -5,6 +5,7 @@
 #include "documents/TfrmMain.h"
 #include "platform/Messages.h"
 #include "report/PreviewWindow.h"
+#include "stock/TfrmJurn.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -280,4 +281,21 @@ TEST_F(Printing, NegativeTotalIsRefusedWithAClearMessage)
     ASSERT_FALSE(boxes.script.texts(QStringLiteral("error")).isEmpty());
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).last().contains(QStringLiteral("ОТРИЦАТЕЛЬНАЯ")));
     EXPECT_TRUE(db.scalar(QStringLiteral("select GRUZOT from DOCS")).isNull());
+}
+
+// The stock card names an issue's document from the register the main window shows; while
+// a deal is open in the editor the register is not moved, and the basis is typed instead.
+TEST_F(Printing, TheRegisterLendsItsDocumentPickerToTheStockCard)
+{
+    EXPECT_FALSE(TfrmJurn::documentPicker());
+    {
+        TfrmMain w;
+        ASSERT_TRUE(TfrmJurn::documentPicker());
+        m.SchetMode = 2;
+        EXPECT_FALSE(TfrmJurn::documentPicker()(&w));
+        m.SchetMode = 0;
+        EXPECT_EQ(boxes.script.texts(QStringLiteral("info")).last(),
+                  QStringLiteral("ПОКА ОТКРЫТА СДЕЛКА, ДОКУМЕНТ ИЗ РЕЕСТРА НЕ ВЫБИРАЕТСЯ: УКАЖИТЕ ОСНОВАНИЕ ВРУЧНУЮ."));
+    }
+    EXPECT_FALSE(TfrmJurn::documentPicker()) << "gone with the main window";
 }
