@@ -44,6 +44,7 @@ TfrmVvod::TfrmVvod(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     // fixed size, no window buttons of its own: it ends through ОК or ОТМЕНА
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     DataModule &m = dm();
+    m.VvodMode = mode;
     Dataset *card = m.DSetJurn;
     if (mode == Correction) {
         m_receipt = card->integer(QStringLiteral("TIP")) == 1;
@@ -306,6 +307,7 @@ void TfrmVvod::restoreEarlier()
 void TfrmVvod::finish()
 {
     m_mode = Mode(0);
+    dm().VvodMode = 0;
     accept();
 }
 
@@ -336,5 +338,6 @@ void TfrmVvod::reject()
         }
     });
     m_mode = Mode(0);
+    dm().VvodMode = 0;
     QDialog::reject();
 }
