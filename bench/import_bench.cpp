@@ -15,24 +15,14 @@ constexpr int Clients = 10000;
 
 QString sourceFile()
 {
-    const QString dir = QDir::temp().filePath(QStringLiteral("tallyvo-bench/import-%1").arg(Clients));
-    if (QFileInfo::exists(DataModule::databasePathFor(dir)))
-        return DataModule::databasePathFor(dir);
-    QDir(dir).removeRecursively();
-    createDatabase(dir, false);
-    fb::Connection c;
-    c.attach(DataModule::databasePathFor(dir), DatabaseUser, DatabasePassword);
-    fb::Transaction tr(c);
-    tr.start();
-    fb::executeSql(tr, QStringLiteral(
-        "execute block as declare i int = 0; begin while (i < %1) do begin "
-        "insert into CLIENTS (KOD, TIP, TIPLICA, NAMEORG, KBE, BINIIN, ADRES, IIK, BANK, BIK, TEL, DIRECTOR, VLICE, NAOSN) values "
-        "(gen_id(CLIENTS_KOD_GEN, 1), mod(:i, 4), mod(:i, 2), 'ТОО Контрагент ' || :i, '17', '1503400' || :i, "
-        "'Алматы, ул. Абая, ' || :i, 'KZ1272200000' || :i, 'АО Kaspi Bank', 'CASPKZKA', '+7 701 000 00 00', "
-        "'Иванов И. И.', 'директора Иванова И. И.', 'Устава'); i = i + 1; end end").arg(Clients));
-    tr.commit();
-    c.detach();
-    return DataModule::databasePathFor(dir);
+    return DataModule::databasePathFor(benchDirectory(QStringLiteral("import-%1").arg(Clients), false, [](fb::Transaction &tr) {
+        fb::executeSql(tr, QStringLiteral(
+            "execute block as declare i int = 0; begin while (i < %1) do begin "
+            "insert into CLIENTS (KOD, TIP, TIPLICA, NAMEORG, KBE, BINIIN, ADRES, IIK, BANK, BIK, TEL, DIRECTOR, VLICE, NAOSN) values "
+            "(gen_id(CLIENTS_KOD_GEN, 1), mod(:i, 4), mod(:i, 2), 'ТОО Контрагент ' || :i, '17', '1503400' || :i, "
+            "'Алматы, ул. Абая, ' || :i, 'KZ1272200000' || :i, 'АО Kaspi Bank', 'CASPKZKA', '+7 701 000 00 00', "
+            "'Иванов И. И.', 'директора Иванова И. И.', 'Устава'); i = i + 1; end end").arg(Clients));
+    }));
 }
 
 void BM_TransferCounterparties(benchmark::State &state)

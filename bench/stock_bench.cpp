@@ -17,29 +17,20 @@ constexpr int Rows = 10000;
 // A working directory whose first goods item has a card of Rows rows, one a day.
 QString cardDatabase()
 {
-    const QString dir = QDir::temp().filePath(QStringLiteral("tallyvo-bench/card-%1").arg(Rows));
-    if (QFileInfo::exists(DataModule::databasePathFor(dir)))
-        return dir;
-    QDir(dir).removeRecursively();
-    createDatabase(dir, false);
-    fb::Connection c;
-    c.attach(DataModule::databasePathFor(dir), DatabaseUser, DatabasePassword);
-    fb::Transaction tr(c);
-    tr.start();
-    fb::executeSql(tr, QStringLiteral("insert into NOMENKLOTURA (KOD, TIP, NAME, EDIZM, CENA, OSTATOK) "
-                                      "values (gen_id(NOMENKLOTURA_KOD_GEN, 1), 0, 'Бумага офисная А4', 'пачка', 2150, 0)"));
-    fb::executeSql(tr, QStringLiteral(
-        "execute block as declare i int = 0; declare b double precision = 0; declare t int; begin "
-        "while (i < %1) do begin "
-        "  t = iif(mod(i, 3) = 0 or i = 0, 1, 2); b = b + iif(t = 1, 5, -1); "
-        "  insert into JURN (KOD, KODNOM, TIP, DATA, PRIXOD, RASXOD, OSTATOK, CENA, POSTAV, POKUP, POST_POKU) values "
-        "    (gen_id(JURN_KOD_GEN, 1), 1, :t, dateadd(:i day to cast('01.01.1999' as date)), iif(:t = 1, 5, 0), "
-        "    iif(:t = 1, 0, 1), :b, 2150, 'ТОО Поставщик', 'ТОО Покупатель (СЧ-Ф №' || :i || ')', "
-        "    iif(:t = 1, 'ТОО Поставщик', 'ТОО Покупатель (СЧ-Ф №' || :i || ')')); "
-        "  i = i + 1; end "
-        "  update NOMENKLOTURA set OSTATOK = :b where KOD = 1; end").arg(Rows));
-    tr.commit();
-    return dir;
+    return benchDirectory(QStringLiteral("card-%1").arg(Rows), false, [](fb::Transaction &tr) {
+        fb::executeSql(tr, QStringLiteral("insert into NOMENKLOTURA (KOD, TIP, NAME, EDIZM, CENA, OSTATOK) "
+                                          "values (gen_id(NOMENKLOTURA_KOD_GEN, 1), 0, 'Бумага офисная А4', 'пачка', 2150, 0)"));
+        fb::executeSql(tr, QStringLiteral(
+            "execute block as declare i int = 0; declare b double precision = 0; declare t int; begin "
+            "while (i < %1) do begin "
+            "  t = iif(mod(i, 3) = 0 or i = 0, 1, 2); b = b + iif(t = 1, 5, -1); "
+            "  insert into JURN (KOD, KODNOM, TIP, DATA, PRIXOD, RASXOD, OSTATOK, CENA, POSTAV, POKUP, POST_POKU) values "
+            "    (gen_id(JURN_KOD_GEN, 1), 1, :t, dateadd(:i day to cast('01.01.1999' as date)), iif(:t = 1, 5, 0), "
+            "    iif(:t = 1, 0, 1), :b, 2150, 'ТОО Поставщик', 'ТОО Покупатель (СЧ-Ф №' || :i || ')', "
+            "    iif(:t = 1, 'ТОО Поставщик', 'ТОО Покупатель (СЧ-Ф №' || :i || ')')); "
+            "  i = i + 1; end "
+            "  update NOMENKLOTURA set OSTATOK = :b where KOD = 1; end").arg(Rows));
+    });
 }
 
 struct Fixture {

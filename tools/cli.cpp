@@ -120,13 +120,15 @@ int words(const QStringList &args)
     return 0;
 }
 
-// The export format a file name asks for; false with the message when there is none.
-bool outputFormat(const QString &out, report::ExportFormat *format)
+// The export format the --out file asks for: 0, or the exit code after saying what is wrong.
+int outputFormat(const QString &out, report::ExportFormat *format)
 {
+    if (out.isEmpty())
+        return usage();
     if (report::formatForFile(out, format))
-        return true;
+        return 0;
     printErr(QStringLiteral("НЕИЗВЕСТНЫЙ ФОРМАТ ФАЙЛА «%1»: ОЖИДАЕТСЯ pdf, png, jpg, bmp, tiff, html, txt, csv ИЛИ xlsx.").arg(out));
-    return false;
+    return 2;
 }
 
 // Writes a prepared report and names the files written.
@@ -322,8 +324,8 @@ int print(const QStringList &args)
         return usage();
     }
     report::ExportFormat format;
-    if (!outputFormat(out, &format))
-        return 2;
+    if (const int rc = outputFormat(out, &format))
+        return rc;
     toggles.actPortrait = toggles.waybillPortrait = portrait;
 
     // A print from the command line changes nothing in the database.
@@ -360,11 +362,9 @@ int stockCardReport(const QString &dir, const QString &item, const QString &out)
         printErr(QStringLiteral("КОД ТОВАРА ДОЛЖЕН БЫТЬ ЦЕЛЫМ ЧИСЛОМ: --item KOD."));
         return 2;
     }
-    if (out.isEmpty())
-        return usage();
     report::ExportFormat format;
-    if (!outputFormat(out, &format))
-        return 2;
+    if (const int rc = outputFormat(out, &format))
+        return rc;
     return onDatabase(dir, [&](DataModule &dm) {
         Dataset *items = dm.DSetNomenkl;
         items->replaceSql(QStringLiteral("Select * from NOMENKLOTURA order by NAME"));
@@ -391,11 +391,9 @@ int reconciliationReport(const QString &dir, const QString &org, const QString &
         printErr(QStringLiteral("ПЕРИОД АКТА: --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ, НАПРИМЕР --from 01.01.2026 --to 31.03.2026."));
         return 2;
     }
-    if (out.isEmpty())
-        return usage();
     report::ExportFormat format;
-    if (!outputFormat(out, &format))
-        return 2;
+    if (const int rc = outputFormat(out, &format))
+        return rc;
     return onDatabase(dir, [&](DataModule &dm) {
         const reconciliation::Act act = reconciliation::build(dm, org, d1, d2);
         const report::PreparedReport r = reconciliation::prepare(dm, org, d1, d2, act);
@@ -415,11 +413,9 @@ int booksReport(const QString &list, const QString &dir, const QString &from, co
         printErr(QStringLiteral("ДАТА ДОЛЖНА БЫТЬ ЗАПИСАНА КАК ДД.ММ.ГГГГ, НАПРИМЕР 01.03.2026."));
         return 2;
     }
-    if (out.isEmpty())
-        return usage();
     report::ExportFormat format;
-    if (!outputFormat(out, &format))
-        return 2;
+    if (const int rc = outputFormat(out, &format))
+        return rc;
     return onDatabase(dir, [&](DataModule &dm) {
         const QDate today = QDate::currentDate();
         const balance::Span income = balance::resetIncome(dm, today);
@@ -486,11 +482,9 @@ int listReport(const QStringList &args)
                                 "balance ИЛИ reconciliation.").arg(list));
         return 2;
     }
-    if (out.isEmpty())
-        return usage();
     report::ExportFormat format;
-    if (!outputFormat(out, &format))
-        return 2;
+    if (const int rc = outputFormat(out, &format))
+        return rc;
     return onDatabase(dir, [&](DataModule &dm) {
         const ListReport &l = lists.value(list);
         Dataset *ds = dm.*(l.dataset);

@@ -48,12 +48,7 @@ PreparedReport cashForm(const QString &name, const QVariantMap &deal, const QLis
 
 std::vector<const TextBox *> boxes(const PreparedReport &r, const QString &text)
 {
-    std::vector<const TextBox *> out;
-    for (const Page &p : r.pages)
-        for (const TextBox &b : p.boxes)
-            if (b.text == text)
-                out.push_back(&b);
-    return out;
+    return boxesWithText(r, text);
 }
 
 QVariantMap attorneyLine(int num, const QString &name, const QString &words)

@@ -44,6 +44,17 @@ inline QVariantMap invoiceLine(int num, const QString &name, double kolvo, doubl
             {"STREALIZ", kolvo * price}};
 }
 
+// Every box of every page whose text is exactly text.
+inline std::vector<const report::TextBox *> boxesWithText(const report::PreparedReport &r, const QString &text)
+{
+    std::vector<const report::TextBox *> out;
+    for (const report::Page &p : r.pages)
+        for (const report::TextBox &b : p.boxes)
+            if (b.text == text)
+                out.push_back(&b);
+    return out;
+}
+
 // Every word of every cell is printed inside its box, and no two cells' texts overlap. A
 // cell split over pages shows all its words on its pages together.
 inline void expectEveryWordReadable(const report::PreparedReport &r, const std::string &what)

@@ -61,12 +61,7 @@ PreparedReport form(const QString &name, int lines, const QVariantMap &firmChang
 
 std::vector<const TextBox *> all(const PreparedReport &r, const QString &text)
 {
-    std::vector<const TextBox *> out;
-    for (const Page &p : r.pages)
-        for (const TextBox &b : p.boxes)
-            if (b.text == text)
-                out.push_back(&b);
-    return out;
+    return boxesWithText(r, text);
 }
 
 const TextBox *first(const PreparedReport &r, const QString &text)
