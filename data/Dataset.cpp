@@ -155,8 +155,13 @@ QString Dataset::insertSql() const
 
 QString Dataset::modifySql() const
 {
+    return modifySql(m_tableColumns);
+}
+
+QString Dataset::modifySql(const QStringList &columns) const
+{
     QStringList sets;
-    for (const auto &c : m_tableColumns)
+    for (const auto &c : columns)
         sets << c + QStringLiteral(" = :") + c;
     return QStringLiteral("update %1 set %2 where KOD = :OLD_KOD").arg(m_table, sets.join(QStringLiteral(", ")));
 }
@@ -302,7 +307,7 @@ void Dataset::unprepare()
     close();
     m_select.reset();
     m_insertStmt.reset();
-    m_modifyStmt.reset();
+    m_modifyStmts.clear();
     m_deleteStmt.reset();
     m_refreshStmt.reset();
     m_genStmt.reset();
@@ -742,9 +747,30 @@ void Dataset::post()
         bindRow(*m_insertStmt, row, QVariant());
         m_insertStmt->execute();
     } else {
-        ensureUpdateStatement(m_modifyStmt, modifySql());
-        bindRow(*m_modifyStmt, row, m_saved.value(fieldIndex(QStringLiteral("KOD"))));
-        m_modifyStmt->execute();
+        // Only the columns changed here are written, after checking that nobody else has
+        // changed them since they were read: two users never overwrite each other unseen.
+        QStringList columns;
+        QList<int> fields;
+        for (const auto &c : m_tableColumns) {
+            const int i = fieldIndex(c);
+            if (i >= 0 && m_changed.contains(i)) {
+                columns << c;
+                fields << i;
+            }
+        }
+        const QVariant kod = m_saved.value(fieldIndex(QStringLiteral("KOD")));
+        if (!columns.isEmpty()) {
+            checkNotChangedElsewhere(columns, fields, kod);
+            std::unique_ptr<fb::Statement> &stmt = m_modifyStmts[columns.join(QLatin1Char(','))];
+            ensureUpdateStatement(stmt, modifySql(columns));
+            bindRow(*stmt, row, kod);
+            try {
+                stmt->execute();
+            } catch (const fb::Error &e) {
+                failOnConflict(e, QStringLiteral("ВАШИ ИЗМЕНЕНИЯ НЕ ЗАПИСАНЫ И ОСТАЛИСЬ В ОКНЕ: ПОДОЖДИТЕ, ПОКА ОН "
+                                                 "СОХРАНИТ СВОИ, И НАЖМИТЕ ОК ЕЩЕ РАЗ."));
+            }
+        }
     }
     m_saved.clear();
     m_changed.clear();
@@ -752,6 +778,125 @@ void Dataset::post()
     setState(State::Browse);
     emit rowChanged(m_cur);
     emit posted();
+}
+
+namespace {
+
+// Whether two values of a field are the same stored value: numbers to the precision a
+// column keeps, text without the padding of fixed-length columns.
+bool sameStoredValue(fb::Type type, const QVariant &a, const QVariant &b)
+{
+    const bool na = isNullValue(a) || (isTextType(type) && a.toString().isEmpty());
+    const bool nb = isNullValue(b) || (isTextType(type) && b.toString().isEmpty());
+    if (na || nb)
+        return na == nb;
+    switch (type) {
+    case fb::Type::Integer:
+    case fb::Type::SmallInt:
+    case fb::Type::BigInt:
+    case fb::Type::Float:
+    case fb::Type::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::fabs(x - y) <= 1e-6 * std::max({1.0, std::fabs(x), std::fabs(y)});
+    }
+    case fb::Type::Date:
+        return a.toDateTime() == b.toDateTime();
+    default: {
+        QString x = a.toString(), y = b.toString();
+        while (x.endsWith(QLatin1Char(' ')))
+            x.chop(1);
+        while (y.endsWith(QLatin1Char(' ')))
+            y.chop(1);
+        return x == y;
+    }
+    }
+}
+
+QString shownValue(const QVariant &v)
+{
+    if (isNullValue(v))
+        return QString();
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    QString t = v.toString().simplified();
+    if (t.size() > 60)
+        t = t.left(57) + QStringLiteral("...");
+    return t;
+}
+
+} // namespace
+
+QString Dataset::recordTitle() const
+{
+    const Row *row = currentRowPtr();
+    auto field = [&](const char *name) {
+        const int i = fieldIndex(QString::fromLatin1(name));
+        return row && i >= 0 ? shownValue(m_saved.isEmpty() ? (*row)[i] : m_saved.value(i)) : QString();
+    };
+    if (m_table == QLatin1String("DOCS"))
+        return QStringLiteral("СДЕЛКУ «%1» (СЧЕТ № %2)").arg(field("NAMEORG"), field("NUMSCH"));
+    if (m_table == QLatin1String("CLIENTS"))
+        return QStringLiteral("КОНТРАГЕНТА «%1»").arg(field("NAMEORG"));
+    if (m_table == QLatin1String("NOMENKLOTURA"))
+        return QStringLiteral("ТОВАР (УСЛУГУ) «%1»").arg(field("NAME"));
+    if (m_table == QLatin1String("REKVIZITY"))
+        return QStringLiteral("РЕКВИЗИТЫ ФИРМЫ");
+    if (m_table == QLatin1String("RASSCHET"))
+        return QStringLiteral("РАСЧЕТНЫЙ СЧЕТ «%1»").arg(field("IIK"));
+    if (m_table == QLatin1String("DETAILDOCS") || m_table == QLatin1String("DETRASX"))
+        return QStringLiteral("СТРОКУ «%1»").arg(field("NAME"));
+    if (m_table == QLatin1String("JURN"))
+        return QStringLiteral("СТРОКУ КАРТОЧКИ «%1»").arg(field("POST_POKU"));
+    if (m_table == QLatin1String("RASX"))
+        return QStringLiteral("РАСХОД «%1»").arg(field("NAMEORG"));
+    if (m_table == QLatin1String("KNP"))
+        return QStringLiteral("КОД НАЗНАЧЕНИЯ ПЛАТЕЖА «%1»").arg(field("KNP"));
+    if (m_table == QLatin1String("OSNOVANIE"))
+        return QStringLiteral("ОСНОВАНИЕ «%1»").arg(field("OSNOVANIE"));
+    return QStringLiteral("ЗАПИСЬ ТАБЛИЦЫ %1").arg(m_table);
+}
+
+void Dataset::failOnConflict(const fb::Error &e, const QString &what) const
+{
+    if (!e.isConflict())
+        throw;
+    throw fb::Error(QStringLiteral("ДРУГОЙ ПОЛЬЗОВАТЕЛЬ СЕЙЧАС ИЗМЕНЯЕТ %1. %2").arg(recordTitle(), what), e.gdsCode(),
+                    e.sqlCode());
+}
+
+void Dataset::checkNotChangedElsewhere(const QStringList &columns, const QList<int> &fields, const QVariant &kod)
+{
+    // Locks the row and reads what is stored now; another user's uncommitted change
+    // makes the lock fail at once.
+    fb::Statement now(m_tr);
+    now.prepare(QStringLiteral("select %1 from %2 where KOD = :KOD with lock").arg(columns.join(QStringLiteral(", ")), m_table));
+    now.setParameter(QStringLiteral("KOD"), kod);
+    try {
+        now.execute();
+        if (!now.fetch())
+            throw fb::Error(QStringLiteral("ДРУГОЙ ПОЛЬЗОВАТЕЛЬ УДАЛИЛ %1. ВАШИ ИЗМЕНЕНИЯ ЗАПИСАТЬ НЕКУДА: ЗАКРОЙТЕ ОКНО "
+                                           "КНОПКОЙ ОТМЕНА, И СПИСОК ПОКАЖЕТ, ЧТО ОСТАЛОСЬ.")
+                                .arg(recordTitle()));
+    } catch (const fb::Error &e) {
+        failOnConflict(e, QStringLiteral("ВАШИ ИЗМЕНЕНИЯ НЕ ЗАПИСАНЫ И ОСТАЛИСЬ В ОКНЕ: ПОДОЖДИТЕ, ПОКА ОН СОХРАНИТ "
+                                         "СВОИ, И НАЖМИТЕ ОК ЕЩЕ РАЗ."));
+    }
+    QStringList differences;
+    for (int c = 0; c < columns.size(); ++c) {
+        const int i = fields[c];
+        const QVariant stored = now.value(c);
+        if (!sameStoredValue(m_fields[i].type, m_saved.value(i), stored)) {
+            differences << QStringLiteral("«%1» ВМЕСТО «%2»").arg(shownValue(stored), shownValue(m_saved.value(i)));
+            // a second OK writes over it knowingly
+            m_saved[i] = stored;
+        }
+    }
+    now.closeCursor();
+    if (!differences.isEmpty())
+        throw fb::Error(QStringLiteral("ПОКА ОКНО БЫЛО ОТКРЫТО, ДРУГОЙ ПОЛЬЗОВАТЕЛЬ ИЗМЕНИЛ %1: ТЕПЕРЬ ТАМ %2.\n"
+                                       "ВАШИ ИЗМЕНЕНИЯ НЕ ЗАПИСАНЫ И ОСТАЛИСЬ В ОКНЕ. НАЖМИТЕ ОК ЕЩЕ РАЗ, ЧТОБЫ ЗАПИСАТЬ "
+                                       "СВОИ ЗНАЧЕНИЯ ПОВЕРХ, ИЛИ ОТМЕНА, ЧТОБЫ ОСТАВИТЬ ЕГО.")
+                            .arg(recordTitle(), differences.join(QStringLiteral(", "))));
 }
 
 void Dataset::cancel()
@@ -806,7 +951,11 @@ void Dataset::remove()
     m_tr.startIfInactive();
     ensureUpdateStatement(m_deleteStmt, deleteSql());
     bindRow(*m_deleteStmt, Row(), keyAt(m_cur));
-    m_deleteStmt->execute();
+    try {
+        m_deleteStmt->execute();
+    } catch (const fb::Error &e) {
+        failOnConflict(e, QStringLiteral("УДАЛИТЬ ЕЕ МОЖНО, КОГДА ОН СОХРАНИТ СВОИ ИЗМЕНЕНИЯ."));
+    }
     const int at = m_cur;
     emit aboutToRemoveRow(at);
     m_rows.erase(m_rows.begin() + at);

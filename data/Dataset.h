@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,8 @@ public:
 
     QString insertSql() const;
     QString modifySql() const;
+    // An update of only the given columns, so that another user's changes to the rest stay.
+    QString modifySql(const QStringList &columns) const;
     QString deleteSql() const;
     QString refreshSql() const;
 
@@ -198,6 +201,9 @@ private:
     void ensureUpdateStatement(std::unique_ptr<fb::Statement> &stmt, const QString &sql);
     void bindRow(fb::Statement &stmt, const Row &row, const QVariant &oldKod);
     void checkLengths(const Row &row) const;
+    void checkNotChangedElsewhere(const QStringList &columns, const QList<int> &fields, const QVariant &kod);
+    [[noreturn]] void failOnConflict(const fb::Error &e, const QString &what) const;
+    QString recordTitle() const;
     QVariant generatorValue();
     void transactionEnding();
     [[noreturn]] void fail(const QString &message) const;
@@ -226,7 +232,8 @@ private:
     std::vector<Field> m_fields;
     QHash<QString, int> m_fieldIndex;
     std::unique_ptr<fb::Statement> m_select;
-    std::unique_ptr<fb::Statement> m_insertStmt, m_modifyStmt, m_deleteStmt, m_refreshStmt, m_genStmt;
+    std::unique_ptr<fb::Statement> m_insertStmt, m_deleteStmt, m_refreshStmt, m_genStmt;
+    std::map<QString, std::unique_ptr<fb::Statement>> m_modifyStmts; // by the columns they write
     mutable std::unique_ptr<fb::Statement> m_pageStmt;
     mutable std::vector<Row> m_rows;
     bool m_allFetched = true;

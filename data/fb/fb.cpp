@@ -79,6 +79,13 @@ Error::Error(const QString &message, long gdsCode, int sqlCode)
 {
 }
 
+bool Error::isConflict() const
+{
+    return m_gds == isc_lock_conflict || m_gds == isc_deadlock || m_gds == isc_update_conflict
+           || m_message.contains(QLatin1String("update conflicts with concurrent update"))
+           || m_message.contains(QLatin1String("lock conflict on no wait transaction"));
+}
+
 void check(const ISC_STATUS *status)
 {
     if (status[0] == 1 && status[1] != 0) {

@@ -26,6 +26,8 @@ public:
     QString message() const { return m_message; }
     long gdsCode() const { return m_gds; }
     int sqlCode() const { return m_sql; }
+    // Another transaction holds or has changed the row this statement wanted to change.
+    bool isConflict() const;
 
 private:
     QString m_message;
