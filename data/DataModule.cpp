@@ -5,6 +5,8 @@
 #include "data/Upgrade.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <exception>
 
@@ -244,6 +246,33 @@ DataModule::DurableStep::~DurableStep()
     // a step broken off by an error is not made durable here
     if (--m_dm.m_stepDepth == 0 && std::uncaught_exceptions() == 0)
         m_dm.makeDurable();
+}
+
+void DataModule::lockRow(const QString &table, const QVariant &kod, const QString &busy)
+{
+    m_tr.startIfInactive();
+    fb::Statement lock(m_tr);
+    lock.prepare(kod.isValid() ? QStringLiteral("select KOD from %1 where KOD = :K with lock").arg(table)
+                               : QStringLiteral("select KOD from %1 where KOD = (select min(KOD) from %1) with lock").arg(table));
+    if (kod.isValid())
+        lock.setParameter(QStringLiteral("K"), kod);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            lock.execute();
+            lock.fetch();
+            lock.closeCursor();
+            return;
+        } catch (const fb::Error &e) {
+            if (!e.isConflict())
+                throw;
+            // the other user holds it only while storing: a moment, as a rule
+            if (waited.elapsed() > 5000)
+                throw fb::Error(busy, e.gdsCode(), e.sqlCode());
+            QThread::msleep(40);
+        }
+    }
 }
 
 void DataModule::commitAndRefresh()

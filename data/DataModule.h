@@ -6,6 +6,7 @@
 #include "data/fb/fb.h"
 
 #include <QDate>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -70,6 +71,10 @@ public:
         DataModule &m_dm;
     };
 
+    // Locks one row (the table's first when kod is not given) for this transaction. While
+    // another user holds it, waits a few seconds, then throws the message `busy`.
+    void lockRow(const QString &table, const QVariant &kod, const QString &busy);
+
     void commitAndRefresh();
     // The earliest and the latest invoice date of the deals in force (invalid when none).
     std::pair<QDate, QDate> registerDateSpan();
@@ -88,6 +93,8 @@ public:
     int CurTip = 0;
     int CurUsluga = 0;
     int NumSchKind = 0;
+    // The numbers the number buttons gave in the open editor, by column; checked again at OK.
+    QMap<QString, int> TakenNumbers;
     int NomenklMode = 0;
     int OrgMode = 0;
     int KnpMode = 0;

@@ -55,6 +55,7 @@ const char *const NumberButtons[10] = {nullptr, "btnNumSch", "btnNumSchF", "btnN
 TfrmSchet::TfrmSchet(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TfrmSchet"));
+    dm().TakenNumbers.clear();
     setWindowTitle(QStringLiteral("РАБОТА С ЗАПИСЬЮ"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -824,7 +825,20 @@ void TfrmSchet::btnOkClick()
     put("DATASCHPRED", "DateSchPred");
     put("DATASCHOKON", "DateSchOkon");
     put("DATAOPL", "dateopl");
-    docs->post();
+    // The numbers are checked and the deal stored under one lock, held until the commit
+    // that follows the editor; a failed store lets the lock go at once.
+    dm().transaction().startIfInactive();
+    fb::executeSql(dm().transaction(), QStringLiteral("savepoint EDITOR_OK"));
+    QStringList told;
+    try {
+        told = secureTakenNumbers(dm());
+        docs->post();
+    } catch (...) {
+        fb::executeSql(dm().transaction(), QStringLiteral("rollback to savepoint EDITOR_OK"));
+        throw;
+    }
+    for (const QString &t : told)
+        messages().info(this, t);
     accept();
 }
 
@@ -852,6 +866,7 @@ void TfrmSchet::btnCancelClick()
 
 void TfrmSchet::closeStep()
 {
+    dm().TakenNumbers.clear();
     if (m_closed)
         return;
     m_closed = true;

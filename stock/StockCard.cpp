@@ -34,6 +34,18 @@ void reopen(DataModule &dm)
 
 } // namespace
 
+void lockItem(DataModule &dm)
+{
+    const QVariant item = itemKod(dm);
+    if (!item.isValid())
+        return;
+    dm.lockRow(QStringLiteral("NOMENKLOTURA"), item,
+               QStringLiteral("ОСТАТОК ТОВАРА «%1» СЕЙЧАС МЕНЯЕТ ДРУГОЙ ПОЛЬЗОВАТЕЛЬ. ПОДОЖДИТЕ НЕСКОЛЬКО СЕКУНД И "
+                              "ПОВТОРИТЕ.")
+                   .arg(dm.DSetNomenkl->str(QStringLiteral("NAME"))));
+    dm.DSetNomenkl->refreshRecord();
+}
+
 double delta(int tip, double prixod, double rasxod)
 {
     return tip == 1 ? prixod : -rasxod;
@@ -46,6 +58,7 @@ void recalc(DataModule &dm)
         return;
     DataModule::DurableStep step(dm);
     dm.DSetJurn->checkBrowseMode();
+    lockItem(dm);
     // The running balance is worked out where the rows are: one pass in card order that
     // writes only the rows whose balance changes. The item's key is a number of ours.
     fb::executeSql(dm.transaction(),
@@ -159,6 +172,7 @@ void appendMovement(DataModule &dm, int tip, const QVariant &date, const QString
     Dataset *item = dm.DSetNomenkl;
     Dataset *card = dm.DSetJurn;
     const bool receipt = tip == 1;
+    lockItem(dm);
     const double balance = item->num(QStringLiteral("OSTATOK")) + (receipt ? quantity : -quantity);
     item->setValue(QStringLiteral("OSTATOK"), balance);
     item->post();

@@ -16,6 +16,10 @@ namespace stockcard {
 // The whole card of the current item.
 extern const QString CardSql;
 
+// Locks the current item for this transaction (waiting while another user changes its
+// balance) and reads it again, so that a balance is always worked out from the stored one.
+void lockItem(DataModule &dm);
+
 // What a row adds to the balance: a receipt (TIP 1) its PRIXOD, anything else minus its RASXOD.
 double delta(int tip, double prixod, double rasxod);
 

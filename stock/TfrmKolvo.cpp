@@ -95,6 +95,7 @@ void TfrmKolvo::btnOkClick()
     if (line->inEditMode())
         line->post();
     const double kolvo = line->num(QStringLiteral("KOLVO"));
+    item->refreshRecord(); // the balance other users left, not the one read at opening
     if (item->num(QStringLiteral("OSTATOK")) - kolvo < 0
         && !messages().confirm(this, QStringLiteral("КОЛИЧЕСТВО ПРЕВЫШАЕТ ОСТАТОК, ЧТО ПРИВЕДЕТ К ОТРИЦАТЕЛЬНОМУ ЗНАЧЕНИЮ ОСТАТКА, В "
                                                     "СЛУЧАЕ ПРОДОЛЖЕНИЯ - СКОРРЕКТИРУЙТЕ ЗНАЧЕНИЕ В КАРТОЧКЕ СКЛАДСКОГО УЧЕТА ВРУЧНУЮ."))) {

@@ -193,6 +193,7 @@ void TfrmVvod::okReceiptOrIssue()
     Dataset *card = m.DSetJurn;
     Dataset *item = m.DSetNomenkl;
     const double q = quantityInBox();
+    stockcard::lockItem(m);
     const double balance = item->num(QStringLiteral("OSTATOK")) + (m_receipt ? q : -q);
     if (!m_receipt && balance < 0) {
         messages().info(this, QStringLiteral("ЗНАЧЕНИЕ ОСТАТКА НЕ МОЖЕТ БЫТЬ ОТРИЦАТЕЛЬНЫМ ЧИСЛОМ - ПОЖАЛУЙСТА ПРОВЕРЬТЕ "
@@ -242,6 +243,7 @@ void TfrmVvod::okCorrection()
     const double q0 = m_earlier.quantity.toDouble();
     const QDate d = DatePR->date();
     const QDate d0 = m_earlier.data.toDate();
+    stockcard::lockItem(m);
     const double balance = item->num(QStringLiteral("OSTATOK")) + (m_receipt ? q - q0 : -(q - q0));
     if (balance < 0) {
         messages().info(this, QStringLiteral("ЗНАЧЕНИЕ ОСТАТКА НЕ МОЖЕТ БЫТЬ ОТРИЦАТЕЛЬНЫМ ЧИСЛОМ - ПОЖАЛУЙСТА ПРОВЕРЬТЕ "
