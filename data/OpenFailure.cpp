@@ -17,10 +17,27 @@ bool onServer(const QString &path)
 QString openFailureReason(const QString &databasePath, const QString &engineMessage)
 {
     const QString m = engineMessage;
-    if (onServer(databasePath))
+    if (onServer(databasePath)) {
+        const QString host = databasePath.left(databasePath.indexOf(QLatin1Char(':')));
+        if (m.contains(QLatin1String("user name and password"), Qt::CaseInsensitive)
+            || m.contains(QLatin1String("login"), Qt::CaseInsensitive))
+            return QStringLiteral("ПРИЧИНА: СЕРВЕР FIREBIRD «%1» НЕ ПРИНЯЛ ИМЯ ПОЛЬЗОВАТЕЛЯ И ПАРОЛЬ ПРОГРАММЫ. ЗАДАЙТЕ НА "
+                                  "СЕРВЕРЕ ПОЛЬЗОВАТЕЛЮ SYSDBA ПАРОЛЬ ПРОГРАММЫ (СМ. README, «РАБОТА С СЕРВЕРОМ FIREBIRD»).\n%2")
+                .arg(host, m);
+        if (m.contains(QLatin1String("network request"), Qt::CaseInsensitive)
+            || m.contains(QLatin1String("establish a connection"), Qt::CaseInsensitive)
+            || m.contains(QLatin1String("Connection refused"), Qt::CaseInsensitive))
+            return QStringLiteral("ПРИЧИНА: НЕТ СВЯЗИ С СЕРВЕРОМ FIREBIRD «%1». ПРОВЕРЬТЕ АДРЕС СЕРВЕРА, СЕТЬ И ЧТО СЕРВЕР "
+                                  "ЗАПУЩЕН.\n%2")
+                .arg(host, m);
+        if (m.contains(QLatin1String("I/O error"), Qt::CaseInsensitive) || m.contains(QLatin1String("No such file"), Qt::CaseInsensitive))
+            return QStringLiteral("ПРИЧИНА: СЕРВЕР FIREBIRD «%1» НЕ НАШЕЛ БАЗУ «%2» ИЛИ НЕ МОЖЕТ ЕЕ ОТКРЫТЬ. ПРОВЕРЬТЕ ПУТЬ К "
+                                  "БАЗЕ НА СЕРВЕРЕ И ПРАВА НА ФАЙЛ.\n%3")
+                .arg(host, databasePath.mid(databasePath.indexOf(QLatin1Char(':')) + 1), m);
         return QStringLiteral("ПРИЧИНА: СЕРВЕР FIREBIRD НЕДОСТУПЕН ИЛИ НЕ НАШЕЛ БАЗУ «%1». ПРОВЕРЬТЕ АДРЕС СЕРВЕРА, "
                               "ПУТЬ К БАЗЕ НА НЕМ И ЧТО СЕРВЕР ЗАПУЩЕН.\n%2")
             .arg(databasePath, m);
+    }
     const QFileInfo file(databasePath);
     if (!file.exists())
         return QStringLiteral("ПРИЧИНА: ФАЙЛ «%1» НЕ НАЙДЕН. ЗАПУСТИТЕ ПРОГРАММУ В ПАПКЕ, ГДЕ ЛЕЖИТ БАЗА ДАННЫХ, "

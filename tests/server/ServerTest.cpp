@@ -1,0 +1,396 @@
+// Several users on one Firebird server: each test starts its own server on loopback and
+// connects two data modules to one database, as two copies of the program would.
+
+#include "app/Startup.h"
+#include "data/CreateDatabase.h"
+#include "data/DataModule.h"
+#include "documents/Numbering.h"
+#include "documents/TfrmSchet.h"
+#include "platform/DbControls.h"
+#include "platform/Messages.h"
+#include "stock/StockCard.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+class TwoUsers : public ::testing::Test {
+protected:
+    TestServer server;
+    TestDir dir;
+    std::unique_ptr<DataModule> b; // the other user
+    std::unique_ptr<DataModule> a; // this user: the module the windows work with
+
+    QString address() const { return server.address(DataModule::databasePathFor(dir.path())); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+        createDatabase(dir.path(), true);
+        b = std::make_unique<DataModule>();
+        b->start(dir.path(), address());
+        a = std::make_unique<DataModule>();
+        a->start(dir.path(), address());
+        ASSERT_EQ(DataModule::instance(), a.get());
+        a->commitAndRefresh();
+        b->commitAndRefresh();
+    }
+    void TearDown() override
+    {
+        a.reset();
+        b.reset();
+    }
+
+    static QVariant scalar(DataModule &m, const QString &sql)
+    {
+        fb::Statement s(m.transaction());
+        s.prepare(sql);
+        s.execute();
+        const QVariant v = s.fetch() ? s.value(0) : QVariant();
+        s.closeCursor();
+        return v;
+    }
+    static QVariant kodAt(Dataset *d, int row)
+    {
+        d->setRecNo(row);
+        return d->value(QStringLiteral("KOD"));
+    }
+};
+
+// What a user must see of a conflict: Russian words, never the engine's English.
+void expectRussianConflict(const QString &text, const QString &beginning)
+{
+    EXPECT_TRUE(text.startsWith(beginning)) << text.toStdString();
+    for (const char *english : {"conflict", "concurrent", "deadlock", "lock"})
+        EXPECT_FALSE(text.contains(QLatin1String(english), Qt::CaseInsensitive)) << text.toStdString();
+}
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const fb::Error &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST_F(TwoUsers, CommittedChangesReachTheOtherUserAtItsNextRefresh)
+{
+    // a deal added by one user
+    Dataset *docs = a->DSetDocs;
+    docs->append();
+    docs->setValue(QStringLiteral("NAMEORG"), QStringLiteral("ТОО \"Север\""));
+    docs->setValue(QStringLiteral("NUMSCH"), 900);
+    docs->setValue(QStringLiteral("DATASCH"), QDate(2026, 12, 1));
+    docs->post();
+    const QVariant deal = docs->value(QStringLiteral("KOD"));
+    a->commitAndRefresh();
+    EXPECT_FALSE(b->DSetDocs->locate(QStringLiteral("KOD"), deal)) << "seen before the other's refresh";
+    b->commitAndRefresh();
+    ASSERT_TRUE(b->DSetDocs->locate(QStringLiteral("KOD"), deal));
+    EXPECT_EQ(b->DSetDocs->str(QStringLiteral("NAMEORG")).toStdString(), "ТОО \"Север\"");
+
+    // the other user changes that deal and a counterparty, and deletes a goods item
+    b->DSetDocs->setValue(QStringLiteral("NUMSCH"), 901);
+    b->DSetDocs->post();
+    const QVariant client = kodAt(b->DSetClients, 0);
+    b->DSetClients->setValue(QStringLiteral("ADRES"), QStringLiteral("Астана, ул. Новая, 5"));
+    b->DSetClients->post();
+    const QVariant item = kodAt(b->DSetNomenkl, 0);
+    b->DSetNomenkl->remove();
+    b->commitAndRefresh();
+
+    a->commitAndRefresh();
+    ASSERT_TRUE(a->DSetDocs->locate(QStringLiteral("KOD"), deal));
+    EXPECT_EQ(a->DSetDocs->integer(QStringLiteral("NUMSCH")), 901);
+    ASSERT_TRUE(a->DSetClients->locate(QStringLiteral("KOD"), client));
+    EXPECT_EQ(a->DSetClients->str(QStringLiteral("ADRES")).toStdString(), "Астана, ул. Новая, 5");
+    EXPECT_FALSE(a->DSetNomenkl->locate(QStringLiteral("KOD"), item));
+}
+
+TEST_F(TwoUsers, SameRecordChangedAtOnceIsToldAndNothingIsLost)
+{
+    const QVariant deal = kodAt(a->DSetDocs, 0);
+    ASSERT_TRUE(b->DSetDocs->locate(QStringLiteral("KOD"), deal));
+    // the first user is storing the deal (its change not yet committed)
+    a->DSetDocs->setValue(QStringLiteral("NAMEORG"), QStringLiteral("ПЕРВЫЙ"));
+    a->DSetDocs->post();
+    // the second one's store waits for nothing and is told in Russian
+    b->DSetDocs->setValue(QStringLiteral("NAMEORG"), QStringLiteral("ВТОРОЙ"));
+    const QString held = errorOf([&] { b->DSetDocs->post(); });
+    expectRussianConflict(held, QStringLiteral("ДРУГОЙ ПОЛЬЗОВАТЕЛЬ СЕЙЧАС ИЗМЕНЯЕТ СДЕЛКУ"));
+    EXPECT_TRUE(held.contains(QStringLiteral("НАЖМИТЕ ОК ЕЩЕ РАЗ"))) << held.toStdString();
+    EXPECT_TRUE(b->DSetDocs->inEditMode());
+    EXPECT_EQ(b->DSetDocs->str(QStringLiteral("NAMEORG")).toStdString(), "ВТОРОЙ");
+
+    // once the first has committed, the second learns what is stored now
+    a->commit();
+    const QString changed = errorOf([&] { b->DSetDocs->post(); });
+    expectRussianConflict(changed, QStringLiteral("ПОКА ОКНО БЫЛО ОТКРЫТО, ДРУГОЙ ПОЛЬЗОВАТЕЛЬ ИЗМЕНИЛ СДЕЛКУ"));
+    EXPECT_TRUE(changed.contains(QStringLiteral("«ПЕРВЫЙ»"))) << changed.toStdString();
+    EXPECT_EQ(b->DSetDocs->str(QStringLiteral("NAMEORG")).toStdString(), "ВТОРОЙ");
+    EXPECT_EQ(scalar(*b, QStringLiteral("select NAMEORG from DOCS where KOD=%1").arg(deal.toInt())).toString().toStdString(),
+              "ПЕРВЫЙ");
+    // and a second OK writes over it knowingly
+    b->DSetDocs->post();
+    b->commit();
+    EXPECT_EQ(scalar(*a, QStringLiteral("select NAMEORG from DOCS where KOD=%1").arg(deal.toInt())).toString().toStdString(),
+              "ВТОРОЙ");
+}
+
+TEST_F(TwoUsers, ChangesOfDifferentFieldsOfOneRecordAreBothKept)
+{
+    const QVariant client = kodAt(a->DSetClients, 0);
+    ASSERT_TRUE(b->DSetClients->locate(QStringLiteral("KOD"), client));
+    a->DSetClients->setValue(QStringLiteral("ADRES"), QStringLiteral("Алматы, пр. Абая, 10"));
+    a->DSetClients->post(); // durable at once
+    b->DSetClients->setValue(QStringLiteral("BANK"), QStringLiteral("АО \"Банк Новый\""));
+    b->DSetClients->post();
+    EXPECT_EQ(scalar(*a, QStringLiteral("select ADRES || ' / ' || BANK from CLIENTS where KOD=%1").arg(client.toInt()))
+                  .toString()
+                  .toStdString(),
+              "Алматы, пр. Абая, 10 / АО \"Банк Новый\"");
+}
+
+TEST_F(TwoUsers, DeletedOrHeldRecordsAreNamedWhenChangedOrDeleted)
+{
+    // a counterparty deleted by one user and then changed by the other
+    const QVariant client = kodAt(a->DSetClients, 0);
+    ASSERT_TRUE(b->DSetClients->locate(QStringLiteral("KOD"), client));
+    const QString name = b->DSetClients->str(QStringLiteral("NAMEORG"));
+    a->DSetClients->remove();
+    b->DSetClients->setValue(QStringLiteral("ADRES"), QStringLiteral("где-то"));
+    const QString gone = errorOf([&] { b->DSetClients->post(); });
+    expectRussianConflict(gone, QStringLiteral("ДРУГОЙ ПОЛЬЗОВАТЕЛЬ УДАЛИЛ КОНТРАГЕНТА «%1»").arg(name));
+    b->DSetClients->cancel();
+
+    // a deal one user is storing cannot be deleted by the other meanwhile
+    const QVariant deal = kodAt(a->DSetDocs, 0);
+    ASSERT_TRUE(b->DSetDocs->locate(QStringLiteral("KOD"), deal));
+    const int rows = b->DSetDocs->recordCount();
+    a->DSetDocs->setValue(QStringLiteral("NAMEORG"), QStringLiteral("ПЕРВЫЙ"));
+    a->DSetDocs->post();
+    const QString held = errorOf([&] { b->DSetDocs->remove(); });
+    expectRussianConflict(held, QStringLiteral("ДРУГОЙ ПОЛЬЗОВАТЕЛЬ СЕЙЧАС ИЗМЕНЯЕТ СДЕЛКУ"));
+    EXPECT_TRUE(held.contains(QStringLiteral("УДАЛИТЬ ЕЕ МОЖНО"))) << held.toStdString();
+    EXPECT_EQ(b->DSetDocs->recordCount(), rows);
+    a->commit();
+    EXPECT_EQ(scalar(*b, QStringLiteral("select count(*) from DOCS where KOD=%1").arg(deal.toInt())).toInt(), 1);
+}
+
+TEST_F(TwoUsers, EditorStaysOpenWithTheTypedValuesWhenTheDealIsHeld)
+{
+    ScopedMessages boxes;
+    const QVariant deal = kodAt(a->DSetDocs, 0);
+    ASSERT_TRUE(b->DSetDocs->locate(QStringLiteral("KOD"), deal));
+    b->DSetDocs->setValue(QStringLiteral("NAMEORG"), QStringLiteral("ИЗМЕНИЛ ДРУГОЙ"));
+    b->DSetDocs->post(); // the other user's editor is storing it
+
+    a->SchetMode = 2;
+    TfrmSchet editor;
+    editor.show();
+    DbEdit *number = editor.edits.value(QStringLiteral("edNumSch"));
+    ASSERT_NE(number, nullptr);
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("777"));
+    QTest::mouseClick(editor.btnOk, Qt::LeftButton);
+    ASSERT_EQ(boxes.script.texts(QStringLiteral("error")).size(), 1);
+    expectRussianConflict(boxes.script.texts(QStringLiteral("error"))[0], QStringLiteral("ДРУГОЙ ПОЛЬЗОВАТЕЛЬ СЕЙЧАС ИЗМЕНЯЕТ СДЕЛКУ"));
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(number->text().toStdString(), "777");
+
+    // the other user saves; OK again stores the number and keeps the other's name
+    b->commit();
+    QTest::mouseClick(editor.btnOk, Qt::LeftButton);
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("error")).size(), 1) << boxes.script.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    a->commitAndRefresh();
+    EXPECT_EQ(scalar(*b, QStringLiteral("select NUMSCH || ' ' || NAMEORG from DOCS where KOD=%1").arg(deal.toInt()))
+                  .toString()
+                  .toStdString(),
+              "777 ИЗМЕНИЛ ДРУГОЙ");
+}
+
+TEST_F(TwoUsers, NumbersTakenAtOnceAreNeverStoredTwice)
+{
+    struct Case {
+        const char *what;
+        int kindA, variantA, kindB, variantB;
+        const char *columnB;
+    };
+    const Case cases[] = {{"act and act", 3, 0, 3, 0, "NUMACT"},
+                          {"advance invoice and main invoice share one sequence", 1, 1, 1, 0, "NUMSCH"},
+                          {"contract and contract", 8, 0, 8, 0, "NUMDOG"}};
+    // numbers count among the deals in force
+    fb::executeSql(a->transaction(), QStringLiteral("update DOCS set KODARCHIV=0"));
+    a->commitAndRefresh();
+    b->commitAndRefresh();
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariant dealA = kodAt(a->DSetDocs, row);
+        const QVariant dealB = kodAt(b->DSetDocs, (row + 1) % b->DSetDocs->recordCount());
+        row += 2;
+        numberButtonClick(*a, c.kindA, c.variantA);
+        numberButtonClick(*b, c.kindB, c.variantB);
+        const int given = b->DSetDocs->integer(QString::fromLatin1(c.columnB));
+        // neither saw the other's number: the clash is real
+        EXPECT_EQ(a->TakenNumbers.first(), given);
+        EXPECT_TRUE(secureTakenNumbers(*a).isEmpty());
+        a->DSetDocs->post();
+        a->commitAndRefresh();
+        const QStringList told = secureTakenNumbers(*b);
+        ASSERT_EQ(told.size(), 1) << "given " << given << ", deals " << dealA.toInt() << " " << dealB.toInt() << ", now "
+                                  << b->DSetDocs->integer(QString::fromLatin1(c.columnB)) << " kod "
+                                  << b->DSetDocs->integer(QStringLiteral("KOD"));
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("НОМЕР %1 ЗА ЭТО ВРЕМЯ ПОЛУЧИЛ ДОКУМЕНТ ДРУГОЙ СДЕЛКИ").arg(given)))
+            << told[0].toStdString();
+        EXPECT_EQ(b->DSetDocs->integer(QString::fromLatin1(c.columnB)), given + 1);
+        b->DSetDocs->post();
+        b->commitAndRefresh();
+        a->TakenNumbers.clear();
+        b->TakenNumbers.clear();
+        EXPECT_EQ(scalar(*a, QStringLiteral("select count(*) from DOCS where KOD in (%1, %2) and (NUMSCH=%3 or NUMSCHPRED=%3 "
+                                            "or NUMSCHOKON=%3 or NUMACT=%3 or NUMDOG=%3)")
+                                 .arg(dealA.toInt())
+                                 .arg(dealB.toInt())
+                                 .arg(given))
+                      .toInt(),
+                  1);
+    }
+}
+
+TEST_F(TwoUsers, NumberCheckWaitsForTheOtherUsersCommit)
+{
+    kodAt(a->DSetDocs, 0);
+    kodAt(b->DSetDocs, 1);
+    numberButtonClick(*a, 4, 0);
+    numberButtonClick(*b, 4, 0);
+    secureTakenNumbers(*a); // holds the numbering until its deal is committed
+    a->DSetDocs->post();
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        a->transaction().commit();
+    });
+    QElapsedTimer waited;
+    waited.start();
+    const QStringList told = secureTakenNumbers(*b);
+    const qint64 ms = waited.elapsed();
+    other.join();
+    EXPECT_GE(ms, 300);
+    EXPECT_EQ(told.size(), 1);
+
+    // a lock never let go ends the wait with a message, the typed number kept
+    b->DSetDocs->post();
+    a->commitAndRefresh();
+    b->commitAndRefresh();
+    kodAt(a->DSetDocs, 2);
+    numberButtonClick(*a, 5, 0);
+    secureTakenNumbers(*a);
+    kodAt(b->DSetDocs, 3);
+    numberButtonClick(*b, 5, 0);
+    const int typed = b->DSetDocs->integer(QStringLiteral("NUMPRIX"));
+    const QString busy = errorOf([&] { secureTakenNumbers(*b); });
+    expectRussianConflict(busy, QStringLiteral("НОМЕРА ДОКУМЕНТОВ СЕЙЧАС ВЫДАЕТ ДРУГОЙ ПОЛЬЗОВАТЕЛЬ"));
+    EXPECT_EQ(b->DSetDocs->integer(QStringLiteral("NUMPRIX")), typed);
+}
+
+TEST_F(TwoUsers, IssuesOfOneItemAreEachCountedOnce)
+{
+    const QVariant item = kodAt(a->DSetNomenkl, 0);
+    stockcard::appendMovement(*a, 1, QDate(2026, 12, 1), QStringLiteral("поставщик"), 100, 10);
+    ASSERT_TRUE(b->DSetNomenkl->locate(QStringLiteral("KOD"), item)); // read before the other's issue
+    const double start = a->DSetNomenkl->num(QStringLiteral("OSTATOK"));
+    stockcard::appendMovement(*a, 2, QDate(2026, 12, 2), QStringLiteral("покупатель 1"), 3, 10);
+    stockcard::appendMovement(*b, 2, QDate(2026, 12, 3), QStringLiteral("покупатель 2"), 2, 10);
+    EXPECT_DOUBLE_EQ(scalar(*a, QStringLiteral("select OSTATOK from NOMENKLOTURA where KOD=%1").arg(item.toInt())).toDouble(),
+                     start - 5);
+
+    // two users issuing one unit each, at the same time, many times
+    constexpr int Rounds = 12;
+    auto issue = [&](int who) {
+        DataModule m;
+        m.start(dir.path(), address());
+        m.commitAndRefresh();
+        m.DSetNomenkl->locate(QStringLiteral("KOD"), item);
+        for (int i = 0; i < Rounds; ++i)
+            stockcard::appendMovement(m, 2, QDate(2026, 12, 10), QStringLiteral("покупатель %1").arg(who), 1, 10);
+        m.commit();
+    };
+    std::thread first(issue, 1), second(issue, 2);
+    first.join();
+    second.join();
+    a->commitAndRefresh();
+    const double expected = start - 5 - 2 * Rounds;
+    EXPECT_DOUBLE_EQ(scalar(*a, QStringLiteral("select OSTATOK from NOMENKLOTURA where KOD=%1").arg(item.toInt())).toDouble(),
+                     expected);
+    // the card agrees: each row's balance follows from the rows before it
+    fb::Statement rows(a->transaction());
+    rows.prepare(QStringLiteral("select TIP, coalesce(PRIXOD, 0), coalesce(RASXOD, 0), OSTATOK from JURN where KODNOM=%1 "
+                                "order by DATA, KOD")
+                     .arg(item.toInt()));
+    rows.execute();
+    double balance = 0;
+    int count = 0;
+    while (rows.fetch()) {
+        balance += rows.value(0).toInt() == 1 ? rows.value(1).toDouble() : -rows.value(2).toDouble();
+        EXPECT_NEAR(rows.value(3).toDouble(), balance, 1e-9) << "row " << count;
+        ++count;
+    }
+    EXPECT_NEAR(balance, expected, 1e-9);
+}
+
+TEST(ServerStart, ConnectionMessageNamesTheReasonInRussian)
+{
+    TestServer server(QStringLiteral("другой-пароль"));
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    TestDir dir;
+    createDatabase(dir.path());
+    const QString file = DataModule::databasePathFor(dir.path());
+    struct Case {
+        const char *what;
+        QString address;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"no server on the port", QStringLiteral("127.0.0.1/%1:%2").arg(unusedLoopbackPort()).arg(file),
+         QStringLiteral("ПРИЧИНА: НЕТ СВЯЗИ С СЕРВЕРОМ FIREBIRD")},
+        {"wrong password", server.address(file), QStringLiteral("ПРИЧИНА: СЕРВЕР FIREBIRD «127.0.0.1/%1» НЕ ПРИНЯЛ ИМЯ "
+                                                                "ПОЛЬЗОВАТЕЛЯ И ПАРОЛЬ").arg(server.port())},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedMessages boxes;
+        auto program = startProgram(dir.path(), c.address);
+        EXPECT_EQ(program, nullptr);
+        ASSERT_EQ(boxes.script.shown.size(), 1u);
+        const QString text = boxes.script.shown[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("ОШИБКА СВЯЗИ С БАЗОЙ ДАННЫХ: ПРОВЕРЬТЕ НАЛИЧИЕ ФАЙЛА KVORA1.5.GDB")));
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+    }
+}
+
+TEST(ServerStart, MissingDatabaseOnTheServerIsNamed)
+{
+    TestServer server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    TestDir dir;
+    ScopedMessages boxes;
+    auto program = startProgram(dir.path(), server.address(QStringLiteral("/nowhere/KVORA1.5.GDB")));
+    EXPECT_EQ(program, nullptr);
+    ASSERT_EQ(boxes.script.shown.size(), 1u);
+    EXPECT_TRUE(boxes.script.shown[0].text.contains(QStringLiteral("НЕ НАШЕЛ БАЗУ «/nowhere/KVORA1.5.GDB»")))
+        << boxes.script.shown[0].text.toStdString();
+}

@@ -1,0 +1,124 @@
+#include "tests/support/TestServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace {
+
+const QString EngineHome = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+const QString ServerProgram = QStringLiteral("/usr/sbin/firebird");
+
+bool writeFile(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+} // namespace
+
+int unusedLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+TestServer::TestServer(const QString &sysdbaPassword)
+{
+    if (!start(sysdbaPassword) && m_server.state() != QProcess::NotRunning) {
+        m_server.kill();
+        m_server.waitForFinished(3000);
+    }
+}
+
+TestServer::~TestServer()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    m_server.terminate();
+    if (!m_server.waitForFinished(5000)) {
+        m_server.kill();
+        m_server.waitForFinished(3000);
+    }
+}
+
+QString TestServer::address(const QString &path) const
+{
+    return QStringLiteral("127.0.0.1/%1:%2").arg(m_port).arg(path);
+}
+
+bool TestServer::start(const QString &password)
+{
+    if (!m_dir.isValid())
+        return m_error = QStringLiteral("no temporary folder"), false;
+    if (!QFile::exists(ServerProgram))
+        return m_error = ServerProgram + QStringLiteral(" is missing (package firebird3.0-server)"), false;
+    const QDir home(m_dir.path());
+    home.mkdir(QStringLiteral("lock"));
+    for (const char *part : {"plugins", "intl", "firebird.msg", "plugins.conf"}) {
+        const QString from = EngineHome + QLatin1Char('/') + QLatin1String(part);
+        if (QFile::exists(from))
+            QFile::link(from, home.filePath(QLatin1String(part)));
+    }
+    m_port = unusedLoopbackPort();
+    const QString security = home.filePath(QStringLiteral("security3.fdb"));
+    const QByteArray conf = QStringLiteral("RemoteServicePort = %1\n"
+                                           "RemoteBindAddress = 127.0.0.1\n"
+                                           "SecurityDatabase = %2\n"
+                                           "ServerMode = Super\n"
+                                           "AuthServer = Srp\n"
+                                           "UserManager = Srp\n"
+                                           "IpcName = tallyvo_test_%1\n")
+                                .arg(m_port)
+                                .arg(security)
+                                .toUtf8();
+    if (!writeFile(home.filePath(QStringLiteral("firebird.conf")), conf))
+        return m_error = QStringLiteral("cannot write firebird.conf"), false;
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), home.path());
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), home.filePath(QStringLiteral("lock")));
+    env.remove(QStringLiteral("ISC_USER"));
+    env.remove(QStringLiteral("ISC_PASSWORD"));
+
+    // The security database is made by the embedded engine under this configuration.
+    QProcess isql;
+    isql.setProcessEnvironment(env);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
+    isql.write(QStringLiteral("create database '%1' user SYSDBA;\ncreate user SYSDBA password '%2';\ncommit;\nexit;\n")
+                   .arg(security, password)
+                   .toUtf8());
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(30000) || isql.exitCode() != 0 || !QFile::exists(security))
+        return m_error = QStringLiteral("security database: ") + QString::fromUtf8(isql.readAllStandardError()), false;
+
+    m_server.setProcessEnvironment(env);
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    // the server never outlives the test that started it
+    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    m_server.start(ServerProgram, {});
+    if (!m_server.waitForStarted(10000))
+        return m_error = QStringLiteral("the server did not start: ") + m_server.errorString(), false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 15000) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+        if (probe.waitForConnected(200))
+            return true;
+        if (m_server.state() == QProcess::NotRunning)
+            break;
+        QThread::msleep(50);
+    }
+    m_error = QStringLiteral("the server does not listen: ") + QString::fromUtf8(m_server.readAll());
+    return false;
+}
