@@ -1,5 +1,6 @@
 #include "app/AutoBackup.h"
 #include "app/ExitOnSignal.h"
+#include "app/FirstRun.h"
 #include "app/Startup.h"
 #include "documents/TfrmAbout.h"
 #include "documents/TfrmMain.h"
@@ -17,7 +18,13 @@ int main(int argc, char **argv)
     // A firm that works on a Firebird server names its database here ("host:/path");
     // otherwise the file of the working directory is opened by the embedded engine.
     const QString serverPath = qEnvironmentVariable("TALLYVO_DATABASE");
-    auto program = startProgram(QDir::currentPath(), serverPath);
+    // Started from the desktop menu, the program works in the firm folder, which gets a
+    // database on the first start.
+    const QString folder = firmFolder(app.arguments(), QDir::currentPath(), QDir::homePath());
+    if (serverPath.isEmpty() && !prepareFirmFolder(folder))
+        return 0;
+    QDir::setCurrent(folder);
+    auto program = startProgram(folder, serverPath);
     if (!program)
         return 1;
     // the whole screen from the start, also where no window manager maximizes it

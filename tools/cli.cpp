@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "data/Import.h"
 #include "documents/PrintStep.h"
+#include "report/Manual.h"
 #include "report/Export.h"
 #include "report/ReportData.h"
 #include "report/Template.h"
@@ -42,6 +43,7 @@ int usage()
     printErr(QStringLiteral(
         "Использование:\n"
         "  tallyvo-cli create-db [КАТАЛОГ] [--demo]   создать базу данных KVORA1.5.GDB\n"
+        "      (и копия руководства пользователя README.PDF рядом с ней)\n"
         "  tallyvo-cli words СУММА                    сумма прописью (точка или запятая)\n"
         "  tallyvo-cli print [--dir КАТАЛОГ] --deal KOD --doc ДОКУМЕНТ [--stamp] [--portrait] --out ФАЙЛ\n"
         "      ДОКУМЕНТ: invoice, invoice-facture, act, waybill, cash-order, attorney, payment-order,\n"
@@ -64,7 +66,9 @@ int usage()
         "      [--dir КАТАЛОГ] --out ФАЙЛ\n"
         "      доходы, расходы или оба списка с балансом; ТЕКСТ ищется в плательщике и поставщике.\n"
         "  tallyvo-cli report reconciliation --org НАИМЕНОВАНИЕ --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--dir КАТАЛОГ] --out ФАЙЛ\n"
-        "      акт сверки с контрагентом за период.\n"));
+        "      акт сверки с контрагентом за период.\n"
+        "  tallyvo-cli manual --from ТЕКСТ.md --out README.PDF\n"
+        "      руководство пользователя в PDF из текста с рисунками (рисунки ищутся рядом с текстом).\n"));
     return 2;
 }
 
@@ -91,7 +95,35 @@ int createDb(const QStringList &args)
         printErr(e.message());
         return 1;
     }
+    manual::copyInto(dir);
     QTextStream(stdout) << QDir::toNativeSeparators(QDir(dir).filePath(QStringLiteral("KVORA1.5.GDB"))) << Qt::endl;
+    return 0;
+}
+
+int manualCommand(const QStringList &args)
+{
+    QString from, out;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--from") && i + 1 < args.size())
+            from = args[++i];
+        else if (args[i] == QLatin1String("--out") && i + 1 < args.size())
+            out = args[++i];
+        else
+            return usage();
+    }
+    if (from.isEmpty() || out.isEmpty())
+        return usage();
+    try {
+        const manual::Built built = manual::build(from, out);
+        QTextStream(stdout) << QStringLiteral("%1: разделов %2, рисунков %3")
+                                   .arg(QDir::toNativeSeparators(out))
+                                   .arg(built.sections.size())
+                                   .arg(built.pictures)
+                            << Qt::endl;
+    } catch (const std::exception &e) {
+        printErr(QString::fromUtf8(e.what()));
+        return 1;
+    }
     return 0;
 }
 
@@ -546,5 +578,7 @@ int main(int argc, char **argv)
         return restoreCommand(args);
     if (command == QLatin1String("report"))
         return listReport(args);
+    if (command == QLatin1String("manual"))
+        return manualCommand(args);
     return usage();
 }

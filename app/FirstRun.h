@@ -1,0 +1,32 @@
+#pragma once
+// The firm folder the program works in, and the first start in a folder without a database.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+
+// The folder named on the command line; else the current folder when it holds the
+// database (as always); else the firm folder "Tallyvo" in the home folder.
+QString firmFolder(const QStringList &arguments, const QString &current, const QString &home);
+
+// Offers a new database in a folder that has none: an empty one or one with sample data.
+class TfrmFirstRun : public QDialog {
+    Q_OBJECT
+public:
+    enum Choice { Leave, Empty, Sample };
+    explicit TfrmFirstRun(const QString &folder, QWidget *parent = nullptr);
+    Choice choice() const { return m_choice; }
+
+    QLabel *lblText = nullptr;
+    QPushButton *btnEmpty = nullptr, *btnSample = nullptr, *btnExit = nullptr;
+
+private:
+    Choice m_choice = Leave;
+};
+
+// Makes the folder and its database as the user chooses, with the manual beside it.
+// False when the user leaves or the database cannot be made (the reason has been shown).
+bool prepareFirmFolder(const QString &folder);

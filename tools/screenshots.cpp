@@ -1,0 +1,127 @@
+// Pictures of the program's real windows on the sample database, for the user manual:
+// tallyvo-shots OUTDIR. Run under a display (Xvfb) or the offscreen platform; prints the
+// sample folder and the key of the deal shown, for the printed invoice.
+
+#include "app/FirstRun.h"
+#include "app/Startup.h"
+#include "data/CreateDatabase.h"
+#include "data/DataModule.h"
+#include "documents/TfrmAbout.h"
+#include "documents/TfrmMain.h"
+#include "documents/TfrmSchet.h"
+#include "platform/Clock.h"
+#include "reference/TfrmOrg.h"
+#include "stock/TfrmAktSverki.h"
+#include "stock/TfrmBalans.h"
+#include "stock/TfrmJurn.h"
+#include "stock/TfrmNomenkl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+QDir g_out;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+bool shoot(QWidget *w, const char *name)
+{
+    w->show();
+    settle();
+    const QString file = g_out.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    const bool ok = w->grab().save(file);
+    QTextStream(stderr) << (ok ? "снимок: " : "НЕ СОХРАНЕН: ") << file << Qt::endl;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    setUpApplication();
+    if (argc < 3) {
+        QTextStream(stderr) << "tallyvo-shots КАТАЛОГ_РИСУНКОВ КАТАЛОГ_ПРИМЕРА" << Qt::endl;
+        return 2;
+    }
+    g_out = QDir(QString::fromLocal8Bit(argv[1]));
+    g_out.mkpath(QStringLiteral("."));
+    const QString sample = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    FixedToday today(QDate(2026, 12, 12)); // the sample's deals lie around this day
+    bool ok = true;
+    {
+        TfrmFirstRun first(QDir::home().filePath(QStringLiteral("Tallyvo")));
+        ok &= shoot(&first, "firstrun");
+    }
+    createDatabase(sample, true);
+    auto program = startProgram(sample, QString(), false);
+    if (!program)
+        return 1;
+    TfrmMain *main = program->mainWindow.get();
+    main->resize(1280, 780);
+    ok &= shoot(main, "main");
+    DataModule &m = dm();
+    QTextStream(stdout) << m.DSetDocs->value(QStringLiteral("KOD")).toString() << Qt::endl;
+    {
+        m.SchetMode = 2;
+        TfrmSchet editor(main);
+        editor.resize(1180, 740);
+        ok &= shoot(&editor, "editor");
+        editor.reject();
+        m.SchetMode = 0;
+    }
+    {
+        m.OrgMode = 0;
+        TfrmOrg w(main);
+        ok &= shoot(&w, "counterparties");
+        w.close();
+    }
+    {
+        m.NomenklMode = 0;
+        TfrmNomenkl w(main);
+        ok &= shoot(&w, "goods");
+        // the card of the item with the most movements of the sample
+        w.close();
+    }
+    {
+        m.DSetNomenkl->open();
+        for (int i = 0; i < m.DSetNomenkl->recordCount(); ++i) {
+            m.DSetNomenkl->setRecNo(i);
+            if (m.DSetNomenkl->num(QStringLiteral("OSTATOK")) > 0)
+                break;
+        }
+        TfrmJurn w(main);
+        ok &= shoot(&w, "stockcard");
+        w.close();
+    }
+    {
+        TfrmBalans w(main);
+        ok &= shoot(&w, "balance");
+        w.close();
+    }
+    {
+        TfrmAktSverki w(main);
+        ok &= shoot(&w, "reconciliation");
+        w.close();
+    }
+    {
+        program->about->btnOk->show();
+        ok &= shoot(program->about.get(), "about");
+        program->about->hide();
+    }
+    main->close();
+    return ok ? 0 : 1;
+}
