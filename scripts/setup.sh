@@ -13,6 +13,7 @@ PACKAGES=(
   libxlsxwriter-dev fonts-liberation2 fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth unzip
+  lintian desktop-file-utils file dpkg-dev
 )
 
 missing=()

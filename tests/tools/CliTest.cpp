@@ -35,6 +35,11 @@ TEST(CliCreateDb, MakesTheFileInTheGivenOrCurrentDirectory)
     EXPECT_EQ(r1.exitCode, 0) << r1.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(given.dbPath()));
     EXPECT_TRUE(QFileInfo(given.file(QStringLiteral("img"))).isDir());
+    // the user manual comes along into the new working folder
+    QFile copied(given.file(QStringLiteral("README.PDF"))), built(QFileInfo(cliPath()).dir().filePath(QStringLiteral("README.PDF")));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copied.readAll() == built.readAll());
 
     const CliRun r2 = cli({QStringLiteral("create-db"), QStringLiteral("--demo")}, current.path());
     EXPECT_EQ(r2.exitCode, 0) << r2.err.toStdString();
