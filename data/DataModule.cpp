@@ -30,6 +30,8 @@ DataModule::DataModule(QObject *parent) : QObject(parent), m_tr(m_conn)
                         QStringLiteral("Select * from RASSCHET where KODORG=0 order by IIK"), QStringLiteral("RASSCHET_KOD_GEN"));
     DSetDocs = make(QStringLiteral("DSetDocs"), QStringLiteral("DOCS"), QStringLiteral("Select * from DOCS"),
                     QStringLiteral("DOCS_KOD_GEN"));
+    // the register shows the current deal at once, wherever it stands
+    DSetDocs->setFarLocate(true);
     DSetDetail = make(QStringLiteral("DSetDetail"), QStringLiteral("DETAILDOCS"), DetailSql, QStringLiteral("DETAILDOCS_KOD_GEN"));
     DSetDetail->setMaster(DSetDocs);
     DSetDetOSN = makeReadOnly(QStringLiteral("DSetDetOSN"), DetailSql, schema::table(QStringLiteral("DETAILDOCS")).columnNames());

@@ -13,6 +13,8 @@ constexpr int InitialFetch = 1;
 constexpr int StandInAfter = 1024;
 // Rows read by key at a time when a stand-in is first looked at.
 constexpr int PageSize = 128;
+// Past this many rows read, a record not among them is located far (see DatasetFar).
+constexpr int FarAfter = 256;
 
 bool isNullValue(const QVariant &v)
 {
@@ -220,6 +222,7 @@ void Dataset::open()
     m_boundMasterKod = m_master && m_master->isOpen() ? m_master->value(QStringLiteral("KOD")) : QVariant();
     for (const auto &p : m_select->parameterNames())
         m_select->setParameter(p, selectParameter(p));
+    forgetFar();
     m_select->execute();
     emit aboutToReset();
     m_rows.clear();
@@ -290,6 +293,7 @@ void Dataset::close()
     emit aboutToReset();
     if (m_select)
         m_select->closeCursor();
+    forgetFar();
     m_rows.clear();
     m_allFetched = true;
     m_cur = -1;
@@ -305,6 +309,7 @@ void Dataset::close()
 void Dataset::unprepare()
 {
     close();
+    forgetFar();
     m_select.reset();
     m_insertStmt.reset();
     m_modifyStmts.clear();
@@ -325,22 +330,21 @@ void Dataset::transactionEnding()
 
 bool Dataset::fetchRows(int count)
 {
-    if (m_allFetched || !m_select)
+    if (m_allFetched || !forward())
         return false;
     std::vector<Row> got;
     got.reserve(std::max(count, 0));
-    const int nFields = int(m_fields.size());
     while (int(got.size()) < count) {
-        if (!m_select->fetch()) {
+        if (!forward()->fetch()) {
+            if (m_far && !m_farNext.isEmpty()) {
+                m_far = runFar(m_farNext);
+                m_farNext.clear();
+                continue;
+            }
             m_allFetched = true;
             break;
         }
-        Row r(nFields);
-        for (int i = 0; i < nFields; ++i)
-            if (!m_fields[i].calculated)
-                r[i] = m_select->value(m_fields[i].column);
-        calcRow(r);
-        got.push_back(std::move(r));
+        got.push_back(readRow(*forward()));
     }
     if (got.empty())
         return false;
@@ -354,6 +358,7 @@ bool Dataset::fetchRows(int count)
 
 void Dataset::fetchAll()
 {
+    learnRowsBefore();
     while (!m_allFetched) {
         if (int(m_rows.size()) >= StandInAfter && canStandIn()) {
             readKeysOfTheRest();
@@ -398,6 +403,7 @@ void Dataset::readKeysOfTheRest()
         return; // a statement that cannot be read by keys is read row by row
     }
     m_select->closeCursor();
+    forgetFar();
     m_allFetched = true;
     if (rest.empty())
         return;
@@ -500,6 +506,11 @@ void Dataset::first()
     if (!isOpen())
         return;
     checkBrowseMode();
+    if (m_gap) {
+        // the list is read from its start again, as when it opens
+        close();
+        open();
+    }
     moveTo(isEmpty() ? -1 : 0);
     m_bof = true;
     m_eof = m_rows.empty();
@@ -510,7 +521,9 @@ void Dataset::last()
     if (!isOpen())
         return;
     checkBrowseMode();
-    fetchAll();
+    // a long list shows its end at once, read backwards
+    if (m_allFetched || !lastFar())
+        fetchAll();
     moveTo(int(m_rows.size()) - 1);
     m_eof = true;
     m_bof = m_rows.empty();
@@ -535,6 +548,8 @@ void Dataset::prior()
     if (!isOpen())
         return;
     checkBrowseMode();
+    if (m_cur == 0 && m_gap)
+        learnRowsBefore();
     if (m_cur > 0) {
         moveTo(m_cur - 1);
         m_bof = false;
@@ -586,6 +601,15 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, bool caseI
     const bool byKey = m_fields[fi].name == QLatin1String("KOD");
     for (int i = 0;; ++i) {
         if (i >= int(m_rows.size())) {
+            // a record far down a long list is shown with its neighbours without reading
+            // every row before it
+            if (byKey && !isNullValue(want) && !m_allFetched && (m_gap || int(m_rows.size()) >= FarAfter)) {
+                const Far far = locateFar(want);
+                if (far != Far::NotTried)
+                    return far == Far::Found;
+            }
+            if (m_gap)
+                learnRowsBefore();
             if (int(m_rows.size()) >= StandInAfter && canStandIn())
                 readKeysOfTheRest();
             else

@@ -150,6 +150,12 @@ public:
     void setCopied(const QString &name, const QVariant &value);
 
     // ---- rows, for grids
+    // After a far locate, the rows before the first one shown are not known yet: they are
+    // learned in idle time (or at once when a step needs them) and then put in front.
+    bool rowsBeforeUnknown() const { return m_gap; }
+    // Whether a record far down is shown that way (the register); other lists read up to it.
+    void setFarLocate(bool on) { m_farLocate = on; }
+    void learnRowsBefore();
     int fetchedCount() const { return int(m_rows.size()); }
     bool allFetched() const { return m_allFetched; }
     void fetchMore(int count);
@@ -166,6 +172,8 @@ signals:
     void appended();
     void aboutToInsertRow(int row);
     void rowInserted(int row);
+    void aboutToInsertRows(int first, int last);
+    void rowsInserted();
     void aboutToRemoveRow(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
@@ -185,6 +193,19 @@ private:
     // their values are read by key a page at a time when a row is first looked at.
     bool canStandIn() const;
     void readKeysOfTheRest();
+    // Far locate: the list is read from the record on (and a screenful before it, backwards)
+    // by statements of its own, so that no row before it has to be read first.
+    enum class Far { NotTried, Found, Missing };
+    Far locateFar(const QVariant &kod);
+    bool lastFar();
+    void showWindow(std::vector<Row> &&rows, int current, bool gap);
+    std::vector<Row> readBackwards(const QString &condition, const QString &nullsCondition, int count, bool *all);
+    Row readRow(const fb::Statement &stmt) const;
+    std::unique_ptr<fb::Statement> runFar(const QString &sql);
+    void learnSome(int budgetMs);
+    void applyLearned();
+    void forgetFar();
+    fb::Statement *forward() const { return m_far ? m_far.get() : m_select.get(); }
     bool isStandIn(const Row &row) const { return row.size() != int(m_fields.size()); }
     Row &rowAt(int row) const;
     void readStandInsAround(int row) const;
@@ -235,6 +256,14 @@ private:
     std::unique_ptr<fb::Statement> m_insertStmt, m_deleteStmt, m_refreshStmt, m_genStmt;
     std::map<QString, std::unique_ptr<fb::Statement>> m_modifyStmts; // by the columns they write
     mutable std::unique_ptr<fb::Statement> m_pageStmt;
+    std::unique_ptr<fb::Statement> m_far;   // the rows from a far-located record on
+    QString m_farNext;                      // read after m_far ends (the empty values)
+    QVariantMap m_farParams;
+    bool m_gap = false;                     // rows before m_rows[0] not yet known
+    std::unique_ptr<fb::Statement> m_learn; // every key of the statement, read in idle time
+    std::vector<QVariant> m_learned;
+    int m_farGeneration = 0;
+    bool m_farLocate = false;
     mutable std::vector<Row> m_rows;
     bool m_allFetched = true;
     int m_cur = -1;

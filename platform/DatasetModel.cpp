@@ -46,6 +46,14 @@ void DatasetModel::connectDataset()
         if (!m_resetting)
             endInsertRows();
     });
+    connect(m_ds, &Dataset::aboutToInsertRows, this, [this](int first, int last) {
+        if (!m_resetting)
+            beginInsertRows({}, first, last);
+    });
+    connect(m_ds, &Dataset::rowsInserted, this, [this] {
+        if (!m_resetting)
+            endInsertRows();
+    });
     connect(m_ds, &Dataset::aboutToRemoveRow, this, [this](int row) {
         if (!m_resetting)
             beginRemoveRows({}, row, row);
@@ -157,6 +165,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) cons
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &idx) const
 {
+    if (!idx.isValid())
+        return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!m_readOnly && idx.isValid() && !m_columns[idx.column()].readOnly && m_ds && m_ds->editable()) {
         const int fi = fieldIndex(idx.column());

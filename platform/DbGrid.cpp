@@ -1,5 +1,7 @@
 #include "platform/DbGrid.h"
 
+#include <QScrollBar>
+
 #include "data/Dataset.h"
 #include "platform/Messages.h"
 
@@ -43,6 +45,21 @@ DbGrid::DbGrid(Dataset *ds, std::vector<GridColumn> columns, QWidget *parent)
         restoreColumns();
         if (dataset())
             followDataset(dataset()->recNo());
+    });
+    // Rows that arrive in front of those shown (a long register learning what comes before
+    // its current deal) leave the rows on the screen where they were.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &, int first, int) {
+        m_frontInsert = first == 0 && m_model->rowCount() > 0;
+        m_scrollBefore = verticalScrollBar()->value();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        if (!m_frontInsert)
+            return;
+        m_frontInsert = false;
+        updateGeometries();
+        const int n = last - first + 1;
+        verticalScrollBar()->setValue(m_scrollBefore
+                                      + (verticalScrollMode() == ScrollPerItem ? n : n * verticalHeader()->defaultSectionSize()));
     });
     connect(m_model, &DatasetModel::failed, this, [this](const QString &msg) { messages().error(window(), msg); });
 }

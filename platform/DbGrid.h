@@ -41,6 +41,8 @@ private:
     void restoreColumns();
 
     DatasetModel *m_model;
+    bool m_frontInsert = false; // rows arriving in front of those shown
+    int m_scrollBefore = 0;
     bool m_syncing = false;
     bool m_appendOnDown = false;
     bool m_enterStays = false;

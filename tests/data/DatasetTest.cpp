@@ -347,6 +347,8 @@ TEST_F(LargeRegister, FarRowIsFoundWithItsOwnValuesAndTheListKeepsItsOrder)
     Dataset *docs = m.DSetDocs;
     const int lastNumber = Saved; // the first saved deal has the highest number
     ASSERT_TRUE(docs->locate(QStringLiteral("KOD"), kodOfNumber(lastNumber)));
+    // shown at once with its neighbours; its place in the whole list once the rows before are known
+    docs->learnRowsBefore();
     EXPECT_EQ(docs->recNo(), Listed - 1);
     EXPECT_EQ(docs->integer(QStringLiteral("NUMSCH")), lastNumber);
     EXPECT_EQ(docs->str(QStringLiteral("NAMEORG")), QStringLiteral("Фирма %1").arg(lastNumber));

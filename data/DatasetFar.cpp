@@ -1,0 +1,343 @@
+// Far locate of a large list: the record is shown with the rows around it at once, read
+// by statements of their own from the record on and backwards before it; the rows before
+// those are learned afterwards, in idle time, and put in front when they are known.
+
+#include "data/Dataset.h"
+#include "data/StatementOrder.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Rows shown before the located record and read after it at once: a screenful each.
+constexpr int Around = 64;
+// Idle time taken at a time to learn the rows before.
+constexpr int LearnSliceMs = 12;
+
+bool isEmptyValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+} // namespace
+
+Row Dataset::readRow(const fb::Statement &stmt) const
+{
+    const int nFields = int(m_fields.size());
+    Row r(nFields);
+    for (int i = 0; i < nFields; ++i)
+        if (!m_fields[i].calculated)
+            r[i] = stmt.value(m_fields[i].column);
+    calcRow(r);
+    return r;
+}
+
+std::unique_ptr<fb::Statement> Dataset::runFar(const QString &sql)
+{
+    auto s = std::make_unique<fb::Statement>(m_tr);
+    s->prepare(sql);
+    for (const auto &p : s->parameterNames())
+        s->setParameter(p, m_farParams.contains(p) ? m_farParams.value(p) : selectParameter(p));
+    s->execute();
+    return s;
+}
+
+std::vector<Row> Dataset::readBackwards(const QString &condition, const QString &nullsCondition, int count, bool *all)
+{
+    const sqlorder::Ordered order = sqlorder::parse(m_sql);
+    std::vector<int> keyFields;
+    for (const auto &k : order.keys)
+        keyFields.push_back(fieldIndex(k.column));
+    auto sameKey = [&](const Row &a, const Row &b) {
+        for (int f : keyFields)
+            if (a[f] != b[f])
+                return false;
+        return true;
+    };
+    // Rows of equal keys come in the list's own order whichever way the list is read, so
+    // the rows are taken in whole groups of equal keys and the groups turned round.
+    std::vector<std::vector<Row>> groups;
+    int read = 0;
+    *all = true;
+    for (const QString &cond : {condition, nullsCondition}) {
+        if (cond.isNull())
+            continue;
+        auto s = runFar(order.select(cond, true));
+        while (s->fetch()) {
+            Row r = readRow(*s);
+            if (groups.empty() || !sameKey(groups.back().front(), r)) {
+                if (read >= count) {
+                    *all = false;
+                    break;
+                }
+                groups.emplace_back();
+            }
+            groups.back().push_back(std::move(r));
+            ++read;
+        }
+        s->closeCursor();
+        if (!*all)
+            break;
+    }
+    std::vector<Row> rows;
+    for (auto g = groups.rbegin(); g != groups.rend(); ++g)
+        for (Row &r : *g)
+            rows.push_back(std::move(r));
+    return rows;
+}
+
+void Dataset::showWindow(std::vector<Row> &&rows, int current, bool gap)
+{
+    emit aboutToReset();
+    if (m_select)
+        m_select->closeCursor();
+    m_rows = std::move(rows);
+    m_cur = current;
+    m_bof = m_eof = false;
+    m_gap = gap;
+    emit reset();
+    emit currentChanged(m_cur);
+    if (m_gap) {
+        // the rows before are learned from every key of the list, in its order
+        m_learned.clear();
+        m_learn = std::make_unique<fb::Statement>(m_tr);
+        m_learn->prepare(QStringLiteral("select KOD from (") + m_sql + QStringLiteral("\n)"));
+        for (const auto &p : m_learn->parameterNames())
+            m_learn->setParameter(p, selectParameter(p));
+        m_learn->execute();
+        const int generation = m_farGeneration;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == m_farGeneration)
+                learnSome(LearnSliceMs);
+        });
+    }
+}
+
+namespace {
+
+// Whether the list's order can be followed by the fields it reads.
+bool followable(const sqlorder::Ordered &order, const Dataset &ds)
+{
+    if (!order.valid)
+        return false;
+    for (const auto &k : order.keys)
+        if (ds.fieldIndex(k.column) < 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+Dataset::Far Dataset::locateFar(const QVariant &kod)
+{
+    const sqlorder::Ordered order = sqlorder::parse(m_sql);
+    if (!m_farLocate || !followable(order, *this) || !canStandIn())
+        return Far::NotTried;
+    const sqlorder::Key &first = order.keys.front();
+    const int keyField = fieldIndex(first.column);
+    if (keyField < 0)
+        return Far::NotTried;
+    forgetFar();
+    m_farParams.clear();
+    m_farParams.insert(QStringLiteral("FAR_K"), kod);
+    Row target;
+    {
+        auto s = runFar(order.select(QStringLiteral("KOD = :FAR_K"), false));
+        const bool found = s->fetch();
+        if (found)
+            target = readRow(*s);
+        s->closeCursor();
+        if (!found)
+            return Far::Missing;
+    }
+    const QVariant v = target[keyField];
+    const QString c = first.column;
+    QString from, fromNulls, before, beforeNulls;
+    if (!first.desc) {
+        if (isEmptyValue(v))
+            return Far::NotTried; // the empty values open the list: it is read from the start
+        from = c + QStringLiteral(" >= :FAR_V");
+        before = c + QStringLiteral(" < :FAR_V");
+        beforeNulls = c + QStringLiteral(" is null");
+    } else if (!isEmptyValue(v)) {
+        from = c + QStringLiteral(" <= :FAR_V");
+        fromNulls = c + QStringLiteral(" is null");
+        before = c + QStringLiteral(" > :FAR_V");
+    } else {
+        from = c + QStringLiteral(" is null");
+        before = c + QStringLiteral(" is not null");
+    }
+    m_farParams.insert(QStringLiteral("FAR_V"), v);
+
+    bool all = false;
+    std::vector<Row> rows = readBackwards(before, beforeNulls, Around, &all);
+    // from the record on, in the list's own order, up to a screenful past it
+    m_far = runFar(order.select(from, false));
+    m_farNext = fromNulls.isEmpty() ? QString() : order.select(fromNulls, false);
+    m_allFetched = false;
+    const qlonglong wanted = kod.toLongLong();
+    const int kodIdx = fieldIndex(QStringLiteral("KOD"));
+    int current = -1;
+    int past = 0;
+    while (past < Around) {
+        if (!m_far->fetch()) {
+            if (!m_farNext.isEmpty()) {
+                m_far = runFar(m_farNext);
+                m_farNext.clear();
+                continue;
+            }
+            m_far->closeCursor();
+            m_far.reset();
+            m_allFetched = true;
+            break;
+        }
+        rows.push_back(readRow(*m_far));
+        if (current >= 0)
+            ++past;
+        else if (rows.back()[kodIdx].toLongLong() == wanted)
+            current = int(rows.size()) - 1;
+    }
+    if (current < 0) {
+        // not where its values put it (changed meanwhile): read the list from the start
+        forgetFar();
+        return Far::NotTried;
+    }
+    if (m_allFetched && m_select)
+        m_select->closeCursor();
+    showWindow(std::move(rows), current, !all);
+    return Far::Found;
+}
+
+bool Dataset::lastFar()
+{
+    const sqlorder::Ordered order = sqlorder::parse(m_sql);
+    if (!m_farLocate || !followable(order, *this) || !canStandIn())
+        return false;
+    forgetFar();
+    m_farParams.clear();
+    bool all = false;
+    const sqlorder::Key &first = order.keys.front();
+    // read backwards, the empty values of an ascending list come last
+    std::vector<Row> rows = first.desc ? readBackwards(QStringLiteral(""), QString(), Around, &all)
+                                       : readBackwards(first.column + QStringLiteral(" is not null"),
+                                                       first.column + QStringLiteral(" is null"), Around, &all);
+    m_allFetched = true;
+    const int current = int(rows.size()) - 1;
+    showWindow(std::move(rows), current, !all);
+    return true;
+}
+
+void Dataset::learnSome(int budgetMs)
+{
+    if (!m_learn)
+        return;
+    QElapsedTimer spent;
+    spent.start();
+    int n = 0;
+    while (m_learn->fetch()) {
+        m_learned.push_back(m_learn->value(0));
+        if (budgetMs >= 0 && (++n & 255) == 0 && spent.elapsed() >= budgetMs) {
+            const int generation = m_farGeneration;
+            QTimer::singleShot(0, this, [this, generation] {
+                if (generation == m_farGeneration)
+                    learnSome(LearnSliceMs);
+            });
+            return;
+        }
+    }
+    m_learn->closeCursor();
+    m_learn.reset();
+    applyLearned();
+}
+
+void Dataset::learnRowsBefore()
+{
+    if (m_gap)
+        learnSome(-1);
+}
+
+void Dataset::applyLearned()
+{
+    std::vector<QVariant> keys = std::move(m_learned);
+    m_learned.clear();
+    m_gap = false;
+    // The rows shown must be one run of the list in its order; then what comes before them
+    // is put in front and what comes after them at the end, each by its key.
+    QHash<qlonglong, int> at;
+    at.reserve(int(keys.size()));
+    for (int i = 0; i < int(keys.size()); ++i)
+        at.insert(keys[i].toLongLong(), i);
+    const int start = m_rows.empty() ? 0 : at.value(keyAt(0).toLongLong(), -1);
+    bool run = start >= 0;
+    for (int i = 0; run && i < int(m_rows.size()); ++i)
+        run = start + i < int(keys.size()) && keys[start + i].toLongLong() == keyAt(i).toLongLong();
+    if (m_far) {
+        m_far->closeCursor();
+        m_far.reset();
+    }
+    m_farNext.clear();
+    m_allFetched = true;
+    auto standIn = [](const QVariant &kod) {
+        Row r(1);
+        r[0] = kod;
+        return r;
+    };
+    if (!run) {
+        // the list changed under the rows shown: shown again whole, in its order
+        QHash<qlonglong, Row> known;
+        for (int i = 0; i < int(m_rows.size()); ++i)
+            known.insert(keyAt(i).toLongLong(), m_rows[i]);
+        const QVariant current = m_cur >= 0 && m_cur < int(m_rows.size()) ? keyAt(m_cur) : QVariant();
+        emit aboutToReset();
+        m_rows.clear();
+        m_cur = -1;
+        for (const QVariant &k : keys) {
+            const auto it = known.constFind(k.toLongLong());
+            m_rows.push_back(it != known.cend() ? *it : standIn(k));
+            if (current.isValid() && k.toLongLong() == current.toLongLong())
+                m_cur = int(m_rows.size()) - 1;
+        }
+        if (m_cur < 0 && !m_rows.empty())
+            m_cur = 0;
+        emit reset();
+        emit currentChanged(m_cur);
+        return;
+    }
+    if (start > 0) {
+        std::vector<Row> front;
+        front.reserve(start);
+        for (int i = 0; i < start; ++i)
+            front.push_back(standIn(keys[i]));
+        emit aboutToInsertRows(0, start - 1);
+        m_rows.insert(m_rows.begin(), std::make_move_iterator(front.begin()), std::make_move_iterator(front.end()));
+        m_cur += start;
+        emit rowsInserted();
+        emit currentChanged(m_cur);
+    }
+    const int shown = int(m_rows.size());
+    if (shown < int(keys.size())) {
+        const int first = int(m_rows.size());
+        emit aboutToAppend(first, first + int(keys.size()) - shown - 1);
+        for (int i = shown; i < int(keys.size()); ++i)
+            m_rows.push_back(standIn(keys[i]));
+        emit appended();
+    }
+}
+
+void Dataset::forgetFar()
+{
+    ++m_farGeneration;
+    if (m_far)
+        m_far->closeCursor();
+    m_far.reset();
+    m_farNext.clear();
+    if (m_learn)
+        m_learn->closeCursor();
+    m_learn.reset();
+    m_learned.clear();
+    m_gap = false;
+}
