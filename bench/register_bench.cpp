@@ -99,7 +99,7 @@ BENCHMARK(BM_TitleClickInWindow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMilli
 namespace {
 
 // Commit-and-refresh after adding a deal: the new deal, dated today, is the last of the
-// register in its usual order, so the register is read up to it.
+// register in its usual order; it is shown without reading the rows before it.
 void BM_CommitAndRefreshOnTheNewestDeal(benchmark::State &state)
 {
     Fixture f(int(state.range(0)));
@@ -113,4 +113,99 @@ void BM_CommitAndRefreshOnTheNewestDeal(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_CommitAndRefreshOnTheNewestDeal)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CommitAndRefreshOnTheNewestDeal)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The register's orders: every title it can be sorted by, both ways.
+const char *const SortColumns[] = {"DATASCH", "NUMSCH", "STREALIZSUM", "NAMEORG", "NUMSCHF", "DATANAKL"};
+
+QString sortedSql(int order)
+{
+    return QStringLiteral("Select * from DOCS where KODARCHIV=0 order by %1%2")
+        .arg(QLatin1String(SortColumns[order / 2]), order % 2 ? QStringLiteral(" DESC") : QString());
+}
+
+// Keys of deals spread over the whole register in this order: the first, the last and
+// those between, so that every locate has to go far.
+std::vector<QVariant> spreadKeys(DataModule &m, const QString &sql)
+{
+    fb::Statement s(m.transaction());
+    s.prepare(QStringLiteral("select KOD from (") + sql + QStringLiteral(")"));
+    s.execute();
+    std::vector<QVariant> all;
+    while (s.fetch())
+        all.push_back(s.value(0));
+    std::vector<QVariant> keys;
+    for (int i = 1; i <= 9; ++i)
+        keys.push_back(all[std::min(all.size() - 1, all.size() * i / 9)]);
+    return keys;
+}
+
+// Ctrl+End in the register in one order: the last deal is shown.
+void BM_CtrlEnd(benchmark::State &state)
+{
+    Fixture f(int(state.range(0)));
+    Dataset *docs = f.module.DSetDocs;
+    docs->replaceSql(sortedSql(int(state.range(1))));
+    for (auto _ : state) {
+        docs->close();
+        docs->open();
+        docs->fetchMore(40);
+        docs->last();
+        benchmark::DoNotOptimize(docs->recNo());
+    }
+    state.SetLabel(sortedSql(int(state.range(1))).section(QStringLiteral("order by "), 1).toStdString());
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
+// A locate of a deal anywhere in the register, in one order (the register open at its top).
+void BM_LocateAnyDeal(benchmark::State &state)
+{
+    Fixture f(int(state.range(0)));
+    Dataset *docs = f.module.DSetDocs;
+    const QString sql = sortedSql(int(state.range(1)));
+    docs->replaceSql(sql);
+    const std::vector<QVariant> keys = spreadKeys(f.module, sql);
+    size_t next = 0;
+    for (auto _ : state) {
+        docs->close();
+        docs->open();
+        docs->fetchMore(40);
+        if (!docs->locate(QStringLiteral("KOD"), keys[next++ % keys.size()]))
+            state.SkipWithError("not found");
+    }
+    state.SetLabel(sql.section(QStringLiteral("order by "), 1).toStdString());
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
+// What idle time does after a far locate: every key of the register read, the rows put in
+// front. Not waited for; reported for the record.
+void BM_LearnRowsBefore(benchmark::State &state)
+{
+    Fixture f(int(state.range(0)));
+    Dataset *docs = f.module.DSetDocs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        docs->close();
+        docs->open();
+        docs->last();
+        state.ResumeTiming();
+        docs->learnRowsBefore();
+        benchmark::DoNotOptimize(docs->recNo());
+    }
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
+void orders(benchmark::internal::Benchmark *b)
+{
+    for (int deals : {1000, 100000})
+        for (int order = 0; order < int(std::size(SortColumns)) * 2; ++order)
+            b->Args({deals, order});
+}
+
+} // namespace
+
+BENCHMARK(BM_CtrlEnd)->Apply(orders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocateAnyDeal)->Apply(orders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearnRowsBefore)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -344,7 +344,8 @@ bool Dataset::fetchRows(int count)
             m_allFetched = true;
             break;
         }
-        got.push_back(readRow(*forward()));
+        // past a far-located record the list goes on by keys, read whole when looked at
+        got.push_back(m_far ? Row{m_far->value(0)} : readRow(*forward()));
     }
     if (got.empty())
         return false;

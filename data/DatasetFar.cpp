@@ -46,37 +46,64 @@ std::unique_ptr<fb::Statement> Dataset::runFar(const QString &sql)
     return s;
 }
 
+namespace {
+
+// A row of the list by its key and the values it is ordered by; shown as a stand-in and
+// read whole by key when looked at.
+Row standInOf(const fb::Statement &s)
+{
+    Row r(1);
+    r[0] = s.value(0);
+    return r;
+}
+
+bool sameOrderValues(const fb::Statement &s, const std::vector<QVariant> &values)
+{
+    for (int c = 0; c < int(values.size()); ++c)
+        if (s.value(c + 1) != values[c])
+            return false;
+    return true;
+}
+
+std::vector<QVariant> orderValues(const fb::Statement &s)
+{
+    std::vector<QVariant> v;
+    for (int c = 1; c < s.columnCount(); ++c)
+        v.push_back(s.value(c));
+    return v;
+}
+
+} // namespace
+
 std::vector<Row> Dataset::readBackwards(const QString &condition, const QString &nullsCondition, int count, bool *all)
 {
     const sqlorder::Ordered order = sqlorder::parse(m_sql);
-    std::vector<int> keyFields;
-    for (const auto &k : order.keys)
-        keyFields.push_back(fieldIndex(k.column));
-    auto sameKey = [&](const Row &a, const Row &b) {
-        for (int f : keyFields)
-            if (a[f] != b[f])
-                return false;
-        return true;
-    };
     // Rows of equal keys come in the list's own order whichever way the list is read, so
     // the rows are taken in whole groups of equal keys and the groups turned round.
     std::vector<std::vector<Row>> groups;
+    std::vector<QVariant> groupValues;
     int read = 0;
     *all = true;
     for (const QString &cond : {condition, nullsCondition}) {
         if (cond.isNull())
             continue;
-        auto s = runFar(order.select(cond, true));
+        auto s = runFar(order.selectKeys(cond, true));
         while (s->fetch()) {
-            Row r = readRow(*s);
-            if (groups.empty() || !sameKey(groups.back().front(), r)) {
+            if (groups.empty() || !sameOrderValues(*s, groupValues)) {
                 if (read >= count) {
                     *all = false;
                     break;
                 }
                 groups.emplace_back();
+                groupValues = orderValues(*s);
             }
-            groups.back().push_back(std::move(r));
+            std::vector<Row> &group = groups.back();
+            if (int(group.size()) >= count) {
+                // a long run of equal keys: only its end lies next to the rows that follow
+                group.erase(group.begin());
+                *all = false;
+            }
+            group.push_back(standInOf(*s));
             ++read;
         }
         s->closeCursor();
@@ -144,17 +171,16 @@ Dataset::Far Dataset::locateFar(const QVariant &kod)
     forgetFar();
     m_farParams.clear();
     m_farParams.insert(QStringLiteral("FAR_K"), kod);
-    Row target;
+    QVariant v;
     {
-        auto s = runFar(order.select(QStringLiteral("KOD = :FAR_K"), false));
+        auto s = runFar(order.selectKeys(QStringLiteral("KOD = :FAR_K"), false));
         const bool found = s->fetch();
         if (found)
-            target = readRow(*s);
+            v = s->value(1);
         s->closeCursor();
         if (!found)
             return Far::Missing;
     }
-    const QVariant v = target[keyField];
     const QString c = first.column;
     QString from, fromNulls, before, beforeNulls;
     if (!first.desc) {
@@ -175,12 +201,12 @@ Dataset::Far Dataset::locateFar(const QVariant &kod)
 
     bool all = false;
     std::vector<Row> rows = readBackwards(before, beforeNulls, Around, &all);
+    int backwards = int(rows.size());
     // from the record on, in the list's own order, up to a screenful past it
-    m_far = runFar(order.select(from, false));
-    m_farNext = fromNulls.isEmpty() ? QString() : order.select(fromNulls, false);
+    m_far = runFar(order.selectKeys(from, false));
+    m_farNext = fromNulls.isEmpty() ? QString() : order.selectKeys(fromNulls, false);
     m_allFetched = false;
     const qlonglong wanted = kod.toLongLong();
-    const int kodIdx = fieldIndex(QStringLiteral("KOD"));
     int current = -1;
     int past = 0;
     while (past < Around) {
@@ -195,11 +221,19 @@ Dataset::Far Dataset::locateFar(const QVariant &kod)
             m_allFetched = true;
             break;
         }
-        rows.push_back(readRow(*m_far));
-        if (current >= 0)
+        rows.push_back(standInOf(*m_far));
+        if (current >= 0) {
             ++past;
-        else if (rows.back()[kodIdx].toLongLong() == wanted)
+        } else if (rows.back()[0].toLongLong() == wanted) {
             current = int(rows.size()) - 1;
+        } else if (int(rows.size()) - backwards > 2 * Around) {
+            // many equal keys before the record: only the screenful next to it is kept,
+            // and what lies before becomes rows to learn
+            const int drop = int(rows.size()) - Around;
+            rows.erase(rows.begin(), rows.begin() + drop);
+            backwards = 0;
+            all = false;
+        }
     }
     if (current < 0) {
         // not where its values put it (changed meanwhile): read the list from the start

@@ -77,6 +77,16 @@ QString Ordered::select(const QString &condition, bool reversed) const
     return sql + orderBy(reversed);
 }
 
+QString Ordered::selectKeys(const QString &condition, bool reversed) const
+{
+    QStringList columns = {QStringLiteral("KOD")};
+    for (const Key &k : keys)
+        columns << k.column;
+    Ordered narrow = *this;
+    narrow.base = QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QLatin1Char(' ') + base.mid(fromAt);
+    return narrow.select(condition, reversed);
+}
+
 Ordered parse(const QString &sql)
 {
     Ordered o;
@@ -91,8 +101,10 @@ Ordered parse(const QString &sql)
             return o;
         if (w == QLatin1String("ORDER") && i + 1 < words.size() && words[i + 1].text == QLatin1String("BY"))
             order = i;
+        if (w == QLatin1String("FROM") && o.fromAt < 0)
+            o.fromAt = words[i].at;
     }
-    if (order < 0 || !words.value(0).text.startsWith(QLatin1String("SELECT")))
+    if (order < 0 || o.fromAt < 0 || !words.value(0).text.startsWith(QLatin1String("SELECT")))
         return o;
     const QString list = sql.mid(words[order + 1].at + 2).trimmed();
     static const QRegularExpression key(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)(\\s+(ASC|DESC|ASCENDING|DESCENDING))?\\s*$"),

@@ -220,3 +220,32 @@ TEST_F(FarLocate, TheGridKeepsTheCurrentDealInItsPlaceWhileTheRowsBeforeArrive)
     // Up from the first row shown goes on to the row before it
     EXPECT_EQ(docs->value(QStringLiteral("KOD")).toLongLong(), target);
 }
+
+TEST_F(FarLocate, ALongRunOfEqualValuesKeepsItsOrderAndLittleInMemory)
+{
+    // most deals have the same sum: the far record lies deep in one run of equal keys
+    db.exec(QStringLiteral("update DOCS set STREALIZSUM = 448000 where mod(KOD, 50) <> 0"));
+    m.transaction().startIfInactive();
+    for (const char *direction : {"", " DESC"}) {
+        const QString sql = QStringLiteral("Select * from DOCS where KODARCHIV=0 order by STREALIZSUM%1").arg(QLatin1String(direction));
+        SCOPED_TRACE(sql.toStdString());
+        const std::vector<qlonglong> expected = plain(sql);
+        docs->close();
+        docs->setSql(sql);
+        docs->open();
+        for (qlonglong target : {expected[expected.size() / 2], expected[expected.size() - 3], expected[400]}) {
+            docs->close();
+            docs->open();
+            ASSERT_TRUE(docs->locate(QStringLiteral("KOD"), target));
+            EXPECT_LE(docs->fetchedCount(), 300) << "the rows kept around the record";
+            expectRunOf(expected, target);
+            expectWhole(expected, target);
+        }
+        docs->close();
+        docs->open();
+        docs->last();
+        EXPECT_LE(docs->fetchedCount(), 300);
+        expectRunOf(expected, expected.back());
+        expectWhole(expected, expected.back());
+    }
+}
