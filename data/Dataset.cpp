@@ -96,6 +96,8 @@ void Dataset::setSql(const QString &sql)
     m_sql = sql;
     if (m_select && !m_select->cursorOpen())
         m_select.reset();
+    if (!m_far && !m_learn)
+        m_farPrepared.clear(); // the far statements were those of the list as it was
 }
 
 void Dataset::replaceSql(const QString &sql)
@@ -310,6 +312,7 @@ void Dataset::unprepare()
 {
     close();
     forgetFar();
+    m_farPrepared.clear();
     m_select.reset();
     m_insertStmt.reset();
     m_modifyStmts.clear();

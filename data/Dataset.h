@@ -201,11 +201,11 @@ private:
     void showWindow(std::vector<Row> &&rows, int current, bool gap);
     std::vector<Row> readBackwards(const QString &condition, const QString &nullsCondition, int count, bool *all);
     Row readRow(const fb::Statement &stmt) const;
-    std::unique_ptr<fb::Statement> runFar(const QString &sql);
+    fb::Statement *runFar(const QString &sql);
     void learnSome(int budgetMs);
     void applyLearned();
     void forgetFar();
-    fb::Statement *forward() const { return m_far ? m_far.get() : m_select.get(); }
+    fb::Statement *forward() const { return m_far ? m_far : m_select.get(); }
     bool isStandIn(const Row &row) const { return row.size() != int(m_fields.size()); }
     Row &rowAt(int row) const;
     void readStandInsAround(int row) const;
@@ -256,7 +256,8 @@ private:
     std::unique_ptr<fb::Statement> m_insertStmt, m_deleteStmt, m_refreshStmt, m_genStmt;
     std::map<QString, std::unique_ptr<fb::Statement>> m_modifyStmts; // by the columns they write
     mutable std::unique_ptr<fb::Statement> m_pageStmt;
-    std::unique_ptr<fb::Statement> m_far;   // the rows from a far-located record on
+    std::map<QString, std::unique_ptr<fb::Statement>> m_farPrepared; // by their text
+    fb::Statement *m_far = nullptr;          // the rows from a far-located record on
     QString m_farNext;                      // read after m_far ends (the empty values)
     QVariantMap m_farParams;
     bool m_gap = false;                     // rows before m_rows[0] not yet known

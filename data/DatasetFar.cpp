@@ -36,14 +36,21 @@ Row Dataset::readRow(const fb::Statement &stmt) const
     return r;
 }
 
-std::unique_ptr<fb::Statement> Dataset::runFar(const QString &sql)
+fb::Statement *Dataset::runFar(const QString &sql)
 {
-    auto s = std::make_unique<fb::Statement>(m_tr);
-    s->prepare(sql);
+    // prepared once for this statement of the list: on a server each preparing is a round trip
+    std::unique_ptr<fb::Statement> &s = m_farPrepared[sql];
+    if (!s) {
+        s = std::make_unique<fb::Statement>(m_tr);
+        s->prepare(sql);
+    } else if (s->cursorOpen()) {
+        s->closeCursor();
+    }
+    s->clearParameters();
     for (const auto &p : s->parameterNames())
         s->setParameter(p, m_farParams.contains(p) ? m_farParams.value(p) : selectParameter(p));
     s->execute();
-    return s;
+    return s.get();
 }
 
 namespace {
@@ -131,11 +138,6 @@ void Dataset::showWindow(std::vector<Row> &&rows, int current, bool gap)
     if (m_gap) {
         // the rows before are learned from every key of the list, in its order
         m_learned.clear();
-        m_learn = std::make_unique<fb::Statement>(m_tr);
-        m_learn->prepare(QStringLiteral("select KOD from (") + m_sql + QStringLiteral("\n)"));
-        for (const auto &p : m_learn->parameterNames())
-            m_learn->setParameter(p, selectParameter(p));
-        m_learn->execute();
         const int generation = m_farGeneration;
         QTimer::singleShot(0, this, [this, generation] {
             if (generation == m_farGeneration)
@@ -217,7 +219,7 @@ Dataset::Far Dataset::locateFar(const QVariant &kod)
                 continue;
             }
             m_far->closeCursor();
-            m_far.reset();
+            m_far = nullptr;
             m_allFetched = true;
             break;
         }
@@ -267,8 +269,17 @@ bool Dataset::lastFar()
 
 void Dataset::learnSome(int budgetMs)
 {
-    if (!m_learn)
+    if (!m_gap)
         return;
+    if (!m_learn) {
+        // started in idle time, so that showing the record waits for nothing
+        m_learn = std::make_unique<fb::Statement>(m_tr);
+        m_learn->prepare(QStringLiteral("select KOD from (") + m_sql + QStringLiteral("\n)"));
+        for (const auto &p : m_learn->parameterNames())
+            m_learn->setParameter(p, selectParameter(p));
+        m_tr.startIfInactive();
+        m_learn->execute();
+    }
     QElapsedTimer spent;
     spent.start();
     int n = 0;
@@ -309,10 +320,9 @@ void Dataset::applyLearned()
     bool run = start >= 0;
     for (int i = 0; run && i < int(m_rows.size()); ++i)
         run = start + i < int(keys.size()) && keys[start + i].toLongLong() == keyAt(i).toLongLong();
-    if (m_far) {
+    if (m_far)
         m_far->closeCursor();
-        m_far.reset();
-    }
+    m_far = nullptr;
     m_farNext.clear();
     m_allFetched = true;
     auto standIn = [](const QVariant &kod) {
@@ -367,7 +377,7 @@ void Dataset::forgetFar()
     ++m_farGeneration;
     if (m_far)
         m_far->closeCursor();
-    m_far.reset();
+    m_far = nullptr;
     m_farNext.clear();
     if (m_learn)
         m_learn->closeCursor();
