@@ -198,6 +198,8 @@ private:
     enum class Far { NotTried, Found, Missing };
     Far locateFar(const QVariant &kod);
     bool lastFar();
+    bool showFrom(const QString &from, const QString &fromNulls, const QString &before, const QString &beforeNulls,
+                  const QVariant &kod);
     void showWindow(std::vector<Row> &&rows, int current, bool gap);
     std::vector<Row> readBackwards(const QString &condition, const QString &nullsCondition, int count, bool *all);
     Row readRow(const fb::Statement &stmt) const;

@@ -161,58 +161,23 @@ bool followable(const sqlorder::Ordered &order, const Dataset &ds)
 
 } // namespace
 
-Dataset::Far Dataset::locateFar(const QVariant &kod)
+bool Dataset::showFrom(const QString &from, const QString &fromNulls, const QString &before, const QString &beforeNulls,
+                       const QVariant &kod)
 {
     const sqlorder::Ordered order = sqlorder::parse(m_sql);
-    if (!m_farLocate || !followable(order, *this) || !canStandIn())
-        return Far::NotTried;
-    const sqlorder::Key &first = order.keys.front();
-    const int keyField = fieldIndex(first.column);
-    if (keyField < 0)
-        return Far::NotTried;
-    forgetFar();
-    m_farParams.clear();
-    m_farParams.insert(QStringLiteral("FAR_K"), kod);
-    QVariant v;
-    {
-        auto s = runFar(order.selectKeys(QStringLiteral("KOD = :FAR_K"), false));
-        const bool found = s->fetch();
-        if (found)
-            v = s->value(1);
-        s->closeCursor();
-        if (!found)
-            return Far::Missing;
-    }
-    const QString c = first.column;
-    QString from, fromNulls, before, beforeNulls;
-    if (!first.desc) {
-        if (isEmptyValue(v))
-            return Far::NotTried; // the empty values open the list: it is read from the start
-        from = c + QStringLiteral(" >= :FAR_V");
-        before = c + QStringLiteral(" < :FAR_V");
-        beforeNulls = c + QStringLiteral(" is null");
-    } else if (!isEmptyValue(v)) {
-        from = c + QStringLiteral(" <= :FAR_V");
-        fromNulls = c + QStringLiteral(" is null");
-        before = c + QStringLiteral(" > :FAR_V");
-    } else {
-        from = c + QStringLiteral(" is null");
-        before = c + QStringLiteral(" is not null");
-    }
-    m_farParams.insert(QStringLiteral("FAR_V"), v);
-
-    bool all = false;
-    std::vector<Row> rows = readBackwards(before, beforeNulls, Around, &all);
-    int backwards = int(rows.size());
     // from the record on, in the list's own order, up to a screenful past it
     m_far = runFar(order.selectKeys(from, false));
     m_farNext = fromNulls.isEmpty() ? QString() : order.selectKeys(fromNulls, false);
     m_allFetched = false;
     const qlonglong wanted = kod.toLongLong();
+    std::vector<Row> rows;
+    bool all = true;
     int current = -1;
     int past = 0;
     while (past < Around) {
         if (!m_far->fetch()) {
+            if (current < 0)
+                break; // not where its values put it
             if (!m_farNext.isEmpty()) {
                 m_far = runFar(m_farNext);
                 m_farNext.clear();
@@ -228,24 +193,76 @@ Dataset::Far Dataset::locateFar(const QVariant &kod)
             ++past;
         } else if (rows.back()[0].toLongLong() == wanted) {
             current = int(rows.size()) - 1;
-        } else if (int(rows.size()) - backwards > 2 * Around) {
+        } else if (int(rows.size()) > 2 * Around) {
             // many equal keys before the record: only the screenful next to it is kept,
             // and what lies before becomes rows to learn
-            const int drop = int(rows.size()) - Around;
-            rows.erase(rows.begin(), rows.begin() + drop);
-            backwards = 0;
+            rows.erase(rows.begin(), rows.end() - Around);
             all = false;
         }
     }
     if (current < 0) {
-        // not where its values put it (changed meanwhile): read the list from the start
         forgetFar();
-        return Far::NotTried;
+        return false;
+    }
+    if (all) {
+        // a screenful before it, read backwards
+        std::vector<Row> earlier = readBackwards(before, beforeNulls, Around, &all);
+        current += int(earlier.size());
+        rows.insert(rows.begin(), std::make_move_iterator(earlier.begin()), std::make_move_iterator(earlier.end()));
     }
     if (m_allFetched && m_select)
         m_select->closeCursor();
     showWindow(std::move(rows), current, !all);
-    return Far::Found;
+    return true;
+}
+
+Dataset::Far Dataset::locateFar(const QVariant &kod)
+{
+    const sqlorder::Ordered order = sqlorder::parse(m_sql);
+    if (!m_farLocate || !followable(order, *this) || !canStandIn())
+        return Far::NotTried;
+    const sqlorder::Key &first = order.keys.front();
+    const QString c = first.column;
+    forgetFar();
+    m_farParams.clear();
+    m_farParams.insert(QStringLiteral("FAR_K"), kod);
+    // The record's own value is read by the engine inside both statements: on a server
+    // that spares a statement. A record with an empty value, or none, is looked up first.
+    if (order.base.contains(QStringLiteral("from ") + m_table, Qt::CaseInsensitive)) {
+        const QString value = QStringLiteral("(select FAR_T.%1 from %2 FAR_T where FAR_T.KOD = :FAR_K)").arg(c, m_table);
+        const bool shown = !first.desc
+                               ? showFrom(c + QStringLiteral(" >= ") + value, QString(), c + QStringLiteral(" < ") + value,
+                                          c + QStringLiteral(" is null"), kod)
+                               : showFrom(c + QStringLiteral(" <= ") + value, c + QStringLiteral(" is null"),
+                                          c + QStringLiteral(" > ") + value, QString(), kod);
+        if (shown)
+            return Far::Found;
+    }
+    QVariant v;
+    {
+        auto s = runFar(order.selectKeys(QStringLiteral("KOD = :FAR_K"), false));
+        const bool found = s->fetch();
+        if (found)
+            v = s->value(1);
+        s->closeCursor();
+        if (!found)
+            return Far::Missing;
+    }
+    m_farParams.insert(QStringLiteral("FAR_V"), v);
+    bool shown = false;
+    if (!first.desc) {
+        if (isEmptyValue(v))
+            return Far::NotTried; // the empty values open the list: it is read from the start
+        shown = showFrom(c + QStringLiteral(" >= :FAR_V"), QString(), c + QStringLiteral(" < :FAR_V"),
+                         c + QStringLiteral(" is null"), kod);
+    } else if (!isEmptyValue(v)) {
+        shown = showFrom(c + QStringLiteral(" <= :FAR_V"), c + QStringLiteral(" is null"), c + QStringLiteral(" > :FAR_V"),
+                         QString(), kod);
+    } else {
+        shown = showFrom(c + QStringLiteral(" is null"), QString(), c + QStringLiteral(" is not null"), QString(), kod);
+    }
+    // not where its values put it (changed meanwhile): the list is read from the start
+    return shown ? Far::Found : Far::NotTried;
 }
 
 bool Dataset::lastFar()
