@@ -39,22 +39,17 @@ Built build(const QString &markdownFile, const QString &pdfOut)
     const QString text = QString::fromUtf8(in.readAll());
     const QDir base = QFileInfo(markdownFile).absoluteDir();
 
-    QPdfWriter pdf(pdfOut);
-    pdf.setTitle(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5. Руководство пользователя"));
-    pdf.setCreator(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5"));
-    pdf.setResolution(Dpi);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 18, 15, 18),
-                                  QPageLayout::Millimeter));
-    const QRect page = pdf.pageLayout().paintRectPixels(Dpi);
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 18, 15, 18),
+                             QPageLayout::Millimeter);
+    // the text is printed inside margins of 2 cm of its own within the page's printable part
+    const double textWidthMm = layout.paintRect(QPageLayout::Millimeter).width() - 2 * 20.0;
 
     QTextDocument doc;
-
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(11);
     doc.setDefaultFont(font);
     doc.setDefaultStyleSheet(QStringLiteral("code { font-family: 'Liberation Mono'; }"));
     doc.setMarkdown(text);
-
 
     Built built;
     struct Placed {
@@ -81,8 +76,8 @@ Built build(const QString &markdownFile, const QString &pdfOut)
             continue;
         }
         doc.addResource(QTextDocument::ImageResource, QUrl(name), picture);
-        // sizes of pictures are in screen pixels (1/96 inch); never wider than the page
-        const double width = std::min<double>(0.8 * page.width() * 96.0 / Dpi, picture.width());
+        // sizes of pictures are in screen pixels (1/96 inch); never wider than the text
+        const double width = std::min<double>(textWidthMm / 25.4 * 96.0, picture.width());
         QTextImageFormat size;
         size.setWidth(width);
         size.setHeight(width * picture.height() / picture.width());
@@ -95,7 +90,14 @@ Built build(const QString &markdownFile, const QString &pdfOut)
     if (!built.missingPictures.isEmpty())
         fail(QStringLiteral("В РУКОВОДСТВЕ НЕТ РИСУНКОВ: %1.").arg(built.missingPictures.join(QStringLiteral(", "))));
     // the document lays itself out on the pages and numbers them
+    QPdfWriter pdf(pdfOut);
+    pdf.setTitle(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5. Руководство пользователя"));
+    pdf.setCreator(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5"));
+    pdf.setResolution(Dpi);
+    pdf.setPageLayout(layout);
     doc.print(&pdf);
+    if (!QFileInfo(pdfOut).isFile())
+        fail(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ «%1».").arg(pdfOut));
     return built;
 }
 

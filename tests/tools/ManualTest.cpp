@@ -68,5 +68,5 @@ TEST(Manual, MissingPictureIsNamedAndNothingIsWritten)
                             &rc);
     EXPECT_NE(rc, 0);
     EXPECT_TRUE(out.contains(QStringLiteral("В РУКОВОДСТВЕ НЕТ РИСУНКОВ: screens/none.png"))) << out.toStdString();
-    EXPECT_FALSE(QFileInfo(dir.file(QStringLiteral("R.PDF"))).size() > 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("R.PDF"))));
 }
