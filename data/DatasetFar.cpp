@@ -288,6 +288,15 @@ void Dataset::learnSome(int budgetMs)
 {
     if (!m_gap)
         return;
+    if (budgetMs >= 0 && inEditMode()) {
+        // the record being edited keeps its place until it is stored or given up
+        const int generation = m_farGeneration;
+        QTimer::singleShot(200, this, [this, generation] {
+            if (generation == m_farGeneration)
+                learnSome(LearnSliceMs);
+        });
+        return;
+    }
     if (!m_learn) {
         // started in idle time, so that showing the record waits for nothing
         m_learn = std::make_unique<fb::Statement>(m_tr);

@@ -249,3 +249,29 @@ TEST_F(FarLocate, ALongRunOfEqualValuesKeepsItsOrderAndLittleInMemory)
         expectWhole(expected, expected.back());
     }
 }
+
+TEST_F(FarLocate, ANewDealBeingTypedIsNotDisturbedByTheRowsArriving)
+{
+    const QString sql = QStringLiteral("Select * from DOCS where KODARCHIV=0 order by DATASCH");
+    docs->setSql(sql);
+    docs->open();
+    const std::vector<qlonglong> expected = plain(sql);
+    ASSERT_TRUE(docs->locate(QStringLiteral("KOD"), expected[expected.size() - 5]));
+    ASSERT_TRUE(docs->rowsBeforeUnknown());
+    docs->insert();
+    docs->setValue(QStringLiteral("NAMEORG"), QStringLiteral("ТОО «Новая»"));
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1500)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(docs->inEditMode());
+    EXPECT_EQ(docs->str(QStringLiteral("NAMEORG")).toStdString(), "ТОО «Новая»");
+    docs->post();
+    const qlonglong added = docs->value(QStringLiteral("KOD")).toLongLong();
+    waited.restart();
+    while (docs->rowsBeforeUnknown() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(docs->rowsBeforeUnknown());
+    EXPECT_EQ(docs->value(QStringLiteral("KOD")).toLongLong(), added);
+    EXPECT_EQ(db.scalar(QStringLiteral("select NAMEORG from DOCS where KOD=%1").arg(added)).toString().toStdString(), "ТОО «Новая»");
+}
