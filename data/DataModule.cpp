@@ -285,11 +285,13 @@ void DataModule::commitAndRefresh()
     for (Dataset *d : m_all)
         d->close();
     m_tr.startIfInactive();
-    for (Dataset *d : {DSetRekvizity, DSetSchetORG, DSetDocs, DSetNomenkl, DSetClients, DSetSchets, DSetKNP, DSetDetail,
+    for (Dataset *d : {DSetRekvizity, DSetSchetORG, DSetDocs, DSetNomenkl, DSetClients, DSetSchets, DSetKNP,
                        DSetOsnovanie, DSetTbNst, DSetJurn})
         d->open();
     if (kod.isValid() && !DSetDocs->locate(QStringLiteral("KOD"), kod))
         DSetDocs->first();
+    // the lines are read once, for the deal that ends up current
+    DSetDetail->open();
     const bool any = !DSetDocs->isEmpty();
     const QString caption = DSetRekvizity->str(QStringLiteral("NAMEORG")) + QLatin1Char(' ') + ProgramTitle;
     if (m_view) {
