@@ -827,15 +827,19 @@ void TfrmSchet::btnOkClick()
     put("DATAOPL", "dateopl");
     // The numbers are checked and the deal stored under one lock, held until the commit
     // that follows the editor; a failed store lets the lock go at once.
-    dm().transaction().startIfInactive();
-    fb::executeSql(dm().transaction(), QStringLiteral("savepoint EDITOR_OK"));
     QStringList told;
-    try {
-        told = secureTakenNumbers(dm());
+    if (dm().TakenNumbers.isEmpty()) {
         docs->post();
-    } catch (...) {
-        fb::executeSql(dm().transaction(), QStringLiteral("rollback to savepoint EDITOR_OK"));
-        throw;
+    } else {
+        dm().transaction().startIfInactive();
+        fb::executeSql(dm().transaction(), QStringLiteral("savepoint EDITOR_OK"));
+        try {
+            told = secureTakenNumbers(dm());
+            docs->post();
+        } catch (...) {
+            fb::executeSql(dm().transaction(), QStringLiteral("rollback to savepoint EDITOR_OK"));
+            throw;
+        }
     }
     for (const QString &t : told)
         messages().info(this, t);

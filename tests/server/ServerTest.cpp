@@ -307,6 +307,34 @@ TEST_F(TwoUsers, NumberCheckWaitsForTheOtherUsersCommit)
     EXPECT_EQ(b->DSetDocs->integer(QStringLiteral("NUMPRIX")), typed);
 }
 
+TEST_F(TwoUsers, EditorTakesTheNumberAgainWhenTheOtherUserStoredItFirst)
+{
+    fb::executeSql(a->transaction(), QStringLiteral("update DOCS set KODARCHIV=0"));
+    a->commitAndRefresh();
+    b->commitAndRefresh();
+    ScopedMessages boxes;
+    const QVariant deal = kodAt(a->DSetDocs, 0);
+    kodAt(b->DSetDocs, 1);
+    a->SchetMode = 2;
+    TfrmSchet editor;
+    editor.show();
+    editor.btnNumSchClick(1); // the number button of the main invoice
+    const int given = a->DSetDocs->integer(QStringLiteral("NUMSCH"));
+    numberButtonClick(*b, 1, 0);
+    ASSERT_EQ(b->DSetDocs->integer(QStringLiteral("NUMSCH")), given);
+    ASSERT_TRUE(secureTakenNumbers(*b).isEmpty());
+    b->DSetDocs->post();
+    b->commitAndRefresh();
+
+    QTest::mouseClick(editor.btnOk, Qt::LeftButton);
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.script.texts(QStringLiteral("info")).size(), 1) << boxes.script.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("info"))[0].startsWith(QStringLiteral("НОМЕР %1 ЗА ЭТО ВРЕМЯ").arg(given)));
+    a->commitAndRefresh();
+    EXPECT_EQ(scalar(*b, QStringLiteral("select NUMSCH from DOCS where KOD=%1").arg(deal.toInt())).toInt(), given + 1);
+    EXPECT_EQ(scalar(*b, QStringLiteral("select count(*) from DOCS where KODARCHIV=0 and NUMSCH=%1").arg(given)).toInt(), 1);
+}
+
 TEST_F(TwoUsers, IssuesOfOneItemAreEachCountedOnce)
 {
     const QVariant item = kodAt(a->DSetNomenkl, 0);
