@@ -13,8 +13,9 @@ constexpr int InitialFetch = 1;
 constexpr int StandInAfter = 1024;
 // Rows read by key at a time when a stand-in is first looked at.
 constexpr int PageSize = 128;
-// Past this many rows read, a record not among them is located far (see DatasetFar).
-constexpr int FarAfter = 256;
+// Past this many rows read (a screenful), a record not among them is located far (see
+// DatasetFar) in a list that allows it.
+constexpr int FarAfter = 64;
 
 bool isNullValue(const QVariant &v)
 {
@@ -616,6 +617,8 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, bool caseI
                 learnRowsBefore();
             if (int(m_rows.size()) >= StandInAfter && canStandIn())
                 readKeysOfTheRest();
+            else if (byKey && m_farLocate)
+                fetchRows(std::max(1, FarAfter - int(m_rows.size()))); // the first screenful, then far
             else
                 fetchRows(256);
             if (i >= int(m_rows.size()))

@@ -91,11 +91,17 @@ std::vector<Row> Dataset::readBackwards(const QString &condition, const QString 
     std::vector<QVariant> groupValues;
     int read = 0;
     *all = true;
-    for (const QString &cond : {condition, nullsCondition}) {
+    // The server reads no more than a few screenfuls; a group of equal keys cut by that
+    // limit is left to the rows learned later, unless it is all there is to show.
+    int limit = 3 * count;
+    for (int pass = 0; pass < 2; ++pass) {
+        const QString cond = pass == 0 ? condition : nullsCondition;
         if (cond.isNull())
             continue;
-        auto s = runFar(order.selectKeys(cond, true));
+        auto s = runFar(order.selectKeys(cond, true, limit));
+        int fromThis = 0;
         while (s->fetch()) {
+            ++fromThis;
             if (groups.empty() || !sameOrderValues(*s, groupValues)) {
                 if (read >= count) {
                     *all = false;
@@ -114,6 +120,20 @@ std::vector<Row> Dataset::readBackwards(const QString &condition, const QString 
             ++read;
         }
         s->closeCursor();
+        if (limit > 0 && fromThis == limit) {
+            // the last group may be cut by the limit
+            if (groups.size() == 1) {
+                // one run of equal keys longer than the limit: read whole, its end kept
+                groups.clear();
+                read = 0;
+                limit = 0;
+                *all = true;
+                --pass;
+                continue;
+            }
+            groups.pop_back();
+            *all = false;
+        }
         if (!*all)
             break;
     }

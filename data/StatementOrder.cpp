@@ -77,13 +77,14 @@ QString Ordered::select(const QString &condition, bool reversed) const
     return sql + orderBy(reversed);
 }
 
-QString Ordered::selectKeys(const QString &condition, bool reversed) const
+QString Ordered::selectKeys(const QString &condition, bool reversed, int first) const
 {
     QStringList columns = {QStringLiteral("KOD")};
     for (const Key &k : keys)
         columns << k.column;
     Ordered narrow = *this;
-    narrow.base = QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QLatin1Char(' ') + base.mid(fromAt);
+    narrow.base = QStringLiteral("select ") + (first > 0 ? QStringLiteral("first %1 ").arg(first) : QString())
+                  + columns.join(QStringLiteral(", ")) + QLatin1Char(' ') + base.mid(fromAt);
     return narrow.select(condition, reversed);
 }
 

@@ -22,8 +22,9 @@ struct Ordered {
     // The statement with a condition added to what its WHERE asks, in its own order
     // (or reversed).
     QString select(const QString &condition, bool reversed) const;
-    // The same, reading only KOD and the columns of the order, in that order.
-    QString selectKeys(const QString &condition, bool reversed) const;
+    // The same, reading only KOD and the columns of the order, in that order; with first,
+    // no more than that many rows.
+    QString selectKeys(const QString &condition, bool reversed, int first = 0) const;
     int fromAt = -1; // where the FROM of the statement starts
 };
 
