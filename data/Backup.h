@@ -3,22 +3,17 @@
 // comparing the rows of every table; a database made again from a backup; the backups
 // the program keeps by itself beside the database.
 
+#include "data/Failure.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
+
 
 namespace backup {
 
-class Error : public std::runtime_error {
-public:
-    explicit Error(const QString &m) : std::runtime_error(m.toStdString()), m_message(m) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
+using Error = Failure;
 
 using Progress = std::function<void(const QString &line)>;
 

@@ -3,10 +3,11 @@
 // of the older 1.2 layout, "ПЕРЕНОС" one of the current layout. The chosen file is read
 // from a copy, so that not a byte of it changes; a run appends all its rows or none.
 
+#include "data/Failure.h"
+
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
 class DataModule;
 
@@ -16,14 +17,7 @@ enum class Table { Counterparties, Goods };
 enum class Layout { Old, Current }; // 1.2 ("ИМПОРТ"), 1.5 ("ПЕРЕНОС")
 
 // A run that could not read the file, or could not append its rows: nothing was appended.
-class Error : public std::runtime_error {
-public:
-    explicit Error(const QString &m) : std::runtime_error(m.toStdString()), m_message(m) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
+using Error = Failure;
 
 // The message of the button when a run fails.
 QString failureText(Layout layout);

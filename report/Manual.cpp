@@ -1,5 +1,7 @@
 #include "report/Manual.h"
 
+#include "data/Failure.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +17,6 @@
 #include <QTextFrame>
 #include <QUrl>
 
-#include <stdexcept>
 #include <vector>
 
 namespace manual {
@@ -26,7 +27,7 @@ constexpr int Dpi = 300;
 
 [[noreturn]] void fail(const QString &text)
 {
-    throw std::runtime_error(text.toStdString());
+    throw Failure(text);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ struct Built {
 };
 
 // Lays the Markdown text out into pdfOut; pictures are looked up relative to the text's
-// folder. Throws std::runtime_error with a Russian message when a file cannot be read
+// folder. Throws Failure with a Russian message when a file cannot be read
 // or written.
 Built build(const QString &markdownFile, const QString &pdfOut);
 

@@ -111,10 +111,7 @@ TEST_F(Import, TransferFromADatabaseOfTheCurrentLayout)
 TEST_F(Import, FailuresAppendNothing)
 {
     TestDir junk;
-    QFile text(junk.file(QStringLiteral("notes.GDB")));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("это не база данных");
-    text.close();
+    const QString notes = junk.write(QStringLiteral("notes.GDB"), "это не база данных");
     const QString old = oldFile(source.path(), {QStringLiteral("0, 'A', '17', '1', NULL")},
                                 {QStringLiteral("0, 'Paper', 'pc', '100', 5"), QStringLiteral("0, 'Pen', 'pc', 'abc', 1")}, true);
     struct Case {
@@ -123,7 +120,7 @@ TEST_F(Import, FailuresAppendNothing)
         importing::Layout layout;
         QString file;
     } cases[] = {
-        {"not a database", importing::Table::Counterparties, importing::Layout::Old, junk.file(QStringLiteral("notes.GDB"))},
+        {"not a database", importing::Table::Counterparties, importing::Layout::Old, notes},
         {"no such file", importing::Table::Goods, importing::Layout::Current, junk.file(QStringLiteral("none.GDB"))},
         {"an older file for ПЕРЕНОС", importing::Table::Counterparties, importing::Layout::Current, old},
         {"a row that cannot be stored, after one that could", importing::Table::Goods, importing::Layout::Old, old},

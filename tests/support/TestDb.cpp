@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <stdexcept>
 
@@ -21,6 +22,15 @@ QString TestDir::dbPath() const
 QString TestDir::file(const QString &name) const
 {
     return QDir(m_dir.path()).filePath(name);
+}
+
+QString TestDir::write(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = file(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write a fixture file");
+    return path;
 }
 
 TestDb::TestDb(bool demo)

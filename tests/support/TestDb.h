@@ -14,6 +14,8 @@ public:
     QString path() const { return m_dir.path(); }
     QString dbPath() const;
     QString file(const QString &name) const;
+    // Writes a file of the directory (fixtures); returns its path.
+    QString write(const QString &name, const QByteArray &bytes) const;
 
 private:
     QTemporaryDir m_dir;

@@ -58,12 +58,9 @@ TEST(Manual, BuiltWithEverySectionAndItsPictures)
 TEST(Manual, MissingPictureIsNamedAndNothingIsWritten)
 {
     TestDir dir;
-    QFile md(dir.file(QStringLiteral("m.md")));
-    ASSERT_TRUE(md.open(QIODevice::WriteOnly));
-    md.write("# Раздел\n\nТекст.\n\n![Окно](screens/none.png)\n");
-    md.close();
+    const QString md = dir.write(QStringLiteral("m.md"), "# Раздел\n\nТекст.\n\n![Окно](screens/none.png)\n");
     int rc = 0;
-    const QString out = run(cliPath(), {QStringLiteral("manual"), QStringLiteral("--from"), md.fileName(), QStringLiteral("--out"),
+    const QString out = run(cliPath(), {QStringLiteral("manual"), QStringLiteral("--from"), md, QStringLiteral("--out"),
                                         dir.file(QStringLiteral("R.PDF"))},
                             &rc);
     EXPECT_NE(rc, 0);
