@@ -941,13 +941,17 @@ void Dataset::cancel()
         emit rowChanged(m_cur);
         emit currentChanged(m_cur);
     } else if (m_state == State::Insert) {
+        // The row is out of the edit before anyone hears of its removal: a grid that moves
+        // its current row then would otherwise post the very row being thrown away.
         const int at = m_cur;
+        m_changed.clear();
+        m_modified = false;
+        m_cur = -1;
+        m_state = State::Browse;
         emit aboutToRemoveRow(at);
         m_rows.erase(m_rows.begin() + at);
         emit rowRemoved(at);
-        m_changed.clear();
-        m_modified = false;
-        setState(State::Browse);
+        emit stateChanged();
         m_cur = -2; // force the notification below
         moveTo(m_rows.empty() ? -1 : std::min(at, int(m_rows.size()) - 1));
         m_eof = m_bof = m_rows.empty();

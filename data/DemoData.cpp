@@ -296,19 +296,20 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
 
     // ---- stock cards: receipts and issues with their running balance
     QHash<int, double> stock;
-    auto move = [&](int nom, const QDate &d, bool receipt, double qty, const QString &party, const QString &basis, double price) {
+    // a row as the card's own steps write it: the party text in the party column of its kind too
+    auto move = [&](int nom, const QDate &d, bool receipt, double qty, const QString &party, double price) {
         stock[nom] += receipt ? qty : -qty;
         f.insert(QStringLiteral("JURN"),
                  {{"KODNOM", nom}, {"TIP", receipt ? 1 : 2}, {"DATA", d}, {"POST_POKU", party},
-                  {"POSTAV", receipt ? party : QString()}, {"PRIXOD", receipt ? qty : 0.0}, {"POKUP", receipt ? QString() : basis},
+                  {"POSTAV", receipt ? party : QString()}, {"PRIXOD", receipt ? qty : 0.0}, {"POKUP", receipt ? QString() : party},
                   {"RASXOD", receipt ? 0.0 : qty}, {"OSTATOK", stock[nom]}, {"CENA", price}},
                  QStringLiteral("JURN_KOD_GEN"));
     };
     const QString supplier = clients[3].name;
-    move(paper, today.addDays(-45), true, 150, supplier, QString(), 1600);
-    move(cartridge, today.addDays(-45), true, 20, supplier, QString(), 14000);
-    move(cable, today.addDays(-60), true, 610, supplier, QString(), 150);
-    move(laptop, today.addDays(-30), true, 5, supplier, QString(), 240000);
+    move(paper, today.addDays(-45), true, 150, supplier, 1600);
+    move(cartridge, today.addDays(-45), true, 20, supplier, 14000);
+    move(cable, today.addDays(-60), true, 610, supplier, 150);
+    move(laptop, today.addDays(-30), true, 5, supplier, 240000);
 
     // ---- an expense with lines; its goods were received onto the stock cards above
     const int rasx = f.insert(QStringLiteral("RASX"),
@@ -409,8 +410,9 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
          {"TEXZD", texzd}, {"DT1", d1}, {"DT2", d1.addDays(3)}, {"TIPOPL", 3}, {"DATAOPL", d1.addDays(8)}, {"SUMOPL", 197000.0},
          {"NOTE", QStringLiteral("Доставка до склада покупателя")}},
         {{paper, 30, 0}, {cable, 150, 0}, {mounting, 8, 0}, {delivery, 1, 0}});
-    move(paper, d1.addDays(3), false, 30, clients[0].name, QStringLiteral("Накладная № 1 от %1").arg(d1.addDays(3).toString(QStringLiteral("dd.MM.yyyy"))), 2150);
-    move(cable, d1.addDays(3), false, 150, clients[0].name, QStringLiteral("Накладная № 1 от %1").arg(d1.addDays(3).toString(QStringLiteral("dd.MM.yyyy"))), 210);
+    const QString issued = QStringLiteral("%1 (СЧ-Ф №1 от %2)").arg(clients[0].name, d1.addDays(3).toString(QStringLiteral("dd.MM.yyyy")));
+    move(paper, d1.addDays(3), false, 30, issued, 2150);
+    move(cable, d1.addDays(3), false, 150, issued, 210);
     f.update(QStringLiteral("update DETAILDOCS set SPISAN=1 where KODDOCS=:K and USLUGA=0"), {{"K", deal1}});
 
     // Advance and final invoices, a cash receipt order and a contract for services, with an individual.

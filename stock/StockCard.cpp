@@ -137,6 +137,25 @@ void narrow(DataModule &dm, const QDate &from, const QDate &to, const QString &o
         card->locate(QStringLiteral("KOD"), kod);
 }
 
+bool anyRowBefore(DataModule &dm, const QDate &date, const QVariant &rowKod)
+{
+    const QVariant item = itemKod(dm);
+    if (!item.isValid())
+        return false;
+    const bool known = rowKod.isValid() && !rowKod.isNull();
+    fb::Statement st(dm.transaction());
+    st.prepare(known ? QStringLiteral("select count(*) from JURN where KODNOM=:K and KOD<>:R and (DATA<:D or (DATA=:D and KOD<:R))")
+                     : QStringLiteral("select count(*) from JURN where KODNOM=:K and DATA<=:D"));
+    st.setParameter(QStringLiteral("K"), item);
+    st.setParameter(QStringLiteral("D"), QDateTime(date, QTime(0, 0)));
+    if (known)
+        st.setParameter(QStringLiteral("R"), rowKod);
+    st.execute();
+    const bool any = st.fetch() && st.value(0).toInt() > 0;
+    st.closeCursor();
+    return any;
+}
+
 void removeRow(DataModule &dm)
 {
     Dataset *card = dm.DSetJurn;

@@ -40,6 +40,10 @@ void reset(DataModule &dm);
 // contains it (any case); the current row kept when it is still shown.
 void narrow(DataModule &dm, const QDate &from, const QDate &to, const QString &org);
 
+// Whether some other row of the current item's card comes before a row of this date in card
+// order (a new row, with no key yet, comes after every row of its date).
+bool anyRowBefore(DataModule &dm, const QDate &date, const QVariant &rowKod);
+
 // Deletes the current row and recomputes the card.
 void removeRow(DataModule &dm);
 

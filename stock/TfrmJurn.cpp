@@ -221,8 +221,10 @@ void TfrmJurn::btnEditClick()
     if (!card->isOpen() || card->isEmpty())
         return;
     btnClearClick();
-    // an older card may open with a balance and no quantity: the balance is its receipt
-    if (card->recNo() == 0 && card->num(QStringLiteral("OSTATOK")) != 0 && card->num(QStringLiteral("PRIXOD")) == 0) {
+    // an older card may open with a receipt that has a balance and no quantity: the balance
+    // is its quantity (an issue that comes first after a deletion is no such row)
+    if (card->recNo() == 0 && card->integer(QStringLiteral("TIP")) == 1 && card->num(QStringLiteral("OSTATOK")) > 0
+        && card->num(QStringLiteral("PRIXOD")) == 0) {
         card->edit();
         card->setValue(QStringLiteral("PRIXOD"), card->value(QStringLiteral("OSTATOK")));
     }

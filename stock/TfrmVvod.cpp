@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 const QString NotLast = QStringLiteral("ЗАПИСЬ НЕ ЯВЛЯЕТЯ ПОСЛЕДНЕЙ - БУДЕТ ПРОИЗВЕДЕН ПЕРЕРАСЧЕТ КАРТОЧКИ СКЛАДСКОГО УЧЕТА.");
@@ -100,12 +102,6 @@ TfrmVvod::TfrmVvod(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
         DatePR->setDate(card->date(QStringLiteral("DATA")));
         m_earlier.data = card->value(QStringLiteral("DATA"));
         m_earlier.quantity = number(edRasxPrix->text());
-        m_earlier.ostatok = card->value(QStringLiteral("OSTATOK"));
-        m_earlier.cena = card->value(QStringLiteral("CENA"));
-        m_earlier.postav = card->value(QStringLiteral("POSTAV"));
-        m_earlier.pokup = card->value(QStringLiteral("POKUP"));
-        m_earlier.postPoku = card->value(QStringLiteral("POST_POKU"));
-        m_earlier.itemBalance = m.DSetNomenkl->num(QStringLiteral("OSTATOK"));
     } else {
         card->insert();
         card->setValue(QStringLiteral("TIP"), m_receipt ? 1 : 2);
@@ -164,12 +160,9 @@ bool TfrmVvod::checksPass()
 
 void TfrmVvod::btnOkClick()
 {
-    // the row, the balances after it and the item's balance are stored together
+    // Every check is made before anything is written, so that a refusal leaves the card and
+    // the item as they were; what passes is stored together.
     DataModule::DurableStep step(dm());
-    Dataset *card = dm().DSetJurn;
-    // after a refusal the row may already be stored: it is edited again
-    if (!card->inEditMode())
-        goToRow();
     if (!checksPass())
         return;
     if (m_mode == Correction)
@@ -178,59 +171,42 @@ void TfrmVvod::btnOkClick()
         okReceiptOrIssue();
 }
 
-void TfrmVvod::goToRow()
-{
-    Dataset *card = dm().DSetJurn;
-    if (m_rowKod.isValid() && !m_rowKod.isNull() && card->value(QStringLiteral("KOD")) != m_rowKod)
-        card->locate(QStringLiteral("KOD"), m_rowKod);
-    if (!card->inEditMode())
-        card->edit();
-}
-
 void TfrmVvod::okReceiptOrIssue()
 {
     DataModule &m = dm();
     Dataset *card = m.DSetJurn;
     Dataset *item = m.DSetNomenkl;
     const double q = quantityInBox();
+    const QDate d = DatePR->date();
     stockcard::lockItem(m);
     const double balance = item->num(QStringLiteral("OSTATOK")) + (m_receipt ? q : -q);
     if (!m_receipt && balance < 0) {
         messages().info(this, QStringLiteral("ЗНАЧЕНИЕ ОСТАТКА НЕ МОЖЕТ БЫТЬ ОТРИЦАТЕЛЬНЫМ ЧИСЛОМ - ПОЖАЛУЙСТА ПРОВЕРЬТЕ "
                                              "УКАЗАННОЕ В РАСХОДЕ КОЛИЧЕСТВО."));
         edRasxPrix->setFocus();
-        card->setValue(QStringLiteral("OSTATOK"), 0.0);
-        m_onCancel = OnCancel::DeleteRow;
+        return;
+    }
+    if (!m_receipt && !stockcard::anyRowBefore(m, d, QVariant())) {
+        // an issue cannot open a card: the stock it takes was never there
+        messages().info(this, FirstIsIssue);
+        DatePR->setFocus();
         return;
     }
     card->setValue(quantityField(), q);
     card->setValue(QStringLiteral("OSTATOK"), balance);
     card->setValue(QStringLiteral("POST_POKU"), card->value(m_receipt ? QStringLiteral("POSTAV") : QStringLiteral("POKUP")));
-    card->setValue(QStringLiteral("DATA"), midnight(DatePR->date()));
+    card->setValue(QStringLiteral("DATA"), midnight(d));
     card->post();
-    m_rowKod = card->value(QStringLiteral("KOD"));
+    const QVariant rowKod = card->value(QStringLiteral("KOD"));
     item->setValue(QStringLiteral("OSTATOK"), balance);
     item->post();
     stockcard::reset(m);
-    card->locate(QStringLiteral("KOD"), m_rowKod);
-    const bool first = card->recNo() == 0;
-    const bool last = card->recNo() == card->recordCount() - 1;
-    if (!m_receipt && first) {
-        // an issue cannot open a card: the stock it takes was never there
-        messages().info(this, FirstIsIssue);
-        DatePR->setFocus();
-        item->setValue(QStringLiteral("OSTATOK"), item->num(QStringLiteral("OSTATOK")) + q);
-        item->post();
-        card->setValue(QStringLiteral("OSTATOK"), 0.0);
-        card->post();
-        m_onCancel = OnCancel::DeleteRow;
-        return;
-    }
-    if (!last) {
+    card->locate(QStringLiteral("KOD"), rowKod);
+    if (card->recNo() != card->recordCount() - 1) {
         messages().info(this, m_receipt ? NotLast : NotLastIssue);
         stockcard::recalc(m);
+        card->locate(QStringLiteral("KOD"), rowKod);
     }
-    card->locate(QStringLiteral("KOD"), m_rowKod);
     finish();
 }
 
@@ -249,61 +225,45 @@ void TfrmVvod::okCorrection()
         messages().info(this, QStringLiteral("ЗНАЧЕНИЕ ОСТАТКА НЕ МОЖЕТ БЫТЬ ОТРИЦАТЕЛЬНЫМ ЧИСЛОМ - ПОЖАЛУЙСТА ПРОВЕРЬТЕ "
                                              "УКАЗАННОЕ КОЛИЧЕСТВО."));
         edRasxPrix->setFocus();
-        m_onCancel = OnCancel::Restore;
         return;
     }
-    item->setValue(QStringLiteral("OSTATOK"), balance);
-    item->post();
+    const bool moved = q != q0 || d != d0;
+    if (moved) {
+        if (!messages().warnOkCancel(this, QStringLiteral("БЫЛИ ИЗМЕНЕНЫ ДАННЫЕ ПРИХОДА/РАСХОДА И(ИЛИ) ДАТА, БУДЕТ "
+                                                          "ПРОИЗВЕДЕН ПЕРЕРАСЧЕТ КАРТОЧКИ СКЛАДСКОГО УЧЕТА."))) {
+            // declined: the row stays as it was
+            card->cancel();
+            finish();
+            return;
+        }
+        if (!m_receipt && d < d0 && card->recordCount() > 1 && !stockcard::anyRowBefore(m, d, m_rowKod)) {
+            messages().info(this, FirstIsIssue);
+            DatePR->setFocus();
+            return;
+        }
+    }
+    if (!card->inEditMode())
+        card->edit();
     card->setValue(quantityField(), q);
-    card->setValue(QStringLiteral("POST_POKU"), card->value(m_receipt ? QStringLiteral("POSTAV") : QStringLiteral("POKUP")));
-    card->setValue(QStringLiteral("DATA"), midnight(d));
+    // the party text follows the party box only when the user changed it: rows written by
+    // documents keep their own text ("NAME (СЧ-Ф №12 от …)")
+    const QString party = m_receipt ? QStringLiteral("POSTAV") : QStringLiteral("POKUP");
+    if (card->fieldChanged(party))
+        card->setValue(QStringLiteral("POST_POKU"), card->value(party));
+    if (d != d0)
+        card->setValue(QStringLiteral("DATA"), midnight(d));
     card->post();
-    if (q == q0 && d == d0) {
-        finish();
-        return;
-    }
-    if (!messages().warnOkCancel(this, QStringLiteral("БЫЛИ ИЗМЕНЕНЫ ДАННЫЕ ПРИХОДА/РАСХОДА И(ИЛИ) ДАТА, БУДЕТ ПРОИЗВЕДЕН "
-                                                      "ПЕРЕРАСЧЕТ КАРТОЧКИ СКЛАДСКОГО УЧЕТА."))) {
-        // the row and the item's balance go back together
-        restoreEarlier();
-        finish();
-        return;
-    }
-    stockcard::reset(m);
-    card->locate(QStringLiteral("KOD"), m_rowKod);
-    if (d < d0 && !m_receipt && card->recNo() == 0 && card->recordCount() > 1) {
-        messages().info(this, FirstIsIssue);
-        DatePR->setFocus();
-        m_onCancel = OnCancel::Restore;
-        return;
-    }
-    // the whole card follows, so rows the corrected one moved past count it no more
-    stockcard::recalc(m);
-    card->locate(QStringLiteral("KOD"), m_rowKod);
-    finish();
-}
-
-void TfrmVvod::restoreEarlier()
-{
-    DataModule &m = dm();
-    Dataset *card = m.DSetJurn;
-    if (card->inEditMode())
-        card->cancel();
-    goToRow();
-    card->setValue(QStringLiteral("DATA"), m_earlier.data);
-    card->setValue(quantityField(), m_earlier.quantity);
-    card->setValue(QStringLiteral("OSTATOK"), m_earlier.ostatok);
-    card->setValue(QStringLiteral("CENA"), m_earlier.cena);
-    card->setValue(QStringLiteral("POST_POKU"), m_earlier.postPoku);
-    card->setValue(QStringLiteral("POSTAV"), m_earlier.postav);
-    card->setValue(QStringLiteral("POKUP"), m_earlier.pokup);
-    card->post();
-    Dataset *item = m.DSetNomenkl;
-    if (item->num(QStringLiteral("OSTATOK")) != m_earlier.itemBalance) {
-        item->setValue(QStringLiteral("OSTATOK"), m_earlier.itemBalance);
+    if (std::fabs(item->num(QStringLiteral("OSTATOK")) - balance) > 1e-9) {
+        item->setValue(QStringLiteral("OSTATOK"), balance);
         item->post();
     }
-    stockcard::reset(m);
+    if (moved) {
+        // the whole card follows, so rows the corrected one moved past count it no more
+        stockcard::reset(m);
+        stockcard::recalc(m);
+        card->locate(QStringLiteral("KOD"), m_rowKod);
+    }
+    finish();
 }
 
 void TfrmVvod::finish()
@@ -315,29 +275,11 @@ void TfrmVvod::finish()
 
 void TfrmVvod::reject()
 {
-    guarded(this, [this] {
-        DataModule &m = dm();
-        DataModule::DurableStep step(m);
-        Dataset *card = m.DSetJurn;
-        switch (m_onCancel) {
-        case OnCancel::DropChanges:
-            if (card->inEditMode())
-                card->cancel();
-            break;
-        case OnCancel::DeleteRow:
-            if (card->state() == Dataset::State::Insert) {
-                card->cancel();
-            } else {
-                if (card->inEditMode())
-                    card->cancel();
-                if (m_rowKod.isValid() && card->locate(QStringLiteral("KOD"), m_rowKod))
-                    card->remove();
-            }
-            break;
-        case OnCancel::Restore:
-            restoreEarlier();
-            break;
-        }
+    // nothing was written before ОК passed its checks: ОТМЕНА only drops what was typed
+    guarded(this, [] {
+        Dataset *card = dm().DSetJurn;
+        if (card->inEditMode())
+            card->cancel();
     });
     m_mode = Mode(0);
     dm().VvodMode = 0;

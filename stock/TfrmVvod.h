@@ -41,23 +41,18 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    enum class OnCancel { DropChanges, DeleteRow, Restore };
     struct Earlier {
-        QVariant data, quantity, ostatok, cena, postav, pokup, postPoku;
-        double itemBalance = 0;
+        QVariant data, quantity;
     };
     double quantityInBox() const;
     QString quantityField() const;
     bool checksPass();
     void okReceiptOrIssue();
     void okCorrection();
-    void restoreEarlier();
-    void goToRow();
     void finish();
 
     Mode m_mode;
     bool m_receipt;
-    OnCancel m_onCancel = OnCancel::DropChanges;
     Earlier m_earlier;
-    QVariant m_rowKod;   // the row once it is stored
+    QVariant m_rowKod;   // the row under correction
 };

@@ -45,6 +45,8 @@ struct Entry {
     bool cancelAfterOk = true;
     int oks = 1;            // ОК presses before ОТМЕНА (a second ОК after a corrected date)
     QDate secondDate;       // the date typed before the second ОК
+    const char *secondQuantity = nullptr; // the quantity typed before the second ОК
+    bool escape = false;    // Escape instead of the ОТМЕНА button
 };
 
 class Card : public ::testing::Test {
@@ -112,15 +114,25 @@ protected:
             for (int i = 0; i < e.oks && d.isVisible(); ++i) {
                 if (i == 1 && e.secondDate.isValid())
                     d.DatePR->setDate(e.secondDate);
+                if (i == 1 && e.secondQuantity) {
+                    d.edRasxPrix->selectAll();
+                    d.edRasxPrix->del();
+                    typeText(d.edRasxPrix, QString::fromLatin1(e.secondQuantity));
+                }
                 d.btnOk->click();
             }
-            if (d.isVisible() && e.cancelAfterOk)
-                d.btnCancel->click();
+            if (d.isVisible() && e.cancelAfterOk) {
+                if (e.escape)
+                    QTest::keyClick(&d, Qt::Key_Escape);
+                else
+                    d.btnCancel->click();
+            }
             return d.result() == QDialog::Accepted;
         };
     }
 
-    // The card as it stands in the database: "date:in:out:balance" in card order.
+    // The card as it stands in the database: "date:in:out:balance" in card order; a row
+    // without a date shows as "без даты" rather than drop out of the list.
     QStringList cardRows()
     {
         TestDb::Reader r(db.dir());
@@ -130,8 +142,8 @@ protected:
                                   "varchar(20))))")
                 .arg(QString::fromLatin1(col));
         };
-        const QString list = r.scalar(QStringLiteral("select list(s, '|') from (select lpad(extract(day from DATA), 2, '0') || '.' || "
-                                                     "lpad(extract(month from DATA), 2, '0') || ':' || %2 || ':' || %3 || ':' || %4 "
+        const QString list = r.scalar(QStringLiteral("select list(s, '|') from (select coalesce(lpad(extract(day from DATA), 2, '0') || '.' || "
+                                                     "lpad(extract(month from DATA), 2, '0'), 'без даты') || ':' || %2 || ':' || %3 || ':' || %4 "
                                                      "as s from JURN where KODNOM=%1 order by DATA, KOD)")
                                                   .arg(kod)
                                                   .arg(num("PRIXOD"), num("RASXOD"), num("OSTATOK")))
@@ -512,4 +524,111 @@ TEST_F(Card, EnterEscapeAndDoubleClick)
     const QRect cell = w->grid->visualRect(w->grid->model()->index(1, 1));
     QTest::mouseDClick(w->grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(caption, QStringLiteral("КОРРЕКТИРОВКА ЗАПИСИ|ПОСТАВЩИК:"));
+}
+
+// A card that already has rows: ПРИХОД or РАСХОД and then ОТМЕНА or Escape, with nothing
+// typed, after a refusal or after typing, stores no row and leaves the balance.
+TEST_F(Card, CancelledEntriesStoreNoRow)
+{
+    row("01.03.2026", 1, 10, 10);
+    row("05.03.2026", 2, 1, 9);
+    balance(9);
+    const QStringList before = {r("01.03", "10", "0", "10"), r("05.03", "0", "1", "9")};
+    openCard();
+    struct Case {
+        const char *what, *button, *quantity, *party;
+        int oks;
+        bool escape;
+    } cases[] = {
+        {"receipt, nothing typed, ОТМЕНА", "btnPrixod", nullptr, "", 0, false},
+        {"issue, nothing typed, Escape", "btnRasxod", nullptr, "", 0, true},
+        {"receipt typed, Escape", "btnPrixod", "5", "ТОО Поставщик", 0, true},
+        {"issue typed, ОТМЕНА", "btnRasxod", "5", "Основание", 0, false},
+        {"issue refused for a negative balance, ОТМЕНА", "btnRasxod", "20", "Основание", 1, false},
+        {"issue refused for a negative balance, Escape", "btnRasxod", "20", "Основание", 1, true},
+        {"issue refused twice, ОТМЕНА", "btnRasxod", "20", "Основание", 2, false},
+    };
+    for (const auto &c : cases) {
+        Entry e(QDate(2026, 3, 9), c.quantity ? QString::fromLatin1(c.quantity) : QString(), QString::fromUtf8(c.party));
+        e.oks = c.oks;
+        e.escape = c.escape;
+        willEnter(e);
+        child<QPushButton>(w.get(), QString::fromLatin1(c.button))->click();
+        EXPECT_EQ(text(cardRows()), text(before)) << c.what;
+        EXPECT_DOUBLE_EQ(itemBalance(), 9) << c.what;
+        EXPECT_FALSE(m.DSetJurn->inEditMode()) << c.what;
+        EXPECT_EQ(w->grid->model()->rowCount(), 2) << c.what;
+    }
+    // the next recalculation still finds a true card
+    m.DSetJurn->setRecNo(1);
+    willEnter(Entry(QDate(2026, 3, 5), QStringLiteral("2"), QString()));
+    boxes.script.answers = {true};
+    w->btnEdit->click();
+    EXPECT_EQ(text(cardRows()), text(QStringList{r("01.03", "10", "0", "10"), r("05.03", "0", "2", "8")}));
+    EXPECT_DOUBLE_EQ(itemBalance(), 8);
+}
+
+// A correction refused as the card's first issue has written nothing: typing the old date
+// back and pressing ОК again leaves the card and the item exactly as they were.
+TEST_F(Card, RefusedCorrectionThenTheOldValuesChangeNothing)
+{
+    row("01.03.2026", 1, 10, 10);
+    row("05.03.2026", 2, 4, 6);
+    row("07.03.2026", 1, 3, 9);
+    balance(9);
+    const QStringList before = {r("01.03", "10", "0", "10"), r("05.03", "0", "4", "6"), r("07.03", "3", "0", "9")};
+    openCard();
+    struct Case {
+        const char *what, *quantity, *secondQuantity;
+    } cases[] = {
+        {"date moved before the first row, then back", "4", nullptr},
+        {"date and quantity changed, then both back", "1", "4"},
+    };
+    for (const auto &c : cases) {
+        boxes.script.shown.clear();
+        boxes.script.answers = {true, true};
+        m.DSetJurn->setRecNo(1);
+        Entry e(QDate(2026, 2, 27), QString::fromLatin1(c.quantity), QString());
+        e.oks = 2;
+        e.secondDate = QDate(2026, 3, 5);
+        e.secondQuantity = c.secondQuantity;
+        willEnter(e);
+        w->btnEdit->click();
+        EXPECT_EQ(shown(), QStringList{FirstIsIssue}) << c.what;
+        EXPECT_EQ(text(cardRows()), text(before)) << c.what;
+        EXPECT_DOUBLE_EQ(itemBalance(), 9) << c.what;
+        EXPECT_DOUBLE_EQ(m.DSetNomenkl->num(QStringLiteral("OSTATOK")), 9) << c.what;
+    }
+}
+
+// ИЗМЕНИТЬ and ОК with nothing changed change nothing: not an issue that became the first
+// row after its receipt was deleted, not the party text a document wrote.
+TEST_F(Card, UnchangedCorrectionChangesNothing)
+{
+    row("01.03.2026", 1, 10, 10);
+    row("05.03.2026", 2, 4, 6, "ТОО «Бета» (СЧ-Ф №12 от 05.03.2026)");
+    db.exec(QStringLiteral("update JURN set POKUP='Основание' where TIP=2"));
+    balance(6);
+    openCard();
+    auto partyText = [&] {
+        TestDb::Reader rd(db.dir());
+        return rd.scalar(QStringLiteral("select POST_POKU from JURN where TIP=2")).toString();
+    };
+    m.DSetJurn->setRecNo(1);
+    willEnter(Entry(QDate(), QString(), QString()));
+    w->btnEdit->click();
+    EXPECT_EQ(partyText(), QStringLiteral("ТОО «Бета» (СЧ-Ф №12 от 05.03.2026)"));
+    EXPECT_EQ(text(cardRows()), text(QStringList{r("01.03", "10", "0", "10"), r("05.03", "0", "4", "6")}));
+
+    // the first receipt deleted: the issue comes first with a balance of -4
+    m.DSetJurn->setRecNo(0);
+    boxes.script.answers = {true, true};
+    w->btnDel->click();
+    ASSERT_EQ(text(cardRows()), text(QStringList{r("05.03", "0", "4", "-4")}));
+    m.DSetJurn->setRecNo(0);
+    willEnter(Entry(QDate(), QString(), QString()));
+    w->btnEdit->click();
+    EXPECT_EQ(text(cardRows()), text(QStringList{r("05.03", "0", "4", "-4")}));
+    EXPECT_DOUBLE_EQ(itemBalance(), -4);
+    EXPECT_EQ(partyText(), QStringLiteral("ТОО «Бета» (СЧ-Ф №12 от 05.03.2026)"));
 }
