@@ -1,6 +1,7 @@
 #include "documents/CopyDeal.h"
 
 #include "data/DataModule.h"
+#include "data/fb/fb.h"
 
 #include <QHash>
 
@@ -17,15 +18,10 @@ const char *const Dates[] = {"DATASCH", "DATASCHF", "DATAACT", "DATANAKL", "DATA
 // amount last, as it was printed.
 const char *const LineColumns[] = {"NUM", "NAME", "EDIZM", "STNDS", "KOLVO", "CENASHT", "STREALIZ", "TIP", "ROOT", "USLUGA"};
 
-} // namespace
-
-QVariant copyCurrentDeal(DataModule &m, const QDate &today)
+QVariant copyInto(DataModule &m, const QDate &today)
 {
     Dataset *docs = m.DSetDocs;
     Dataset *lines = m.DSetDetail;
-    if (docs->inEditMode())
-        docs->post();
-
     // every line of the source, of every kind
     lines->close();
     lines->setSql(QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD"));
@@ -72,3 +68,33 @@ QVariant copyCurrentDeal(DataModule &m, const QDate &today)
     lines->open();
     return kod;
 }
+
+} // namespace
+
+QVariant copyCurrentDeal(DataModule &m, const QDate &today)
+{
+    Dataset *docs = m.DSetDocs;
+    Dataset *lines = m.DSetDetail;
+    if (docs->inEditMode())
+        docs->post();
+    const QVariant source = docs->value(QStringLiteral("KOD"));
+    // a copy is made whole or not at all: a line the database refuses undoes the new deal
+    // and every line already copied, and the register goes on as before
+    fb::Savepoint whole(m.transaction(), QStringLiteral("COPY_DEAL"));
+    try {
+        const QVariant kod = copyInto(m, today);
+        whole.release();
+        return kod;
+    } catch (const fb::Error &e) {
+        lines->cancel();
+        docs->cancel();
+        whole.rollback();
+        lines->close();
+        lines->setSql(DataModule::DetailSql);
+        m.commitAndRefresh();
+        docs->locate(QStringLiteral("KOD"), source);
+        throw fb::Error(QStringLiteral("СДЕЛКА НЕ СКОПИРОВАНА, НИЧЕГО ИЗ КОПИИ НЕ ЗАПИСАНО.\n") + e.message(), e.gdsCode(),
+                        e.sqlCode());
+    }
+}
+

@@ -604,6 +604,8 @@ void TfrmMain::btnEditClick()
         docs->cancel();
     }
     dm().SchetMode = 0;
+    // what ОК stored is on disk and seen by other users at once, and its row lock goes
+    dm().commitAndRefresh();
 }
 
 void TfrmMain::btnUseClick()
@@ -686,6 +688,8 @@ void TfrmMain::paymentMarkClick(int tipopl)
     docs->edit();
     docs->setValue(QStringLiteral("TIPOPL"), tipopl);
     docs->post();
+    // a mark is stored at once, not at the next commit
+    dm().makeDurable();
     dbgrSchets->viewport()->update();
 }
 

@@ -831,15 +831,10 @@ void TfrmSchet::btnOkClick()
     if (dm().TakenNumbers.isEmpty()) {
         docs->post();
     } else {
-        dm().transaction().startIfInactive();
-        fb::executeSql(dm().transaction(), QStringLiteral("savepoint EDITOR_OK"));
-        try {
-            told = secureTakenNumbers(dm());
-            docs->post();
-        } catch (...) {
-            fb::executeSql(dm().transaction(), QStringLiteral("rollback to savepoint EDITOR_OK"));
-            throw;
-        }
+        fb::Savepoint ok(dm().transaction(), QStringLiteral("EDITOR_OK"));
+        told = secureTakenNumbers(dm());
+        docs->post();
+        ok.release();
     }
     for (const QString &t : told)
         messages().info(this, t);

@@ -741,6 +741,43 @@ void executeSql(Transaction &tr, const QString &sql, const QVariantMap &params)
     s.execute();
 }
 
+Savepoint::Savepoint(Transaction &tr, const QString &name) : m_tr(tr), m_name(name)
+{
+    m_tr.startIfInactive();
+    executeSql(m_tr, QStringLiteral("savepoint ") + m_name);
+}
+
+Savepoint::~Savepoint()
+{
+    try {
+        rollback();
+    } catch (const Error &) {
+        // the transaction already ended: there is nothing left to undo
+    }
+}
+
+void Savepoint::release()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    try {
+        if (m_tr.active())
+            executeSql(m_tr, QStringLiteral("release savepoint ") + m_name);
+    } catch (const Error &) {
+        // a commit in between already made the step durable and let the point go
+    }
+}
+
+void Savepoint::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_tr.active())
+        executeSql(m_tr, QStringLiteral("rollback to savepoint ") + m_name);
+}
+
 namespace {
 
 // "host:/path" runs the service on that host; a local path on the embedded engine.

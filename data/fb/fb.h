@@ -175,6 +175,23 @@ private:
 // Runs one statement without a result set and returns; for DDL and simple updates.
 void executeSql(Transaction &tr, const QString &sql, const QVariantMap &params = {});
 
+// A point of the transaction to go back to: what was written after it is undone unless
+// release() is called first (a step of several writes that stands or falls whole).
+class Savepoint {
+public:
+    Savepoint(Transaction &tr, const QString &name);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+    void release();
+    void rollback();
+
+private:
+    Transaction &m_tr;
+    QString m_name;
+    bool m_open = true;
+};
+
 // The engine's own backup of a database, and a database made from such a backup, through
 // its services (embedded, or a server for "host:/path"). Each output line of the engine
 // goes to progress. restoreDatabase never replaces an existing file. Both throw Error.

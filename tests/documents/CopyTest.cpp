@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 namespace {
 
 class Copy : public ::testing::Test {
@@ -148,4 +150,40 @@ TEST_F(Copy, CancelAndNoLeaveTheRegisterAsItWas)
     EXPECT_EQ(count(QStringLiteral("select count(*) from DOCS")), deals);
     EXPECT_EQ(count(QStringLiteral("select count(*) from DETAILDOCS")), lines);
     EXPECT_EQ(m.SchetMode, 0);
+}
+
+// A line the database refuses undoes the copy whole, says so, and every later step works.
+TEST_F(Copy, RefusedLineUndoesTheWholeCopy)
+{
+    const int src = source(false);
+    line(src, 1, 0, "Бумага", 2, 420);
+    line(src, 2, 0, "ОТКАЗ", 1, 100);
+    db.exec(QStringLiteral("create exception E_REFUSED 'строка отклонена'"));
+    db.exec(QStringLiteral("create trigger REFUSE_LINE for DETAILDOCS before insert as begin "
+                           "if (new.NAME = 'ОТКАЗ') then exception E_REFUSED; end"));
+    m.commitAndRefresh();
+    TfrmMain w;
+    m.DSetDocs->locate(QStringLiteral("KOD"), src);
+    bool opened = false;
+    w.openEditor = [&](int) {
+        opened = true;
+        return true;
+    };
+    boxes.script.answers = {true};
+    w.btnUse->click();
+    EXPECT_FALSE(opened);
+    const QStringList errors = boxes.script.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("СДЕЛКА НЕ СКОПИРОВАНА"))) << errors[0].toStdString();
+    EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("KOD")), src) << "the register stays on the source";
+    EXPECT_FALSE(m.DSetDetail->inEditMode());
+    EXPECT_FALSE(m.DSetDocs->inEditMode());
+    // later steps commit without repeating the error
+    EXPECT_NO_THROW(m.commitAndRefresh());
+    w.paymentMarkClick(3);
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("error")).size(), 1);
+    TestDb::Reader rd(db.dir());
+    EXPECT_EQ(rd.scalar(QStringLiteral("select count(*) from DOCS")).toInt(), 1);
+    EXPECT_EQ(rd.scalar(QStringLiteral("select count(*) from DETAILDOCS")).toInt(), 2);
+    EXPECT_EQ(rd.scalar(QStringLiteral("select TIPOPL from DOCS")).toInt(), 3);
 }

@@ -2,12 +2,14 @@
 
 #include "documents/ColumnChooser.h"
 #include "documents/TfrmMain.h"
+#include "documents/TfrmSchet.h"
 #include "platform/Clock.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/Ui.h"
 
 #include <gtest/gtest.h>
 
@@ -274,4 +276,34 @@ TEST_F(MainWindow, TaxCabinetOpensInTheBrowser)
     TfrmMain w;
     w.BitBtn4->click();
     EXPECT_EQ(shellLog.recorder.opened, QStringList{QStringLiteral("https://cabinet.salyk.kz")});
+}
+
+// What the user confirmed is committed at once: another connection reads it right after
+// ОК of ИЗМЕНИТЬ and after a payment mark, with no later action of this user.
+TEST_F(MainWindow, ConfirmedEditsAndMarksAreCommittedAtOnce)
+{
+    deal(1, "Было", "01.05.2026", 0, "0", 1);
+    m.commitAndRefresh();
+    TfrmMain w;
+    w.openEditor = [&](int) {
+        TfrmSchet e(&w);
+        e.show();
+        DbEdit *name = e.edits.value(QStringLiteral("edNAMEORG_0"));
+        name->setFocus();
+        name->selectAll();
+        typeText(name, QStringLiteral("Стало"));
+        e.btnOk->click();
+        return e.result() == QDialog::Accepted;
+    };
+    w.btnEdit->click();
+    TestDb::Reader other(db.dir());
+    EXPECT_EQ(other.scalar(QStringLiteral("select NAMEORG from DOCS where KOD=1")).toString(), QStringLiteral("Стало"));
+    EXPECT_FALSE(m.DSetDocs->inEditMode());
+    EXPECT_EQ(m.DSetDocs->str(QStringLiteral("NAMEORG")), QStringLiteral("Стало"));
+
+    for (int mark : {1, 2, 3, 0}) {
+        w.paymentMarkClick(mark);
+        EXPECT_EQ(other.scalar(QStringLiteral("select TIPOPL from DOCS where KOD=1")).toInt(), mark);
+    }
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
 }
