@@ -102,9 +102,11 @@ TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
                                QStringLiteral("select * from RASSCHET where KODORG=:KOD order by "),
                                QStringLiteral("Выбрать выделенный расчетный счет в качестве используемого по умолчанию"), this);
     // an account belongs to a counterparty that exists: a new one is saved first
-    accounts->beforeAdd = [c] {
-        if (c->state() == Dataset::State::Insert)
+    accounts->beforeAdd = [this, c] {
+        if (c->state() == Dataset::State::Insert) {
             c->post();
+            m_storedEarly = true;
+        }
     };
     dbgrSchets = accounts->grid;
     dbgrSchets->setObjectName(QStringLiteral("dbgrSchets"));
@@ -187,8 +189,19 @@ void TfrmAddClient::btnOkClick()
 
 void TfrmAddClient::btnCancelClick()
 {
-    dm().DSetSchets->cancel();
-    dm().DSetClients->cancel();
+    guarded(this, [this] {
+        DataModule &m = dm();
+        m.DSetSchets->cancel();
+        m.DSetClients->cancel();
+        if (m_storedEarly) {
+            // a cancelled new counterparty keeps no row, nor do the accounts typed for it
+            m_storedEarly = false;
+            DataModule::DurableStep step(m);
+            while (m.DSetSchets->isOpen() && !m.DSetSchets->isEmpty())
+                m.DSetSchets->remove();
+            m.DSetClients->remove();
+        }
+    });
     QDialog::reject();
 }
 

@@ -40,4 +40,7 @@ protected:
     void reject() override;
 
 private:
+    // A new counterparty stored early so that an account could refer to it: ОТМЕНА takes
+    // it away again with its accounts.
+    bool m_storedEarly = false;
 };

@@ -336,3 +336,53 @@ TEST_F(Counterparties, TransferAsksChoosesAndShowsTheRows)
     w->btnImport->click(); // the dialog cancelled: nothing happens
     EXPECT_EQ(boxes.script.texts(QStringLiteral("error")).size(), 1);
 }
+
+// ДОБАВИТЬ and then ОТМЕНА, Escape or the close box, with or without typing, and even
+// after an account was added, keeps no counterparty and no account.
+TEST_F(Counterparties, CancelledNewCounterpartyKeepsNoRow)
+{
+    auto w = open(0);
+    const int before = db.scalar(QStringLiteral("select count(*) from CLIENTS")).toInt();
+    enum How { Button, Escape, CloseBox };
+    struct Case {
+        const char *what;
+        How how;
+        const char *name;
+        bool account;
+    } cases[] = {
+        {"nothing typed, ОТМЕНА", Button, nullptr, false},
+        {"nothing typed, Escape", Escape, nullptr, false},
+        {"nothing typed, the close box", CloseBox, nullptr, false},
+        {"a name typed, ОТМЕНА", Button, "ТОО Новый", false},
+        {"a name typed, Escape", Escape, "ТОО Новый", false},
+        {"a name and an account, the close box", CloseBox, "ТОО Новый", true},
+        {"a name and an account, ОТМЕНА", Button, "ТОО Новый", true},
+    };
+    for (const auto &c : cases) {
+        w->openCard = [&] {
+            TfrmAddClient card(w.get());
+            card.show();
+            if (c.name) {
+                card.edits.value(QStringLiteral("NAMEORG"))->setFocus();
+                typeText(card.edits.value(QStringLiteral("NAMEORG")), QString::fromUtf8(c.name));
+            }
+            if (c.account) {
+                card.accounts->addClick();
+                m.DSetSchets->edit();
+                m.DSetSchets->setValue(QStringLiteral("IIK"), QStringLiteral("KZ12"));
+            }
+            switch (c.how) {
+            case Button: card.btnCancel->click(); break;
+            case Escape: QTest::keyClick(&card, Qt::Key_Escape); break;
+            case CloseBox: card.close(); break;
+            }
+            return card.result() == QDialog::Accepted;
+        };
+        w->btnAdd->click();
+        m.commitAndRefresh();
+        TestDb::Reader rd(db.dir());
+        EXPECT_EQ(rd.scalar(QStringLiteral("select count(*) from CLIENTS")).toInt(), before) << c.what;
+        EXPECT_EQ(rd.scalar(QStringLiteral("select count(*) from RASSCHET")).toInt(), 0) << c.what;
+    }
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+}
