@@ -96,6 +96,9 @@ public:
     // The numbers the number buttons gave in the open editor, by column; checked again at OK.
     QMap<QString, int> TakenNumbers;
     int NomenklMode = 0;
+    // The date of the open document as its window shows it (the invoice-facture's of a deal,
+    // the expense's): every stock card row the document writes takes it. Invalid when none.
+    QDate MovesDate;
     int OrgMode = 0;
     int KnpMode = 0;
     int OsnovanieMode = 0;

@@ -55,14 +55,11 @@ void writeOff(QWidget *parent, DataModule &dm, const QDate &invoiceFactureDate)
                                                       "ВРУЧНУЮ.")))
         return;
 
-    DataModule::DurableStep step(dm);
-    lines->setValue(QStringLiteral("SPISAN"), 1);
-    lines->post();
     const QVariant date = invoiceFactureDate.isValid() ? QVariant(QDateTime(invoiceFactureDate, QTime(0, 0))) : QVariant();
-    stockcard::appendMovement(dm, 2, date,
-                              stockcard::partyText(docs->str(QStringLiteral("NAMEORG")), QStringLiteral(" (СЧ-Ф №"),
-                                                   docs->value(QStringLiteral("NUMSCHF")), date),
-                              kolvo, lines->value(QStringLiteral("CENASHT")));
+    stockcard::moveLine(dm, lines, QStringLiteral("SPISAN"), 2, date,
+                        stockcard::partyText(docs->str(QStringLiteral("NAMEORG")), QStringLiteral(" (СЧ-Ф №"),
+                                             docs->value(QStringLiteral("NUMSCHF")), date),
+                        kolvo, lines->value(QStringLiteral("CENASHT")));
     messages().info(parent, QStringLiteral("ЗАПИСЬ О РАСХОДЕ УСПЕШНО ДОБАВЛЕНА В КАРТОЧКУ СКЛАДСКОГО УЧЕТА. ОСТАТОК ТОВАРА: ")
                                 + fmt::plainNumber(items->num(QStringLiteral("OSTATOK"))));
 }

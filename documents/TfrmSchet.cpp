@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -61,10 +62,13 @@ TfrmSchet::TfrmSchet(QWidget *parent) : QDialog(parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     openGoods = [this](int mode) {
         dm().NomenklMode = mode;
+        dm().MovesDate = shownDate("dateSchetFac", "DATASCHF");
+        const auto done = qScopeGuard([] {
+            dm().NomenklMode = 0;
+            dm().MovesDate = QDate();
+        });
         TfrmNomenkl w(this);
-        const bool chosen = w.exec() == QDialog::Accepted && w.chosen();
-        dm().NomenklMode = 0;
-        return chosen;
+        return w.exec() == QDialog::Accepted && w.chosen();
     };
     openCounterparties = [this](int orgMode) {
         dm().OrgMode = orgMode;

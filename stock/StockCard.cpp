@@ -212,6 +212,31 @@ void appendMovement(DataModule &dm, int tip, const QVariant &date, const QString
         recalc(dm);
 }
 
+void moveLine(DataModule &dm, Dataset *line, const QString &markField, int tip, const QVariant &date, const QString &party,
+              double quantity, const QVariant &price)
+{
+    DataModule::DurableStep step(dm);
+    if (line->inEditMode())
+        line->post();
+    lockItem(dm);
+    fb::Savepoint both(dm.transaction(), QStringLiteral("MOVE_LINE"));
+    try {
+        if (!markField.isEmpty()) {
+            line->setValue(markField, 1);
+            line->post();
+        }
+        appendMovement(dm, tip, date, party, quantity, price);
+        both.release();
+    } catch (...) {
+        line->cancel();
+        both.rollback();
+        line->refreshRecord();
+        dm.DSetNomenkl->cancel();
+        dm.DSetNomenkl->refreshRecord();
+        throw;
+    }
+}
+
 report::PreparedReport prepareCard(DataModule &dm)
 {
     Dataset *card = dm.DSetJurn;

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class DataModule;
+class Dataset;
 
 namespace stockcard {
 
@@ -55,6 +56,12 @@ QString partyText(const QString &name, const QString &prefix, const QVariant &nu
 // balance moves by the quantity and a row with the new balance joins the card, stored
 // together. A row dated before the card's last one recalculates the card after it.
 void appendMovement(DataModule &dm, int tip, const QVariant &date, const QString &party, double quantity, const QVariant &price);
+
+// The movement of a document's line: the item is locked first (while another user holds it
+// nothing is written), then the line gets its mark (markField = 1, when given) and the card
+// its row, both or neither.
+void moveLine(DataModule &dm, Dataset *line, const QString &markField, int tip, const QVariant &date, const QString &party,
+              double quantity, const QVariant &price);
 
 // The printed card (repJurn) of the current item, as the card window shows it.
 report::PreparedReport prepareCard(DataModule &dm);

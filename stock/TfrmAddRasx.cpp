@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TfrmAddRasx::TfrmAddRasx(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
@@ -105,14 +106,13 @@ TfrmAddRasx::TfrmAddRasx(Mode mode, QWidget *parent) : QDialog(parent), m_mode(m
 
     openGoods = [this](int nomenklMode) {
         dm().NomenklMode = nomenklMode;
-        try {
-            TfrmNomenkl w(this);
-            w.exec();
-        } catch (...) {
+        dm().MovesDate = dateRasx->date();
+        const auto done = qScopeGuard([] {
             dm().NomenklMode = 0;
-            throw;
-        }
-        dm().NomenklMode = 0;
+            dm().MovesDate = QDate();
+        });
+        TfrmNomenkl w(this);
+        w.exec();
     };
     openSuppliers = [this] { chooseCounterpartyIn(this, 10); };
     openBases = [this] {
@@ -220,13 +220,10 @@ void TfrmAddRasx::btnPrixodClick()
     }
     // the date as the picker shows it: the expense's date is written at OK
     const QVariant date = QDateTime(dateRasx->date(), QTime(0, 0));
-    DataModule::DurableStep step(m);
-    lines->setValue(QStringLiteral("OPRIXOD"), 1);
-    lines->post();
-    stockcard::appendMovement(m, 1, date,
-                              stockcard::partyText(rasx->str(QStringLiteral("NAMEORG")), QStringLiteral(" (№ ДОК."),
-                                                   rasx->value(QStringLiteral("NUMDOC")), date),
-                              lines->num(QStringLiteral("KOLVO")), lines->value(QStringLiteral("CENA")));
+    stockcard::moveLine(m, lines, QStringLiteral("OPRIXOD"), 1, date,
+                        stockcard::partyText(rasx->str(QStringLiteral("NAMEORG")), QStringLiteral(" (№ ДОК."),
+                                             rasx->value(QStringLiteral("NUMDOC")), date),
+                        lines->num(QStringLiteral("KOLVO")), lines->value(QStringLiteral("CENA")));
     messages().info(this, QStringLiteral("ЗАПИСЬ О ПРИХОДЕ УСПЕШНО ДОБАВЛЕНА В КАРТОЧКУ СКЛАДСКОГО УЧЕТА. ОСТАТОК ТОВАРА: ")
                               + fmt::plainNumber(items->num(QStringLiteral("OSTATOK"))));
 }

@@ -71,6 +71,13 @@ TfrmKolvo::TfrmKolvo(QWidget *parent) : QDialog(parent)
 }
 
 
+QVariant TfrmKolvo::movesDate(const QVariant &stored)
+{
+    // the date the user sees in the open document, which may differ from the one it was stored with
+    const QDate shown = dm().MovesDate;
+    return shown.isValid() ? QVariant(QDateTime(shown, QTime(0, 0))) : stored;
+}
+
 void TfrmKolvo::btnOkClick()
 {
     DataModule &m = dm();
@@ -80,10 +87,11 @@ void TfrmKolvo::btnOkClick()
         if (line->inEditMode())
             line->post();
         Dataset *rasx = m.DSetRasx;
-        stockcard::appendMovement(m, 1, rasx->value(QStringLiteral("DATA")),
-                                  stockcard::partyText(rasx->str(QStringLiteral("NAMEORG")), QStringLiteral(" (№ ДОК."),
-                                                       rasx->value(QStringLiteral("NUMDOC")), rasx->value(QStringLiteral("DATA"))),
-                                  line->num(QStringLiteral("KOLVO")), line->value(QStringLiteral("CENA")));
+        const QVariant date = movesDate(rasx->value(QStringLiteral("DATA")));
+        stockcard::moveLine(m, line, QString(), 1, date,
+                            stockcard::partyText(rasx->str(QStringLiteral("NAMEORG")), QStringLiteral(" (№ ДОК."),
+                                                 rasx->value(QStringLiteral("NUMDOC")), date),
+                            line->num(QStringLiteral("KOLVO")), line->value(QStringLiteral("CENA")));
         messages().info(this, QStringLiteral("ЗАПИСЬ О ПРИХОДЕ УСПЕШНО ДОБАВЛЕНА В КАРТОЧКУ СКЛАДСКОГО УЧЕТА. ОСТАТОК ТОВАРА: ")
                                   + fmt::plainNumber(item->num(QStringLiteral("OSTATOK"))));
         accept();
@@ -103,13 +111,11 @@ void TfrmKolvo::btnOkClick()
         edKolvo->setFocus();
         return;
     }
-    DataModule::DurableStep step(m);
-    line->setValue(QStringLiteral("SPISAN"), 1);
-    line->post();
-    stockcard::appendMovement(m, 2, docs->value(QStringLiteral("DATASCHF")),
-                              stockcard::partyText(docs->str(QStringLiteral("NAMEORG")), QStringLiteral(" (СЧ-Ф №"),
-                                                   docs->value(QStringLiteral("NUMSCHF")), docs->value(QStringLiteral("DATASCHF"))),
-                              kolvo, line->value(QStringLiteral("CENASHT")));
+    const QVariant date = movesDate(docs->value(QStringLiteral("DATASCHF")));
+    stockcard::moveLine(m, line, QStringLiteral("SPISAN"), 2, date,
+                        stockcard::partyText(docs->str(QStringLiteral("NAMEORG")), QStringLiteral(" (СЧ-Ф №"),
+                                             docs->value(QStringLiteral("NUMSCHF")), date),
+                        kolvo, line->value(QStringLiteral("CENASHT")));
     messages().info(this, QStringLiteral("ЗАПИСЬ О РАСХОДЕ УСПЕШНО ДОБАВЛЕНА В КАРТОЧКУ СКЛАДСКОГО УЧЕТА. ОСТАТОК ТОВАРА: ")
                               + fmt::plainNumber(item->num(QStringLiteral("OSTATOK"))));
     accept();

@@ -3,6 +3,7 @@
 // whether it leaves the stock now (a document line) or comes onto it (an expense line).
 
 #include <QDialog>
+#include <QVariant>
 
 class DbEdit;
 class QLabel;
@@ -27,5 +28,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    static QVariant movesDate(const QVariant &stored);
     bool m_receipt = false;
 };

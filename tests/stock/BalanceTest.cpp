@@ -11,15 +11,19 @@
 #include "stock/Balance.h"
 #include "stock/TfrmAddRasx.h"
 #include "stock/TfrmBalans.h"
+#include "stock/TfrmKolvo.h"
+#include "stock/TfrmNomenkl.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/Ui.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -378,4 +382,79 @@ TEST_F(Balance, MainWindowGetsItsRegisterBack)
     EXPECT_FALSE(m.DSetRasx->isOpen());
     EXPECT_EQ(m.DSetDocs->recordCount(), shown);
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+}
+
+namespace {
+
+// Acts on the next modal window of the kind T as soon as its own event loop runs.
+template <typename T> void onModal(std::function<void(T &)> act)
+{
+    QTimer::singleShot(0, [act] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()))
+            act(*w);
+    });
+}
+
+} // namespace
+
+// Every stock card row an expense writes takes the date the user sees in the window, in the
+// row and in its party text: through the goods window's quantity dialog and through ПРИХОД.
+TEST_F(Balance, StockRowsOfAnExpenseTakeTheDateOnScreen)
+{
+    TfrmBalans w;
+    w.runEditor = [&](TfrmAddRasx &e) {
+        e.show();
+        e.edPostav->setFocus();
+        typeText(e.edPostav, QStringLiteral("ТОО Новый"));
+        e.dateRasx->setDate(QDate(2026, 5, 9));
+        onModal<TfrmNomenkl>([&](TfrmNomenkl &goods) {
+            m.DSetNomenkl->locate(QStringLiteral("KOD"), item);
+            onModal<TfrmKolvo>([](TfrmKolvo &q) {
+                q.edKolvo->selectAll();
+                typeText(q.edKolvo, QStringLiteral("2"));
+                q.btnOk->click();
+            });
+            goods.btnChoose->click();
+        });
+        e.btnAdd->click();
+        e.btnPrixod->click();
+        e.btnOk->click();
+    };
+    w.btnAdd->click();
+    EXPECT_EQ(db.scalar(QStringLiteral("select list(extract(day from DATA) || '|' || POST_POKU, '; ') from JURN where KODNOM=%1 and "
+                                       "DATA <> '01.05.2026'")
+                            .arg(item))
+                  .toString(),
+              QStringLiteral("9|ТОО Новый (№ ДОК. от 09.05.2026); 9|ТОО Новый (№ ДОК. от 09.05.2026)"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from JURN where KODNOM=%1").arg(item)).toInt(), 3)
+        << boxes.script.texts().join(QLatin1Char('\n')).toStdString()
+        << db.scalar(QStringLiteral("select list(extract(day from DATA) || '|' || POST_POKU, '; ') from JURN")).toString().toStdString();
+}
+
+// ПРИХОД while another user holds the item: the busy message, and neither the line's mark
+// nor a card row is stored; once the other user is done, it goes through.
+TEST_F(Balance, ReceiptWaitsForTheItemBeforeMarkingTheLine)
+{
+    fb::Connection otherConn;
+    otherConn.attach(m.databasePath(), DatabaseUser, DatabasePassword);
+    fb::Transaction other(otherConn);
+    other.start();
+    fb::executeSql(other, QStringLiteral("update NOMENKLOTURA set NOTE='занят' where KOD=%1").arg(item));
+    TfrmBalans w;
+    m.DSetRasx->first();
+    w.runEditor = [&](TfrmAddRasx &e) {
+        e.show();
+        line("Бумага", 3, 100);
+        e.btnPrixod->click();
+        EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).join(QString()).contains(QStringLiteral("ДРУГОЙ ПОЛЬЗОВАТЕЛЬ")))
+            << boxes.script.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(m.DSetDetRasx->integer(QStringLiteral("OPRIXOD")), 0) << "the window shows no mark";
+        other.commit();
+        e.btnPrixod->click();
+        e.btnOk->click();
+    };
+    w.btnEdit->click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from JURN where KODNOM=%1").arg(item)), 2) << "one receipt, not two";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DETRASX where NAME='Бумага' and OPRIXOD=1")), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select OSTATOK from NOMENKLOTURA where KOD=%1").arg(item)).toInt(), 8);
 }
