@@ -852,6 +852,7 @@ void TfrmSchet::btnCancelClick()
     Dataset *lines = m.DSetDetail;
     lines->cancel();
     docs->cancel();
+    m_cancelled = true;
     if (m.SchetMode == 1 || m.SchetMode == 3) {
         // a new record or a fresh copy goes with every line of every kind
         if (docs->isOpen() && !docs->isEmpty()) {
@@ -877,9 +878,15 @@ void TfrmSchet::closeStep()
     Dataset *docs = m.DSetDocs;
     Dataset *lines = m.DSetDetail;
     guarded(this, [&] {
-        if (!m_removed && docs->isOpen() && !docs->isEmpty()) {
-            // the totals of the lines of the variant selected now
-            const int variant = pgctrlSchet->currentIndex();
+        if (!m_removed && !m_cancelled && docs->isOpen() && !docs->isEmpty()) {
+            // the totals of the lines of the variant selected now; closed on the proposal, the
+            // invoice's when it has lines, so that a visit to the proposal never changes them
+            int variant = pgctrlSchet->currentIndex();
+            if (variant == 3) {
+                setLinesView(variantView(m_variantBeforeProposal));
+                if (!lines->isEmpty())
+                    variant = m_variantBeforeProposal;
+            }
             m.CurTip = variant;
             setLinesView(variantView(variant));
             if (!docs->inEditMode())

@@ -87,6 +87,7 @@ private:
     bool m_shown = false;
     bool m_closed = false;
     bool m_removed = false;     // Cancel took the new record away
+    bool m_cancelled = false;   // ОТМЕНА: the deal keeps the totals it had
     bool m_closeBox = false;
     bool m_syncingDov = false;
     int m_lastTab = 0;

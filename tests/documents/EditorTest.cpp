@@ -187,14 +187,14 @@ TEST_F(Editor, TotalsAreStoredForTheVariantSelectedAtClosing)
     EXPECT_EQ(db.scalar(QStringLiteral("select SUMTOV from DOCS where KOD=%1").arg(kod)).toInt(), 2);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STNDS from DOCS where KOD=%1").arg(kod)).toDouble(), 12);
 
-    // closing on the proposal tab stores the proposal totals
+    // closing on the proposal tab keeps the totals of the invoice, which has lines
     m.DSetDocs->locate(QStringLiteral("KOD"), kod);
     auto e3 = open(2);
     e3->pgCtrl->setCurrentIndex(8);
     EXPECT_EQ(m.CurTip, 3);
     typeLine(QStringLiteral("Предложение"), 3, 10);
     e3->btnOkClick();
-    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD=%1").arg(kod)).toDouble(), 30);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD=%1").arg(kod)).toDouble(), 1120.1);
 }
 
 TEST_F(Editor, NumberButtonsAndDeleteMessages)
@@ -281,12 +281,60 @@ TEST_F(Editor, VisitingTheProposalLeavesTheInvoiceTotals)
         EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD=1")).toDouble(), c.stored);
         m.commitAndRefresh();
     }
-    // closing on the proposal tab keeps storing the proposal's totals
-    m.DSetDocs->locate(QStringLiteral("KOD"), 1);
-    auto e = open(2);
-    e->pgCtrl->setCurrentIndex(8);
-    e->btnOkClick();
-    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD=1")).toDouble(), 578000);
+    // closing on the proposal tab stores the invoice's totals while the invoice has lines,
+    // the proposal's only when it has none; ОТМЕНА there keeps the totals the deal had
+    struct Closing {
+        const char *what;
+        bool invoiceLines;
+        bool ok;
+        double stored;
+    } closings[] = {
+        {"ОК with invoice lines", true, true, 840},
+        {"ОТМЕНА with invoice lines", true, false, 840},
+        {"ОК without invoice lines", false, true, 578000},
+    };
+    for (const auto &c : closings) {
+        if (!c.invoiceLines)
+            db.exec(QStringLiteral("delete from DETAILDOCS where TIP=0"));
+        db.exec(QStringLiteral("update DOCS set STREALIZSUM=840 where KOD=1"));
+        m.commitAndRefresh();
+        m.DSetDocs->locate(QStringLiteral("KOD"), 1);
+        auto e = open(2);
+        e->pgCtrl->setCurrentIndex(8);
+        if (c.ok)
+            e->btnOkClick();
+        else
+            e->btnCancelClick();
+        m.DSetDocs->cancel();
+        m.commitAndRefresh();
+        EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD=1")).toDouble(), c.stored) << c.what;
+    }
+}
+
+// ОТМЕНА never changes a deal's totals, on whatever tab or variant it is pressed.
+TEST_F(Editor, CancelKeepsTheTotals)
+{
+    db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, DATASCH, CITY, STREALIZSUM, VTNDS, SUMTOV) values "
+                           "(1, 0, 'А', '01.05.2026', 'x', 197000, 21107.14, 2)"));
+    db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, TIP, KOLVO, CENASHT, STREALIZ) values (1, 1, 1, 'Счет', 0, 1, 197000, 197000)"));
+    m.commitAndRefresh();
+    const struct {
+        const char *what;
+        int tab, variant;
+    } cases[] = {{"the proposal", 8, 0}, {"the advance invoice", 0, 1}, {"the act", 2, 0}};
+    for (const auto &c : cases) {
+        m.DSetDocs->locate(QStringLiteral("KOD"), 1);
+        auto e = open(2);
+        e->pgctrlSchet->setCurrentIndex(c.variant);
+        e->pgCtrl->setCurrentIndex(c.tab);
+        QTest::keyClick(e.get(), Qt::Key_Escape);
+        m.DSetDocs->cancel();
+        m.commitAndRefresh();
+        TestDb::Reader rd(db.dir());
+        EXPECT_DOUBLE_EQ(rd.scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD=1")).toDouble(), 197000) << c.what;
+        EXPECT_DOUBLE_EQ(rd.scalar(QStringLiteral("select VTNDS from DOCS where KOD=1")).toDouble(), 21107.14) << c.what;
+        EXPECT_EQ(rd.scalar(QStringLiteral("select SUMTOV from DOCS where KOD=1")).toInt(), 2) << c.what;
+    }
 }
 
 // Enter in the lines grid, also the Enter that ends a cell edit, stays in the grid; a new
