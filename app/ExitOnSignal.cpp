@@ -1,6 +1,8 @@
 #include "app/ExitOnSignal.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -15,6 +17,7 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 bool g_signalled = false;
+QPointer<QWidget> g_mainWindow; // the window of the latest call
 
 extern "C" void onSignal(int)
 {
@@ -23,14 +26,29 @@ extern "C" void onSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &c, 1);
 }
 
-// Closes the innermost window that waits for the user, then the next, as their close
-// boxes would; the main window last.
-void closeNext(QPointer<QWidget> mainWindow)
+// Leaves the innermost window that waits for the user as its Escape would (ОТМЕНА: what
+// the user has not confirmed is dropped), then the next; the main window last, whose
+// closing commits what was confirmed. A window that stays after Escape (a refusal) is
+// closed as its close box would close it, and one that stays even then is hidden.
+void closeNext(QPointer<QWidget> mainWindow, QPointer<QWidget> tried = {}, int attempts = 0)
 {
     if (QWidget *modal = QApplication::activeModalWidget()) {
-        modal->close();
-        // its own event loop ends first; the next one is closed from the loop below it
-        QTimer::singleShot(0, qApp, [mainWindow] { closeNext(mainWindow); });
+        if (modal != tried)
+            attempts = 0;
+        if (attempts == 0) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(modal, &escape);
+        } else if (attempts == 1) {
+            modal->close();
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            dialog->done(QDialog::Rejected);
+        } else {
+            modal->hide();
+        }
+        // its own event loop ends first; the next one is left from the loop below it
+        QTimer::singleShot(0, qApp, [mainWindow, modal = QPointer<QWidget>(modal), attempts] {
+            closeNext(mainWindow, modal, attempts + 1);
+        });
         return;
     }
     if (mainWindow)
@@ -52,13 +70,14 @@ void exitOnSignals(QWidget *mainWindow)
             return;
         ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
         auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, qApp);
-        QObject::connect(notifier, &QSocketNotifier::activated, qApp, [mainWindow = QPointer<QWidget>(mainWindow)] {
+        QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
             char buf[16];
             [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], buf, sizeof buf);
             g_signalled = true;
-            closeNext(mainWindow);
+            closeNext(g_mainWindow);
         });
     }
+    g_mainWindow = mainWindow;
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);

@@ -114,38 +114,51 @@ TEST(Startup, ToolkitSpeaksRussianAndDialogCaptionsStayAsWritten)
     DataModule::instance()->SchetMode = 0;
 }
 
-// SIGTERM with the editor open: the editor closes as its close box would, keeping what was
-// typed, and the program's exit commits it; the engine is never shut down under the program.
-TEST(Startup, TerminationSignalClosesTheEditorAndCommits)
+// SIGTERM with the editor open: what the user has not confirmed is dropped as ОТМЕНА would
+// drop it (a deal begun with ДОБАВИТЬ, a note typed into a deal), what was confirmed before
+// is committed, and the program ends; the engine is never shut down under the program.
+TEST(Startup, TerminationSignalDropsWhatWasNotConfirmed)
 {
-    TestDir dir;
-    createDatabase(dir.path());
-    ScopedMessages boxes;
-    {
-        auto program = startProgram(dir.path());
-        ASSERT_NE(program, nullptr);
-        program->mainWindow->show();
-        exitOnSignals(program->mainWindow.get());
-        DataModule &m = *DataModule::instance();
-        m.SchetMode = 1;
-        QTimer::singleShot(50, [] {
-            auto *editor = qobject_cast<TfrmSchet *>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            DbEdit *name = editor->edits.value(QStringLiteral("edNAMEORG_0"));
-            name->setFocus();
-            typeText(name, QStringLiteral("ТОО Сигнал"));
-            ::kill(::getpid(), SIGTERM);
-        });
-        EXPECT_FALSE(runDocumentEditor(program->mainWindow.get()));
-        m.SchetMode = 0;
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        EXPECT_FALSE(program->mainWindow->isVisible()) << "the main window closes after the editor";
-        // the database is still there to work with
-        EXPECT_NO_THROW(m.commitAndRefresh());
+    struct Case {
+        const char *what;
+        bool add;                 // ДОБАВИТЬ, or ИЗМЕНИТЬ of the existing deal
+    } cases[] = {{"a new deal", true}, {"a note typed into a deal", false}};
+    for (const auto &c : cases) {
+        TestDir dir;
+        createDatabase(dir.path());
+        ScopedMessages boxes;
+        {
+            auto program = startProgram(dir.path());
+            ASSERT_NE(program, nullptr);
+            DataModule &m = *DataModule::instance();
+            fb::executeSql(m.transaction(), QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, DATASCH, TIPOPL) values "
+                                                           "(gen_id(DOCS_KOD_GEN, 1), 0, 'ТОО Было', '01.12.2026', 0)"));
+            m.commitAndRefresh();
+            auto *w = qobject_cast<TfrmMain *>(program->mainWindow.get());
+            ASSERT_NE(w, nullptr);
+            w->show();
+            exitOnSignals(w);
+            w->paymentMarkClick(3); // confirmed before the signal
+            QTimer::singleShot(50, [] {
+                auto *editor = qobject_cast<TfrmSchet *>(QApplication::activeModalWidget());
+                ASSERT_NE(editor, nullptr);
+                DbEdit *name = editor->edits.value(QStringLiteral("edNAMEORG_0"));
+                name->setFocus();
+                name->selectAll();
+                typeText(name, QStringLiteral("ТОО Сигнал"));
+                ::kill(::getpid(), SIGTERM);
+            });
+            (c.add ? w->btnAdd : w->btnEdit)->click();
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            EXPECT_FALSE(w->isVisible()) << c.what << ": the main window closes after the editor";
+            EXPECT_NO_THROW(m.commitAndRefresh()) << c.what << ": the database is still there to work with";
+        }
+        TestDb::Reader reader(dir.path());
+        EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from DOCS")).toInt(), 1) << c.what;
+        EXPECT_EQ(reader.scalar(QStringLiteral("select NAMEORG from DOCS")).toString(), QStringLiteral("ТОО Было")) << c.what;
+        EXPECT_EQ(reader.scalar(QStringLiteral("select TIPOPL from DOCS")).toInt(), 3) << c.what;
     }
-    TestDb::Reader reader(dir.path());
-    EXPECT_EQ(reader.scalar(QStringLiteral("select NAMEORG from DOCS")).toString(), QStringLiteral("ТОО Сигнал"));
 }
 
 // The reason follows the connection message, so that the user knows what to do.
