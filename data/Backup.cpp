@@ -15,11 +15,6 @@ namespace {
 
 const QString Suffix = QStringLiteral(".fbk");
 
-bool onServer(const QString &database)
-{
-    return database.indexOf(QLatin1Char(':')) > 1;
-}
-
 // Rows of every table of a database.
 QMap<QString, qint64> rowCounts(const QString &database)
 {
@@ -63,7 +58,7 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
     if (QFileInfo::exists(file))
         throw Error(QStringLiteral("ФАЙЛ %1 УЖЕ СУЩЕСТВУЕТ: КОПИЯ НЕ ЗАПИСАНА ПОВЕРХ НЕГО. УКАЖИТЕ ДРУГОЕ ИМЯ.").arg(file));
     const QFileInfo target(file);
-    if (!onServer(database) && (!target.absoluteDir().exists() || !QFileInfo(target.absolutePath()).isWritable()))
+    if (!fb::onServer(database) && (!target.absoluteDir().exists() || !QFileInfo(target.absolutePath()).isWritable()))
         throw Error(QStringLiteral("В ПАПКУ %1 НЕЛЬЗЯ ЗАПИСАТЬ РЕЗЕРВНУЮ КОПИЮ: ПРОВЕРЬТЕ, ЧТО ОНА ЕСТЬ И ДОСТУПНА ДЛЯ ЗАПИСИ.")
                         .arg(QDir::toNativeSeparators(target.absolutePath())));
     // Other users may store rows while the copy is made: the copy holds the books of one
@@ -82,7 +77,7 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
     const QString memory = QStringLiteral("/dev/shm");
     QTemporaryDir scratch(QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory + QStringLiteral("/tallyvo-check-XXXXXX")
                                                                                        : QString());
-    const QString server = onServer(database) ? database.left(database.indexOf(QLatin1Char(':')) + 1) : QString();
+    const QString server = fb::onServer(database) ? database.left(database.indexOf(QLatin1Char(':')) + 1) : QString();
     const QString check = server.isEmpty() ? scratch.filePath(QStringLiteral("check.gdb")) : server + file + QStringLiteral(".check");
     qint64 rows = 0;
     try {

@@ -203,6 +203,7 @@ void DataModule::start(const QString &workingDir, const QString &databasePath,
         schema::createMissingIndexes(m_tr);
         m_tr.startIfInactive();
         schema::raiseGenerators(m_tr);
+        dropNeverConfirmedExpenses();
     } catch (const fb::Error &e) {
         // The rest of the upgrade waits for the next start; what ran stays committed.
         for (Dataset *d : m_all)
@@ -213,6 +214,20 @@ void DataModule::start(const QString &workingDir, const QString &databasePath,
     DSetDocs->close();
     if (m_tr.active())
         m_tr.commit();
+}
+
+void DataModule::dropNeverConfirmedExpenses()
+{
+    // A new expense is stored empty when its window opens, so that its lines can refer to it,
+    // and gets its date only at ОК: one without date, supplier, number and total was never
+    // confirmed (the program ended with its window open). On a server another user may have
+    // such a window open now, so only a file of this program's own is cleaned.
+    if (fb::onServer(m_databasePath))
+        return;
+    const QString never = QStringLiteral("select KOD from RASX where DATA is null and coalesce(NAMEORG, '') = '' and "
+                                         "coalesce(NUMDOC, '') = '' and SUMMA is null");
+    fb::executeSql(m_tr, QStringLiteral("delete from DETRASX where KODRASX in (%1)").arg(never));
+    fb::executeSql(m_tr, QStringLiteral("delete from RASX where KOD in (%1)").arg(never));
 }
 
 void DataModule::disconnectDatabase()

@@ -115,6 +115,7 @@ private:
     Dataset *make(const QString &name, const QString &table, const QString &sql, const QString &generator = {});
     Dataset *makeReadOnly(const QString &name, const QString &sql, const QStringList &fields);
     void setupRecordDefaults();
+    void dropNeverConfirmedExpenses();
 
     static DataModule *s_instance;
     fb::Connection m_conn;

@@ -1,23 +1,14 @@
 #include "data/OpenFailure.h"
 
+#include "data/fb/fb.h"
+
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-bool onServer(const QString &path)
-{
-    // "host:/path" or "host/port:path"; a Windows drive letter ("C:\") is a local file
-    const int colon = path.indexOf(QLatin1Char(':'));
-    return colon > 1 && !path.startsWith(QLatin1Char('/'));
-}
-
-} // namespace
 
 QString openFailureReason(const QString &databasePath, const QString &engineMessage)
 {
     const QString m = engineMessage;
-    if (onServer(databasePath)) {
+    if (fb::onServer(databasePath)) {
         const QString host = databasePath.left(databasePath.indexOf(QLatin1Char(':')));
         if (m.contains(QLatin1String("user name and password"), Qt::CaseInsensitive)
             || m.contains(QLatin1String("login"), Qt::CaseInsensitive))

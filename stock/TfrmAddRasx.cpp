@@ -151,7 +151,7 @@ TfrmAddRasx::TfrmAddRasx(Mode mode, QWidget *parent) : QDialog(parent), m_mode(m
     guarded(this, [&] {
         const QDate today = Clock::today();
         if (mode == New) {
-            DataModule::DurableStep step(m);
+            // stored in the open transaction only: nothing of it is durable before ОК
             rasx->append();
             rasx->post();
             rasx->edit();

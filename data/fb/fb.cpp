@@ -778,14 +778,19 @@ void Savepoint::rollback()
         executeSql(m_tr, QStringLiteral("rollback to savepoint ") + m_name);
 }
 
+bool onServer(const QString &path)
+{
+    const int colon = path.indexOf(QLatin1Char(':'));
+    return colon > 1 && !path.startsWith(QLatin1Char('/'));
+}
+
 namespace {
 
 // "host:/path" runs the service on that host; a local path on the embedded engine.
 std::pair<QByteArray, QByteArray> serviceAndPath(const QString &database)
 {
     const int colon = database.indexOf(QLatin1Char(':'));
-    // "C:/…" is a drive, not a host
-    if (colon > 1)
+    if (onServer(database))
         return {(database.left(colon) + QStringLiteral(":service_mgr")).toUtf8(), database.mid(colon + 1).toUtf8()};
     return {QByteArrayLiteral("service_mgr"), database.toUtf8()};
 }

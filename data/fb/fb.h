@@ -35,6 +35,10 @@ private:
     int m_sql;
 };
 
+// Whether a database path names a server ("host:/path", "host/port:path") rather than a
+// local file (a Windows drive letter, "C:\\", is a local file).
+bool onServer(const QString &path);
+
 // Throws Error with the interpreted text when the status vector holds an error.
 void check(const ISC_STATUS *status);
 

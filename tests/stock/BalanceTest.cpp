@@ -458,3 +458,37 @@ TEST_F(Balance, ReceiptWaitsForTheItemBeforeMarkingTheLine)
     EXPECT_EQ(count(QStringLiteral("select count(*) from DETRASX where NAME='Бумага' and OPRIXOD=1")), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select OSTATOK from NOMENKLOTURA where KOD=%1").arg(item)).toInt(), 8);
 }
+
+// A new expense that was never confirmed leaves nothing, whatever ends the program: while
+// its window is open another connection sees no row of it, and a row that a step in
+// between made durable is cleaned away at the next start; confirmed expenses stay.
+TEST_F(Balance, NeverConfirmedExpenseLeavesNothing)
+{
+    const int before = count(QStringLiteral("select count(*) from RASX"));
+    TfrmBalans w;
+    w.runEditor = [&](TfrmAddRasx &e) {
+        e.show();
+        e.edPostav->setFocus();
+        typeText(e.edPostav, QStringLiteral("ТОО Брошенный"));
+        line("Ручка", 1, 10);
+        TestDb::Reader other(db.dir());
+        EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from RASX")).toInt(), before) << "nothing durable before ОК";
+        EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from DETRASX")).toInt(), 0);
+        // a step that makes the books durable while the window is open (a new counterparty, say)
+        m.makeDurable();
+        e.hide();
+    };
+    w.btnAdd->click();
+    {
+        TestDb::Reader other(db.dir());
+        ASSERT_EQ(other.scalar(QStringLiteral("select count(*) from RASX")).toInt(), before + 1);
+    }
+    // the program ends there; the next start cleans the row and its line away
+    m.transaction().rollback();
+    m.disconnectDatabase();
+    m.start(db.dir());
+    TestDb::Reader after(db.dir());
+    EXPECT_EQ(after.scalar(QStringLiteral("select count(*) from RASX")).toInt(), before);
+    EXPECT_EQ(after.scalar(QStringLiteral("select count(*) from DETRASX")).toInt(), 0);
+    EXPECT_EQ(after.scalar(QStringLiteral("select count(*) from RASX where NAMEORG='ИП Сидоров'")).toInt(), 1);
+}
