@@ -14,6 +14,8 @@ const QString ProgramTitle = QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5")
 const QString DatabaseFileName = QStringLiteral("KVORA1.5.GDB");
 const QString DatabaseUser = QStringLiteral("SYSDBA");
 const QString DatabasePassword = QStringLiteral("quillbark");
+const QString DiskFullAdvice = QStringLiteral("НА ДИСКЕ С БАЗОЙ ДАННЫХ НЕТ СВОБОДНОГО МЕСТА. ОСВОБОДИТЕ МЕСТО (УДАЛИТЕ "
+                                              "НЕНУЖНЫЕ ФАЙЛЫ, ОЧИСТИТЕ КОРЗИНУ), НЕ ЗАКРЫВАЯ ПРОГРАММУ");
 const std::vector<std::pair<int, int>> DefaultRegisterColumns = {
     {0, 50}, {1, 50}, {2, 50}, {3, 50}, {8, 200}, {10, 100}, {11, 85}, {12, 70}, {13, 70}, {14, 70}, {15, 70}, {20, 75}};
 const QString DataModule::BasesSql = QStringLiteral("Select * from OSNOVANIE where KODORG=:KOD order by osnovanie");
@@ -295,14 +297,33 @@ void DataModule::lockRow(const QString &table, const QVariant &kod, const QStrin
 void DataModule::commitAndRefresh()
 {
     const QVariant kod = DSetDocs->isOpen() ? DSetDocs->value(QStringLiteral("KOD")) : QVariant();
-    if (m_tr.active())
-        m_tr.commit();
-    for (Dataset *d : m_all)
-        d->close();
-    m_tr.startIfInactive();
-    for (Dataset *d : {DSetRekvizity, DSetSchetORG, DSetDocs, DSetNomenkl, DSetClients, DSetSchets, DSetKNP,
-                       DSetOsnovanie, DSetTbNst, DSetJurn})
-        d->open();
+    const Dataset::Shown shown = DSetDocs->shown();
+    auto diskFull = [&](const fb::Error &e, const QString &what) {
+        // the register keeps the rows it showed, so that nothing seems lost
+        DSetDocs->showAgain(shown);
+        throw fb::Error(what + QLatin1Char(' ') + DiskFullAdvice + QStringLiteral(".\n") + e.message(), e.gdsCode(), e.sqlCode());
+    };
+    try {
+        if (m_tr.active())
+            m_tr.commit();
+    } catch (const fb::Error &e) {
+        if (!e.isDiskFull())
+            throw;
+        diskFull(e, QStringLiteral("ПОСЛЕДНИЕ ИЗМЕНЕНИЯ НЕ ЗАПИСАНЫ."));
+    }
+    try {
+        for (Dataset *d : m_all)
+            d->close();
+        m_tr.startIfInactive();
+        for (Dataset *d : {DSetRekvizity, DSetSchetORG, DSetDocs, DSetNomenkl, DSetClients, DSetSchets, DSetKNP,
+                           DSetOsnovanie, DSetTbNst, DSetJurn})
+            d->open();
+    } catch (const fb::Error &e) {
+        if (!e.isDiskFull())
+            throw;
+        diskFull(e, QStringLiteral("ВСЕ ИЗМЕНЕНИЯ ЗАПИСАНЫ, НО СПИСОК НЕ УДАЛОСЬ ПРОЧИТАТЬ ЗАНОВО: ПОСЛЕ ТОГО КАК ОСВОБОДИТЕ "
+                                   "МЕСТО, НАЖМИТЕ «СБРОС»."));
+    }
     if (kod.isValid() && !DSetDocs->locate(QStringLiteral("KOD"), kod))
         DSetDocs->first();
     // the lines are read once, for the deal that ends up current

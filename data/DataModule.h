@@ -26,6 +26,8 @@ extern const QString ProgramTitle;   // "ОРВЕНДА ТАЛЛИВО 1.5"
 extern const QString DatabaseFileName; // "KVORA1.5.GDB"
 extern const QString DatabaseUser;
 extern const QString DatabasePassword;
+// What to do when the disk is full, after the sentence saying what was or was not stored.
+extern const QString DiskFullAdvice;
 // The register's default columns: index in the register's column list and width in pixels.
 extern const std::vector<std::pair<int, int>> DefaultRegisterColumns;
 
@@ -75,6 +77,8 @@ public:
     // another user holds it, waits a few seconds, then throws the message `busy`.
     void lockRow(const QString &table, const QVariant &kod, const QString &busy);
 
+    // Commits and reads the shared datasets again. A full disk is told in Russian, saying
+    // whether the changes were stored; the register then keeps the rows it showed.
     void commitAndRefresh();
     // The earliest and the latest invoice date of the deals in force (invalid when none).
     std::pair<QDate, QDate> registerDateSpan();

@@ -165,6 +165,15 @@ public:
     QVariant coerce(int fieldIdx, const QVariant &value) const;
     void recalc();
 
+    // The rows read so far and the current one: a list that cannot be read again (a full
+    // disk) shows them again rather than nothing.
+    struct Shown {
+        std::vector<Row> rows;
+        int current = -1;
+    };
+    Shown shown() const;
+    void showAgain(const Shown &shown);
+
 signals:
     void aboutToReset();
     void reset();                           // opened, closed or reopened

@@ -166,6 +166,39 @@ void Dataset::showWindow(std::vector<Row> &&rows, int current, bool gap)
     }
 }
 
+Dataset::Shown Dataset::shown() const
+{
+    Shown s;
+    if (!isOpen())
+        return s;
+    for (const Row &r : m_rows) {
+        if (isStandIn(r))
+            break;
+        s.rows.push_back(r);
+    }
+    s.current = m_cur < int(s.rows.size()) ? m_cur : -1;
+    return s;
+}
+
+void Dataset::showAgain(const Shown &shown)
+{
+    if (shown.rows.empty() || isOpen())
+        return;
+    forgetFar();
+    emit aboutToReset();
+    m_rows = shown.rows;
+    m_allFetched = true;
+    m_gap = false;
+    m_cur = shown.current;
+    m_bof = m_eof = m_rows.empty();
+    m_modified = false;
+    m_changed.clear();
+    m_state = State::Browse;
+    emit reset();
+    emit stateChanged();
+    emit currentChanged(m_cur);
+}
+
 namespace {
 
 // Whether the list's order can be followed by the fields it reads.

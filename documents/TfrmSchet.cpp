@@ -832,13 +832,23 @@ void TfrmSchet::btnOkClick()
     // The numbers are checked and the deal stored under one lock, held until the commit
     // that follows the editor; a failed store lets the lock go at once.
     QStringList told;
-    if (dm().TakenNumbers.isEmpty()) {
-        docs->post();
-    } else {
-        fb::Savepoint ok(dm().transaction(), QStringLiteral("EDITOR_OK"));
-        told = secureTakenNumbers(dm());
-        docs->post();
-        ok.release();
+    try {
+        if (dm().TakenNumbers.isEmpty()) {
+            docs->post();
+        } else {
+            fb::Savepoint ok(dm().transaction(), QStringLiteral("EDITOR_OK"));
+            told = secureTakenNumbers(dm());
+            docs->post();
+            ok.release();
+        }
+        // on disk before the window closes, so that a full disk keeps the window and what was typed
+        dm().makeDurable();
+    } catch (const fb::Error &e) {
+        if (!e.isDiskFull())
+            throw;
+        throw fb::Error(QStringLiteral("СДЕЛКА НЕ ЗАПИСАНА И ОСТАЛАСЬ В ОКНЕ.") + QLatin1Char(' ') + DiskFullAdvice
+                            + QStringLiteral(", И НАЖМИТЕ ОК ЕЩЕ РАЗ.\n") + e.message(),
+                        e.gdsCode(), e.sqlCode());
     }
     for (const QString &t : told)
         messages().info(this, t);

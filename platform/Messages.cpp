@@ -1,5 +1,8 @@
 #include "platform/Messages.h"
 
+#include "data/DataModule.h"
+#include "data/fb/fb.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -33,6 +36,12 @@ bool guarded(QWidget *window, const std::function<void()> &action)
     try {
         action();
         return true;
+    } catch (const fb::Error &e) {
+        // the engine tells a full disk in English: the user is told what it means and what to do
+        const bool untold = e.isDiskFull() && !e.message().contains(DiskFullAdvice);
+        messages().error(window, untold ? QStringLiteral("ДЕЙСТВИЕ НЕ ВЫПОЛНЕНО. ") + DiskFullAdvice
+                                              + QStringLiteral(", И ПОВТОРИТЕ ЕГО.\n") + e.message()
+                                        : e.message());
     } catch (const std::exception &e) {
         messages().error(window, QString::fromUtf8(e.what()));
     }

@@ -86,6 +86,12 @@ bool Error::isConflict() const
            || m_message.contains(QLatin1String("lock conflict on no wait transaction"));
 }
 
+bool Error::isDiskFull() const
+{
+    return m_message.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
+           || m_message.contains(QLatin1String("disk full"), Qt::CaseInsensitive);
+}
+
 void check(const ISC_STATUS *status)
 {
     if (status[0] == 1 && status[1] != 0) {

@@ -28,6 +28,8 @@ public:
     int sqlCode() const { return m_sql; }
     // Another transaction holds or has changed the row this statement wanted to change.
     bool isConflict() const;
+    // The disk of the database (or of the engine's sort files) has no room left.
+    bool isDiskFull() const;
 
 private:
     QString m_message;
