@@ -7,7 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace backup {
 
@@ -51,6 +57,79 @@ QString plain(const fb::Error &e)
     return e.message().trimmed();
 }
 
+// The embedded engine's restore talks to the console itself when a backup ends too early
+// (it asks for the next volume and reads the answer from the terminal). While a restore
+// runs, the console is a file of ours: nothing is asked of the user, and what the engine
+// wrote there is read afterwards.
+class Console {
+public:
+    Console()
+    {
+        if (!m_file.open())
+            return;
+        fflush(stdout);
+        fflush(stderr);
+        m_in = ::dup(0);
+        m_out = ::dup(1);
+        m_err = ::dup(2);
+        const int devNull = ::open("/dev/null", O_RDONLY);
+        if (devNull >= 0) {
+            ::dup2(devNull, 0);
+            ::close(devNull);
+        }
+        ::dup2(m_file.handle(), 1);
+        ::dup2(m_file.handle(), 2);
+    }
+    ~Console() { restore(); }
+    // What the engine wrote to the console.
+    QString said()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromUtf8(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_out < 0)
+            return;
+        fflush(stdout);
+        fflush(stderr);
+        for (auto [saved, fd] : {std::pair{m_in, 0}, std::pair{m_out, 1}, std::pair{m_err, 2}}) {
+            if (saved >= 0) {
+                ::dup2(saved, fd);
+                ::close(saved);
+            }
+        }
+        m_in = m_out = m_err = -1;
+    }
+    QTemporaryFile m_file;
+    int m_in = -1, m_out = -1, m_err = -1;
+};
+
+// Whether the engine's own words tell that a restore did not read the whole backup.
+bool restoreFailed(const QString &said)
+{
+    for (const char *sign : {"ERROR", "incomplete", "Press return", "Done with volume"})
+        if (said.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+const QString CheckPrefix = QStringLiteral("tallyvo-check-");
+
+// Check databases that a killed backup left in the temporary folder: their process is gone.
+void clearDeadChecks(const QString &parent)
+{
+    const QFileInfoList dirs = QDir(parent).entryInfoList({CheckPrefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &d : dirs) {
+        const qint64 pid = d.fileName().mid(CheckPrefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
+        if (pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH && d.isWritable())
+            QDir(d.absoluteFilePath()).removeRecursively();
+    }
+}
+
 } // namespace
 
 qint64 make(const QString &database, const QString &file, const Progress &progress)
@@ -61,27 +140,35 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
     if (!fb::onServer(database) && (!target.absoluteDir().exists() || !QFileInfo(target.absolutePath()).isWritable()))
         throw Error(QStringLiteral("В ПАПКУ %1 НЕЛЬЗЯ ЗАПИСАТЬ РЕЗЕРВНУЮ КОПИЮ: ПРОВЕРЬТЕ, ЧТО ОНА ЕСТЬ И ДОСТУПНА ДЛЯ ЗАПИСИ.")
                         .arg(QDir::toNativeSeparators(target.absolutePath())));
+    // Written under a working name and given the asked one only once checked, so that no
+    // file of that name is ever half a copy; what an earlier killed run left goes first.
+    const QString working = file + QStringLiteral(".part");
+    QFile::remove(working);
     // Other users may store rows while the copy is made: the copy holds the books of one
     // moment, so each table must match its count before or after that moment.
     QMap<QString, qint64> before;
     try {
         before = rowCounts(database);
-        fb::backupDatabase(database, file, DatabaseUser, DatabasePassword, progress);
+        fb::backupDatabase(database, working, DatabaseUser, DatabasePassword, progress);
     } catch (const fb::Error &e) {
-        QFile::remove(file);
+        QFile::remove(working);
         throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ СДЕЛАНА: %1").arg(plain(e)));
     }
     // the copy is good only when a database made from it holds every row
     // the check database is read once and thrown away: memory-backed storage, where there is
     // one, spares the disk the synchronous writes of a full restore
     const QString memory = QStringLiteral("/dev/shm");
-    QTemporaryDir scratch(QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory + QStringLiteral("/tallyvo-check-XXXXXX")
-                                                                                       : QString());
+    const QString scratchParent = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
+    clearDeadChecks(scratchParent);
+    QTemporaryDir scratch(scratchParent + QLatin1Char('/') + CheckPrefix + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     const QString server = fb::onServer(database) ? database.left(database.indexOf(QLatin1Char(':')) + 1) : QString();
-    const QString check = server.isEmpty() ? scratch.filePath(QStringLiteral("check.gdb")) : server + file + QStringLiteral(".check");
+    const QString check = server.isEmpty() ? scratch.filePath(QStringLiteral("check.gdb")) : server + working + QStringLiteral(".check");
     qint64 rows = 0;
     try {
-        fb::restoreDatabase(file, check, DatabaseUser, DatabasePassword, progress, true);
+        Console console;
+        fb::restoreDatabase(working, check, DatabaseUser, DatabasePassword, progress, true);
+        if (restoreFailed(console.said()))
+            throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ ПРОШЛА ПРОВЕРКУ: ИЗ НЕЕ НЕ ЧИТАЕТСЯ БАЗА ДАННЫХ."));
         const QMap<QString, qint64> original = rowCounts(database);
         const QMap<QString, qint64> copy = rowCounts(check);
         for (auto it = original.begin(); it != original.end(); ++it) {
@@ -94,10 +181,10 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
             rows += it.value();
         }
     } catch (const fb::Error &e) {
-        QFile::remove(file);
+        QFile::remove(working);
         throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ ПРОШЛА ПРОВЕРКУ: %1").arg(plain(e)));
     } catch (const Error &) {
-        QFile::remove(file);
+        QFile::remove(working);
         throw;
     }
     if (!server.isEmpty()) {
@@ -108,6 +195,10 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
             c.drop();
         } catch (const fb::Error &) {
         }
+    }
+    if (QFileInfo::exists(file) || !QFile::rename(working, file)) {
+        QFile::remove(working);
+        throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ ПРОВЕРЕНА, НО НЕ СОХРАНЕНА ПОД ИМЕНЕМ %1.").arg(QDir::toNativeSeparators(file)));
     }
     return rows;
 }
@@ -122,11 +213,35 @@ void restore(const QString &file, const QString &dir, const Progress &progress)
                         .arg(QDir::toNativeSeparators(dir)));
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isWritable())
         throw Error(QStringLiteral("В ПАПКУ %1 НЕЛЬЗЯ ЗАПИСАТЬ БАЗУ ДАННЫХ.").arg(QDir::toNativeSeparators(dir)));
+    // Made under a working name and given the real one only once it passed its check, so that
+    // the program never opens half a database; what an earlier killed restore left goes first.
+    const QString working = database + QStringLiteral(".restoring");
+    QFile::remove(working);
+    const QString damaged = QStringLiteral("РЕЗЕРВНАЯ КОПИЯ %1 ПОВРЕЖДЕНА ИЛИ НЕ ЯВЛЯЕТСЯ РЕЗЕРВНОЙ КОПИЕЙ: БАЗА ДАННЫХ НЕ "
+                                           "ВОССТАНОВЛЕНА, НИЧЕГО НЕ ЗАПИСАНО. ВОЗЬМИТЕ ДРУГУЮ КОПИЮ.")
+                                .arg(QDir::toNativeSeparators(file));
     try {
-        fb::restoreDatabase(file, database, DatabaseUser, DatabasePassword, progress);
+        Console console;
+        fb::restoreDatabase(file, working, DatabaseUser, DatabasePassword, progress);
+        // the engine's own words are its prompt and its English: the user gets ours
+        if (restoreFailed(console.said()))
+            throw Error(damaged);
+        // every table is read back; a firm's books always hold the firm's requisites
+        const QMap<QString, qint64> rows = rowCounts(working);
+        if (rows.value(QStringLiteral("REKVIZITY"), 0) < 1)
+            throw Error(damaged);
     } catch (const fb::Error &e) {
-        QFile::remove(database);
-        throw Error(QStringLiteral("БАЗА ДАННЫХ НЕ ВОССТАНОВЛЕНА ИЗ %1: %2").arg(QDir::toNativeSeparators(file), plain(e)));
+        QFile::remove(working);
+        throw Error(e.isDiskFull() ? QStringLiteral("БАЗА ДАННЫХ НЕ ВОССТАНОВЛЕНА, НИЧЕГО НЕ ЗАПИСАНО: НА ДИСКЕ НЕТ СВОБОДНОГО "
+                                                    "МЕСТА. ОСВОБОДИТЕ МЕСТО И ПОВТОРИТЕ.")
+                                   : damaged);
+    } catch (const Error &) {
+        QFile::remove(working);
+        throw;
+    }
+    if (!QFile::rename(working, database)) {
+        QFile::remove(working);
+        throw Error(QStringLiteral("БАЗА ДАННЫХ ВОССТАНОВЛЕНА, НО НЕ СОХРАНЕНА ПОД ИМЕНЕМ %1.").arg(QDir::toNativeSeparators(database)));
     }
 }
 
@@ -141,25 +256,54 @@ QDateTime lastGood(const QString &workingDir)
     return files.isEmpty() ? QDateTime() : files.last().lastModified();
 }
 
+QStringList keep(const QStringList &names, const QDateTime &now)
+{
+    // by the time in each name, newest first
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    auto timeOf = [](const QString &name) {
+        return QDateTime::fromString(name.mid(6, 17), QStringLiteral("yyyy-MM-dd-HHmmss"));
+    };
+    QStringList kept;
+    QSet<QDate> days;
+    QSet<int> months;
+    for (const QString &n : sorted) {
+        const QDateTime t = timeOf(n);
+        bool wanted = kept.size() < Kept;
+        if (t.isValid()) {
+            const QDate d = t.date();
+            if (d > now.date().addDays(-KeptDays) && !days.contains(d)) {
+                days.insert(d);
+                wanted = true;
+            }
+            const int month = d.year() * 12 + d.month();
+            if (month > now.date().year() * 12 + now.date().month() - KeptMonths && !months.contains(month)) {
+                months.insert(month);
+                wanted = true;
+            }
+        }
+        if (wanted)
+            kept << n;
+    }
+    return kept;
+}
+
 QString automatic(const QString &workingDir, const QString &database, const QDateTime &now, const Progress &progress)
 {
     QDir dir(folder(workingDir));
     if (!dir.exists() && !QDir().mkpath(dir.path()))
         throw Error(QStringLiteral("НЕ УДАЛОСЬ СОЗДАТЬ ПАПКУ %1 ДЛЯ РЕЗЕРВНЫХ КОПИЙ.").arg(QDir::toNativeSeparators(dir.path())));
-    // written under a working name and renamed once checked: the folder holds good copies only
-    const QString name = QStringLiteral("KVORA-") + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + Suffix;
-    const QString working = dir.filePath(name + QStringLiteral(".part"));
-    QFile::remove(working);
-    make(database, working, progress);
-    const QString final = dir.filePath(name);
+    // what an earlier killed copy left behind
+    for (const QString &part : dir.entryList({QStringLiteral("KVORA-*.part")}, QDir::Files))
+        dir.remove(part);
+    const QString final = dir.filePath(QStringLiteral("KVORA-") + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + Suffix);
     QFile::remove(final);
-    if (!QFile::rename(working, final)) {
-        QFile::remove(working);
-        throw Error(QStringLiteral("НЕ УДАЛОСЬ СОХРАНИТЬ РЕЗЕРВНУЮ КОПИЮ %1.").arg(QDir::toNativeSeparators(final)));
-    }
-    const QFileInfoList all = dir.entryInfoList({QStringLiteral("KVORA-*") + Suffix}, QDir::Files, QDir::Name);
-    for (int i = 0; i + Kept < all.size(); ++i)
-        QFile::remove(all[i].absoluteFilePath());
+    make(database, final, progress);
+    const QStringList all = dir.entryList({QStringLiteral("KVORA-*") + Suffix}, QDir::Files, QDir::Name);
+    const QStringList kept = keep(all, now);
+    for (const QString &n : all)
+        if (!kept.contains(n))
+            dir.remove(n);
     return final;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,13 +25,19 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
 // Makes a working database in dir from a backup; never over an existing database.
 void restore(const QString &file, const QString &dir, const Progress &progress = {});
 
-// The program's own backups: backup/ beside the database, named by date and time, the
-// last ten kept. Returns the file written.
+// The program's own backups: backup/ beside the database, named by date and time; the
+// last ten are kept, and the last of each of the last 30 days and of the last 12 months.
+// Returns the file written.
 QString automatic(const QString &workingDir, const QString &database, const QDateTime &now, const Progress &progress = {});
 // The folder of the automatic backups and the time of the newest good one (invalid when none).
 QString folder(const QString &workingDir);
 QDateTime lastGood(const QString &workingDir);
-// How many automatic backups are kept.
+// How many automatic backups are kept whatever their age, and over how many days and months
+// the last copy of each is kept.
 constexpr int Kept = 10;
+constexpr int KeptDays = 30;
+constexpr int KeptMonths = 12;
+// Which of the automatic backups' file names to keep at the time now.
+QStringList keep(const QStringList &names, const QDateTime &now);
 
 } // namespace backup

@@ -157,7 +157,8 @@ void DataModule::setupRecordDefaults()
     });
     DSetNomenkl->setNewRecordHandler([this](Dataset &d) { d.setValue(QStringLiteral("TIP"), NomenklTab); });
     for (Dataset *d : m_all)
-        connect(d, &Dataset::posted, this, [this] { m_changed = true; });
+        if (d != DSetTbNst) // the register's column settings are no data of the firm
+            connect(d, &Dataset::posted, this, [this] { m_changed = true; });
     // counterparties with their accounts, payment codes, bases and goods: durable once stored
     for (Dataset *d : {DSetClients, DSetSchets, DSetOsnovanie, DSetKNP, DSetNomenkl})
         connect(d, &Dataset::posted, this, &DataModule::makeDurable);

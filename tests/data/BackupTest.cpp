@@ -135,3 +135,62 @@ TEST(Backup, CopyWhileTheProgramWorks)
     EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from KNP where KNP='777'")).toInt(), 1);
     EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from KNP where KNP='778'")).toInt(), 0);
 }
+
+// Over a year of daily work: the last ten copies, the last of each of the last 30 days and
+// of each of the last 12 months are kept, and nothing else.
+TEST(Backup, HistoryKeepsTenDaysAndMonths)
+{
+    const QDateTime now(QDate(2026, 12, 13), QTime(18, 0));
+    QStringList names;
+    for (int day = 0; day < 400; ++day)
+        for (const QTime &t : {QTime(9, 0), QTime(18, 0)})
+            names << QStringLiteral("KVORA-%1.fbk").arg(QDateTime(now.date().addDays(-day), t).toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+    names << QStringLiteral("KVORA-1.fbk"); // a name of no time: kept only among the newest
+    const QStringList kept = backup::keep(names, now);
+    QStringList sorted = kept;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    // the last ten: five days of two copies each
+    EXPECT_EQ(sorted.mid(0, 10).first(), QStringLiteral("KVORA-2026-12-13-180000.fbk"));
+    EXPECT_TRUE(kept.contains(QStringLiteral("KVORA-2026-12-09-090000.fbk")));
+    EXPECT_FALSE(kept.contains(QStringLiteral("KVORA-2026-12-08-090000.fbk"))) << "only the last of an older day";
+    EXPECT_TRUE(kept.contains(QStringLiteral("KVORA-2026-12-08-180000.fbk")));
+    EXPECT_TRUE(kept.contains(QStringLiteral("KVORA-2026-11-14-180000.fbk"))) << "the 30th day back";
+    EXPECT_FALSE(kept.contains(QStringLiteral("KVORA-2026-11-13-180000.fbk"))) << "past 30 days, not a month's last";
+    EXPECT_TRUE(kept.contains(QStringLiteral("KVORA-2026-10-31-180000.fbk"))) << "the last of October";
+    EXPECT_TRUE(kept.contains(QStringLiteral("KVORA-2026-01-31-180000.fbk"))) << "the last of January, the 12th month back";
+    EXPECT_FALSE(kept.contains(QStringLiteral("KVORA-2025-12-31-180000.fbk"))) << "13 months back";
+    EXPECT_EQ(kept.size(), 10 + 25 + 10) << "ten newest (five days), 25 more days, January to October";
+}
+
+// What killed runs left (a half copy under the working name, a check database of a dead
+// process) goes away with the next copy; a copy never lies under the asked name half-made.
+TEST(Backup, LeftoversOfKilledRunsAreCleared)
+{
+    TestDir books;
+    createDatabase(books.path(), false);
+    const QString database = DataModule::databasePathFor(books.path());
+    QDir(books.path()).mkpath(QStringLiteral("backup"));
+    const QString part = QDir(backup::folder(books.path())).filePath(QStringLiteral("KVORA-2026-12-01-100000.fbk.part"));
+    QFile(part).open(QIODevice::WriteOnly);
+    // a process number that is no more: the first free one above the system's own
+    const QString shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QString dead = shm + QStringLiteral("/tallyvo-check-999999999-abcdef");
+    ASSERT_TRUE(QDir().mkpath(dead));
+    QFile(dead + QStringLiteral("/check.gdb")).open(QIODevice::WriteOnly);
+    const QString made = backup::automatic(books.path(), database, QDateTime(QDate(2026, 12, 2), QTime(9, 0)));
+    EXPECT_FALSE(QFileInfo::exists(part));
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_EQ(QDir(backup::folder(books.path())).entryList(QDir::Files), QStringList{QFileInfo(made).fileName()});
+}
+
+TEST(Backup, ColumnSettingsAreNoChangeOfTheBooks)
+{
+    TestDb db;
+    Dataset *tb = db.dm().DSetTbNst;
+    tb->open();
+    tb->append();
+    tb->setValue(QStringLiteral("KOD"), 1);
+    tb->setValue(QStringLiteral("TIP"), 1);
+    tb->post();
+    EXPECT_FALSE(db.dm().changed());
+}

@@ -319,3 +319,45 @@ TEST(CliReport, UnwritableFileIsOneRussianLine)
         }
     }
 }
+
+// A backup cut short, emptied or not a backup at all is refused by restore in Russian,
+// with no engine prompt and no English, a non-zero exit and nothing left in the folder; a
+// half database a killed restore left under the working name does not stand in the way.
+TEST(CliBackup, DamagedBackupsAreRefusedAndLeaveNothing)
+{
+    TestDir books, copies;
+    ASSERT_EQ(cli({QStringLiteral("create-db"), books.path(), QStringLiteral("--demo")}).exitCode, 0);
+    const QString file = copies.file(QStringLiteral("good.fbk"));
+    ASSERT_EQ(cli({QStringLiteral("backup"), QStringLiteral("--dir"), books.path(), QStringLiteral("--out"), file}).exitCode, 0);
+    QFile good(file);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    const struct {
+        const char *what;
+        QByteArray content;
+    } cases[] = {
+        {"cut in half", bytes.left(bytes.size() / 2)},
+        {"cut after its header", bytes.left(5000)},
+        {"emptied", QByteArray()},
+        {"not a backup", QByteArray("Это не резервная копия\n").repeated(200)},
+    };
+    for (const auto &c : cases) {
+        const QString damaged = copies.write(QStringLiteral("damaged.fbk"), c.content);
+        TestDir target;
+        const CliRun r = cli({QStringLiteral("restore"), damaged, QStringLiteral("--dir"), target.path()});
+        EXPECT_NE(r.exitCode, 0) << c.what;
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ"))) << c.what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("ПОВРЕЖДЕНА"))) << c.what << ": " << r.err.toStdString();
+        for (const char *english : {"Press return", "ERROR", "volume", "expected"})
+            EXPECT_FALSE((r.out + r.err).contains(QLatin1String(english))) << c.what << ": " << english;
+        EXPECT_FALSE(r.out.contains(QStringLiteral("ВОССТАНОВЛЕНА:"))) << c.what;
+        EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty())
+            << c.what << ": " << QDir(target.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    }
+    // a half database under the working name, as a killed restore leaves it
+    TestDir target;
+    target.write(QStringLiteral("KVORA1.5.GDB.restoring"), bytes.left(4096));
+    const CliRun r = cli({QStringLiteral("restore"), file, QStringLiteral("--dir"), target.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("KVORA1.5.GDB")});
+}
