@@ -1,6 +1,8 @@
 #include "data/Backup.h"
 
 #include "data/DataModule.h"
+#include "data/PictureArchive.h"
+#include "data/Pictures.h"
 #include "data/fb/fb.h"
 
 #include <QDir>
@@ -117,6 +119,34 @@ bool restoreFailed(const QString &said)
     return false;
 }
 
+// The stored names of the pictures the books refer to.
+QStringList namedPictures(const QString &database)
+{
+    QStringList names;
+    fb::Connection c;
+    c.attach(database, DatabaseUser, DatabasePassword);
+    {
+        fb::Transaction tr(c);
+        tr.start();
+        fb::Statement s(tr);
+        s.prepare(QStringLiteral("select PODPECH from REKVIZITY union select IMGPREDL from REKVIZITY union select ROOT from CLIENTS "
+                                 "union select ROOT from NOMENKLOTURA union select ROOT from DETAILDOCS"));
+        s.execute();
+        while (s.fetch()) {
+            const QString ref = s.value(0).toString().trimmed();
+            if (ref.isEmpty())
+                continue;
+            // the stored name after the last separator of the reference, whichever it is
+            const int cut = std::max(ref.lastIndexOf(QLatin1Char('\\')), ref.lastIndexOf(QLatin1Char('/')));
+            names << ref.mid(cut + 1);
+        }
+        s.closeCursor();
+        tr.commit();
+    }
+    c.detach();
+    return names;
+}
+
 const QString CheckPrefix = QStringLiteral("tallyvo-check-");
 
 // Check databases that a killed backup left in the temporary folder: their process is gone.
@@ -132,10 +162,12 @@ void clearDeadChecks(const QString &parent)
 
 } // namespace
 
-qint64 make(const QString &database, const QString &file, const Progress &progress)
+qint64 make(const QString &database, const QString &file, const Progress &progress, const QString &pictureFolder)
 {
-    if (QFileInfo::exists(file))
-        throw Error(QStringLiteral("ФАЙЛ %1 УЖЕ СУЩЕСТВУЕТ: КОПИЯ НЕ ЗАПИСАНА ПОВЕРХ НЕГО. УКАЖИТЕ ДРУГОЕ ИМЯ.").arg(file));
+    const QString archive = picturearchive::nameFor(file);
+    for (const QString &taken : {file, archive})
+        if (QFileInfo::exists(taken))
+            throw Error(QStringLiteral("ФАЙЛ %1 УЖЕ СУЩЕСТВУЕТ: КОПИЯ НЕ ЗАПИСАНА ПОВЕРХ НЕГО. УКАЖИТЕ ДРУГОЕ ИМЯ.").arg(taken));
     const QFileInfo target(file);
     if (!fb::onServer(database) && (!target.absoluteDir().exists() || !QFileInfo(target.absolutePath()).isWritable()))
         throw Error(QStringLiteral("В ПАПКУ %1 НЕЛЬЗЯ ЗАПИСАТЬ РЕЗЕРВНУЮ КОПИЮ: ПРОВЕРЬТЕ, ЧТО ОНА ЕСТЬ И ДОСТУПНА ДЛЯ ЗАПИСИ.")
@@ -196,14 +228,27 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
         } catch (const fb::Error &) {
         }
     }
-    if (QFileInfo::exists(file) || !QFile::rename(working, file)) {
+    // the pictures beside it, checked in the same way
+    const QString workingArchive = archive + QStringLiteral(".part");
+    int pictureCount = 0;
+    if (!pictureFolder.isEmpty()) {
+        try {
+            pictureCount = picturearchive::write(pictureFolder, workingArchive);
+        } catch (const Failure &e) {
+            QFile::remove(working);
+            throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ СДЕЛАНА: ") + e.message());
+        }
+    }
+    if (QFileInfo::exists(file) || !QFile::rename(working, file)
+        || (pictureCount > 0 && (QFileInfo::exists(archive) || !QFile::rename(workingArchive, archive)))) {
         QFile::remove(working);
+        QFile::remove(workingArchive);
         throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ ПРОВЕРЕНА, НО НЕ СОХРАНЕНА ПОД ИМЕНЕМ %1.").arg(QDir::toNativeSeparators(file)));
     }
     return rows;
 }
 
-void restore(const QString &file, const QString &dir, const Progress &progress)
+QStringList restore(const QString &file, const QString &dir, const Progress &progress)
 {
     if (!QFileInfo(file).isFile())
         throw Error(QStringLiteral("ФАЙЛ РЕЗЕРВНОЙ КОПИИ %1 НЕ НАЙДЕН.").arg(QDir::toNativeSeparators(file)));
@@ -243,6 +288,22 @@ void restore(const QString &file, const QString &dir, const Progress &progress)
         QFile::remove(working);
         throw Error(QStringLiteral("БАЗА ДАННЫХ ВОССТАНОВЛЕНА, НО НЕ СОХРАНЕНА ПОД ИМЕНЕМ %1.").arg(QDir::toNativeSeparators(database)));
     }
+    // the pictures: those of the archive, and a word about each one the books name and lack
+    const QString img = pictures::folder(dir);
+    QDir().mkpath(img);
+    const QString archive = picturearchive::nameFor(file);
+    if (QFileInfo::exists(archive)) {
+        try {
+            picturearchive::extract(archive, img);
+        } catch (const Failure &) {
+            // what could be read stays; the rest is named below
+        }
+    }
+    QStringList missing;
+    for (const QString &name : namedPictures(database))
+        if (!QFileInfo::exists(QDir(img).filePath(name)) && !missing.contains(name))
+            missing << name;
+    return missing;
 }
 
 QString folder(const QString &workingDir)
@@ -298,12 +359,14 @@ QString automatic(const QString &workingDir, const QString &database, const QDat
         dir.remove(part);
     const QString final = dir.filePath(QStringLiteral("KVORA-") + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + Suffix);
     QFile::remove(final);
-    make(database, final, progress);
+    make(database, final, progress, pictures::folder(workingDir));
     const QStringList all = dir.entryList({QStringLiteral("KVORA-*") + Suffix}, QDir::Files, QDir::Name);
     const QStringList kept = keep(all, now);
     for (const QString &n : all)
-        if (!kept.contains(n))
+        if (!kept.contains(n)) {
             dir.remove(n);
+            dir.remove(QFileInfo(picturearchive::nameFor(dir.filePath(n))).fileName());
+        }
     return final;
 }
 

@@ -19,11 +19,14 @@ using Error = Failure;
 using Progress = std::function<void(const QString &line)>;
 
 // Writes a backup of the database (a file path, or "host:/path" on a server) to file,
-// restores it into a temporary database and compares the row count of every table.
-// Returns the number of rows checked. A file that exists is not overwritten.
-qint64 make(const QString &database, const QString &file, const Progress &progress = {});
-// Makes a working database in dir from a backup; never over an existing database.
-void restore(const QString &file, const QString &dir, const Progress &progress = {});
+// restores it into a temporary database and compares the row count of every table; the
+// pictures of pictureFolder go into an archive beside it (picturearchive::nameFor), read
+// back too. Returns the number of rows checked. A file that exists is not overwritten.
+qint64 make(const QString &database, const QString &file, const Progress &progress = {}, const QString &pictureFolder = {});
+// Makes a working database in dir from a backup, never over an existing database, and its
+// pictures in dir/img from the archive beside the backup. Returns the pictures the books
+// name that could not be brought back (no archive, or a damaged one).
+QStringList restore(const QString &file, const QString &dir, const Progress &progress = {});
 
 // The program's own backups: backup/ beside the database, named by date and time; the
 // last ten are kept, and the last of each of the last 30 days and of the last 12 months.

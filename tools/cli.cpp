@@ -2,6 +2,8 @@
 
 #include "data/AmountInWords.h"
 #include "data/Backup.h"
+#include "data/PictureArchive.h"
+#include "data/Pictures.h"
 #include "data/Computations.h"
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
@@ -216,7 +218,7 @@ QString databaseOf(const QString &dir)
     return server.isEmpty() ? DataModule::databasePathFor(QDir(dir).absolutePath()) : server;
 }
 
-// A checked backup of the database: to --out, or into backup/ beside it (the last ten kept).
+// A checked backup of the database and its pictures: to --out, or into backup/ beside it.
 int backupCommand(const QStringList &args)
 {
     QString dir = QDir::currentPath(), out;
@@ -237,13 +239,16 @@ int backupCommand(const QStringList &args)
         if (out.isEmpty()) {
             out = backup::automatic(QDir(dir).absolutePath(), database, QDateTime::currentDateTime());
         } else {
-            backup::make(database, QFileInfo(out).absoluteFilePath());
+            backup::make(database, QFileInfo(out).absoluteFilePath(), {}, pictures::folder(QDir(dir).absolutePath()));
         }
     } catch (const backup::Error &e) {
         printErr(e.message());
         return 1;
     }
-    QTextStream(stdout) << QStringLiteral("РЕЗЕРВНАЯ КОПИЯ СДЕЛАНА И ПРОВЕРЕНА: %1").arg(QDir::toNativeSeparators(out)) << Qt::endl;
+    const QString archive = picturearchive::nameFor(QFileInfo(out).absoluteFilePath());
+    QTextStream(stdout) << QStringLiteral("РЕЗЕРВНАЯ КОПИЯ СДЕЛАНА И ПРОВЕРЕНА: %1").arg(QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()))
+                        << (QFileInfo::exists(archive) ? QStringLiteral(", РИСУНКИ: %1").arg(QDir::toNativeSeparators(archive)) : QString())
+                        << Qt::endl;
     return 0;
 }
 
@@ -261,12 +266,16 @@ int restoreCommand(const QStringList &args)
     }
     if (file.isEmpty() || dir.isEmpty())
         return usage();
+    QStringList missing;
     try {
-        backup::restore(QFileInfo(file).absoluteFilePath(), QDir(dir).absolutePath());
+        missing = backup::restore(QFileInfo(file).absoluteFilePath(), QDir(dir).absolutePath());
     } catch (const backup::Error &e) {
         printErr(e.message());
         return 1;
     }
+    if (!missing.isEmpty())
+        printErr(QStringLiteral("РИСУНКИ, КОТОРЫХ НЕТ В КОПИИ И КОТОРЫЕ НЕ ВОССТАНОВЛЕНЫ (ДОКУМЕНТЫ НАПЕЧАТАЮТСЯ БЕЗ НИХ): %1")
+                     .arg(missing.join(QStringLiteral(", "))));
     QTextStream(stdout) << QStringLiteral("БАЗА ДАННЫХ ВОССТАНОВЛЕНА: %1").arg(QDir::toNativeSeparators(DataModule::databasePathFor(QDir(dir).absolutePath())))
                         << Qt::endl;
     return 0;

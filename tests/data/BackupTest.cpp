@@ -3,6 +3,7 @@
 
 #include "data/Backup.h"
 #include "data/CreateDatabase.h"
+#include "data/Pictures.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 namespace {
 
@@ -180,7 +182,8 @@ TEST(Backup, LeftoversOfKilledRunsAreCleared)
     const QString made = backup::automatic(books.path(), database, QDateTime(QDate(2026, 12, 2), QTime(9, 0)));
     EXPECT_FALSE(QFileInfo::exists(part));
     EXPECT_FALSE(QFileInfo::exists(dead));
-    EXPECT_EQ(QDir(backup::folder(books.path())).entryList(QDir::Files), QStringList{QFileInfo(made).fileName()});
+    EXPECT_EQ(QDir(backup::folder(books.path())).entryList(QDir::Files), QStringList{QFileInfo(made).fileName()})
+        << "an empty picture folder writes no archive";
 }
 
 TEST(Backup, ColumnSettingsAreNoChangeOfTheBooks)
@@ -193,4 +196,44 @@ TEST(Backup, ColumnSettingsAreNoChangeOfTheBooks)
     tb->setValue(QStringLiteral("TIP"), 1);
     tb->post();
     EXPECT_FALSE(db.dm().changed());
+}
+
+// The pictures go with every copy in an archive of the same name and come back with the
+// firm, so that it prints its stamp; a copy without them (or with a damaged archive) still
+// restores the books and names each picture it could not bring back.
+TEST(Backup, PicturesComeBackWithTheFirm)
+{
+    TestDir books, copies;
+    createDatabase(books.path(), true);
+    const QString database = DataModule::databasePathFor(books.path());
+    const QString stamp = TestDb::Reader(books.path()).scalar(QStringLiteral("select PODPECH from REKVIZITY")).toString();
+    ASSERT_FALSE(stamp.isEmpty());
+    const QString file = copies.file(QStringLiteral("firm.fbk"));
+    backup::make(database, file, {}, pictures::folder(books.path()));
+    const QString archive = copies.file(QStringLiteral("firm.img.zip"));
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    const QStringList pictureFiles = QDir(pictures::folder(books.path())).entryList(QDir::Files);
+
+    TestDir whole;
+    EXPECT_TRUE(backup::restore(file, whole.path()).isEmpty());
+    EXPECT_EQ(QDir(pictures::folder(whole.path())).entryList(QDir::Files), pictureFiles);
+    QImage printed(pictures::resolve(whole.path(), stamp));
+    EXPECT_FALSE(printed.isNull()) << "the stamp the documents print";
+    EXPECT_EQ(bytesOf(pictures::resolve(whole.path(), stamp)), bytesOf(pictures::resolve(books.path(), stamp)));
+
+    const QByteArray zip = bytesOf(archive);
+    const struct {
+        const char *what;
+        QByteArray archive;   // empty: no archive at all
+    } cases[] = {{"no archive", QByteArray()}, {"a damaged archive", zip.left(zip.size() / 2)}};
+    for (const auto &c : cases) {
+        QFile::remove(archive);
+        if (!c.archive.isEmpty())
+            copies.write(QStringLiteral("firm.img.zip"), c.archive);
+        TestDir target;
+        const QStringList missing = backup::restore(file, target.path());
+        EXPECT_TRUE(QFileInfo::exists(DataModule::databasePathFor(target.path()))) << c.what << ": the books come back";
+        EXPECT_TRUE(missing.contains(QFileInfo(pictures::resolve(books.path(), stamp)).fileName()))
+            << c.what << ": " << missing.join(QLatin1Char(' ')).toStdString();
+    }
 }
