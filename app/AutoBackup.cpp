@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QProgressDialog>
 
 void backUpOnExit(DataModule &dm)
@@ -22,7 +23,13 @@ void backUpOnExit(DataModule &dm)
     };
     const QString database = dm.databasePath();
     try {
-        backup::automatic(dm.workingDir(), database, QDateTime::currentDateTime(), progress);
+        QString second;
+        const QString made = backup::automatic(dm.workingDir(), database, QDateTime::currentDateTime(), progress, &second);
+        if (!second.isEmpty()) {
+            bar.close();
+            // told once, at this exit; the copy beside the database is good
+            messages().info(nullptr, second + QStringLiteral("\nКОПИЯ ЗАПИСАНА ТОЛЬКО В %1.").arg(QDir::toNativeSeparators(made)));
+        }
     } catch (const backup::Error &e) {
         bar.close();
         messages().error(nullptr, QStringLiteral("АВТОМАТИЧЕСКАЯ РЕЗЕРВНАЯ КОПИЯ НЕ СДЕЛАНА. ДАННЫЕ ПРОГРАММЫ НЕ ПОСТРАДАЛИ; СДЕЛАЙТЕ "

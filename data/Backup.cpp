@@ -349,7 +349,69 @@ QStringList keep(const QStringList &names, const QDateTime &now)
     return kept;
 }
 
-QString automatic(const QString &workingDir, const QString &database, const QDateTime &now, const Progress &progress)
+namespace {
+
+const QString SecondFolderFile = QStringLiteral("second-folder.txt");
+
+// Drops the copies the history does not keep, each with its pictures.
+void rotate(QDir &dir, const QDateTime &now)
+{
+    const QStringList all = dir.entryList({QStringLiteral("KVORA-*") + Suffix}, QDir::Files, QDir::Name);
+    const QStringList kept = keep(all, now);
+    for (const QString &n : all)
+        if (!kept.contains(n)) {
+            dir.remove(n);
+            dir.remove(QFileInfo(picturearchive::nameFor(dir.filePath(n))).fileName());
+        }
+}
+
+// Copies a checked copy and its pictures into the second folder, each under a working name
+// until it is whole.
+void copyToSecondFolder(const QString &folder, const QStringList &files, const QDateTime &now)
+{
+    QDir dir(folder);
+    if (!dir.exists() || !QFileInfo(folder).isWritable())
+        throw Error(QStringLiteral("ВТОРАЯ ПАПКА ДЛЯ КОПИЙ %1 НЕДОСТУПНА (ДИСК НЕ ПОДКЛЮЧЕН ИЛИ ПАПКА ЗАКРЫТА ДЛЯ ЗАПИСИ).")
+                        .arg(QDir::toNativeSeparators(folder)));
+    for (const QString &part : dir.entryList({QStringLiteral("KVORA-*.part")}, QDir::Files))
+        dir.remove(part);
+    for (const QString &file : files) {
+        const QString target = dir.filePath(QFileInfo(file).fileName());
+        const QString working = target + QStringLiteral(".part");
+        if (!QFile::copy(file, working) || QFileInfo(working).size() != QFileInfo(file).size() || !QFile::rename(working, target)) {
+            QFile::remove(working);
+            throw Error(QStringLiteral("КОПИЯ НЕ ЗАПИСАНА ВО ВТОРУЮ ПАПКУ %1 (НЕТ МЕСТА ИЛИ ПАПКА ЗАКРЫТА ДЛЯ ЗАПИСИ).")
+                            .arg(QDir::toNativeSeparators(folder)));
+        }
+    }
+    rotate(dir, now);
+}
+
+} // namespace
+
+QString secondFolder(const QString &workingDir)
+{
+    QFile f(QDir(folder(workingDir)).filePath(SecondFolderFile));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+void setSecondFolder(const QString &workingDir, const QString &second)
+{
+    const QString path = QDir(folder(workingDir)).filePath(SecondFolderFile);
+    if (second.trimmed().isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QDir().mkpath(folder(workingDir));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(second.trimmed().toUtf8()) < 0)
+        throw Error(QStringLiteral("НЕ УДАЛОСЬ ЗАПОМНИТЬ ВТОРУЮ ПАПКУ ДЛЯ КОПИЙ В %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+QString automatic(const QString &workingDir, const QString &database, const QDateTime &now, const Progress &progress,
+                  QString *secondFolderProblem)
 {
     QDir dir(folder(workingDir));
     if (!dir.exists() && !QDir().mkpath(dir.path()))
@@ -359,14 +421,21 @@ QString automatic(const QString &workingDir, const QString &database, const QDat
         dir.remove(part);
     const QString final = dir.filePath(QStringLiteral("KVORA-") + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + Suffix);
     QFile::remove(final);
+    QFile::remove(picturearchive::nameFor(final));
     make(database, final, progress, pictures::folder(workingDir));
-    const QStringList all = dir.entryList({QStringLiteral("KVORA-*") + Suffix}, QDir::Files, QDir::Name);
-    const QStringList kept = keep(all, now);
-    for (const QString &n : all)
-        if (!kept.contains(n)) {
-            dir.remove(n);
-            dir.remove(QFileInfo(picturearchive::nameFor(dir.filePath(n))).fileName());
+    rotate(dir, now);
+    const QString second = secondFolder(workingDir);
+    if (!second.isEmpty()) {
+        QStringList files{final};
+        if (QFileInfo::exists(picturearchive::nameFor(final)))
+            files << picturearchive::nameFor(final);
+        try {
+            copyToSecondFolder(second, files, now);
+        } catch (const Error &e) {
+            if (secondFolderProblem)
+                *secondFolderProblem = e.message();
         }
+    }
     return final;
 }
 

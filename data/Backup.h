@@ -31,7 +31,15 @@ QStringList restore(const QString &file, const QString &dir, const Progress &pro
 // The program's own backups: backup/ beside the database, named by date and time; the
 // last ten are kept, and the last of each of the last 30 days and of the last 12 months.
 // Returns the file written.
-QString automatic(const QString &workingDir, const QString &database, const QDateTime &now, const Progress &progress = {});
+// Each copy is also written to the second folder the user named, kept there the same way;
+// a second folder that cannot take it leaves the copy beside the database and says why in
+// secondFolderProblem, never failing the copy.
+QString automatic(const QString &workingDir, const QString &database, const QDateTime &now, const Progress &progress = {},
+                  QString *secondFolderProblem = nullptr);
+// The second folder for the automatic copies (a USB disk, a network folder), kept in
+// backup/ of the working folder; empty when none.
+QString secondFolder(const QString &workingDir);
+void setSecondFolder(const QString &workingDir, const QString &folder);
 // The folder of the automatic backups and the time of the newest good one (invalid when none).
 QString folder(const QString &workingDir);
 QDateTime lastGood(const QString &workingDir);

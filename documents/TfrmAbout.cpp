@@ -2,6 +2,7 @@
 
 #include "data/Backup.h"
 #include "data/DataModule.h"
+#include "data/Failure.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 
@@ -66,7 +67,14 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     textBox->addSpacing(6);
     lblBackup = new QLabel(this);
     lblBackup->setObjectName(QStringLiteral("lblBackup"));
+    lblBackup->setWordWrap(true);
     textBox->addWidget(lblBackup);
+    btnSecondFolder = new QPushButton(QStringLiteral("ВТОРАЯ ПАПКА ДЛЯ КОПИЙ…"), this);
+    btnSecondFolder->setObjectName(QStringLiteral("btnSecondFolder"));
+    btnSecondFolder->setToolTip(QStringLiteral("Папка на другом диске (флешка, сетевая папка), куда тоже пишется каждая копия"));
+    btnSecondFolder->setAutoDefault(false);
+    connect(btnSecondFolder, &QPushButton::clicked, this, &TfrmAbout::btnSecondFolderClick);
+    textBox->addWidget(btnSecondFolder, 0, Qt::AlignLeft);
     textBox->addStretch();
 
     auto *top = new QHBoxLayout;
@@ -99,9 +107,39 @@ void TfrmAbout::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     // the newest good backup of the books, read again each time the window shows
     const DataModule *m = DataModule::instance();
+    showBackups();
+}
+
+void TfrmAbout::showBackups()
+{
+    const DataModule *m = DataModule::instance();
     const QDateTime last = m ? backup::lastGood(m->workingDir()) : QDateTime();
-    lblBackup->setText(last.isValid() ? QStringLiteral("Последняя резервная копия: %1").arg(last.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
-                                      : QStringLiteral("Резервных копий еще нет."));
+    const QString second = m ? backup::secondFolder(m->workingDir()) : QString();
+    lblBackup->setText((last.isValid() ? QStringLiteral("Последняя резервная копия: %1").arg(last.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+                                       : QStringLiteral("Резервных копий еще нет."))
+                       + (second.isEmpty() ? QString()
+                                           : QStringLiteral("\nКопии пишутся также в: %1").arg(QDir::toNativeSeparators(second))));
+    btnSecondFolder->setVisible(m && !btnOk->isHidden());
+}
+
+void TfrmAbout::btnSecondFolderClick()
+{
+    if (!DataModule::instance())
+        return;
+    const QString workingDir = dm().workingDir();
+    const QString now = backup::secondFolder(workingDir);
+    const QString chosen = messages().folderName(this, QStringLiteral("ВТОРАЯ ПАПКА ДЛЯ РЕЗЕРВНЫХ КОПИЙ"), now);
+    guarded(this, [&] {
+        if (!chosen.isEmpty()) {
+            if (QDir(chosen).absolutePath() == QDir(backup::folder(workingDir)).absolutePath())
+                throw Failure(QStringLiteral("ВТОРАЯ ПАПКА ДОЛЖНА БЫТЬ НА ДРУГОМ ДИСКЕ, А НЕ ПАПКОЙ BACKUP РЯДОМ С БАЗОЙ."));
+            backup::setSecondFolder(workingDir, chosen);
+        } else if (!now.isEmpty()
+                   && messages().confirm(this, QStringLiteral("БОЛЬШЕ НЕ ПИСАТЬ КОПИИ В ПАПКУ %1?").arg(QDir::toNativeSeparators(now)))) {
+            backup::setSecondFolder(workingDir, QString());
+        }
+    });
+    showBackups();
 }
 
 void TfrmAbout::showAsSplash()

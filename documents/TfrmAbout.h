@@ -16,11 +16,16 @@ public:
 
     QPushButton *btnOk = nullptr;
     QPushButton *btnManual = nullptr;
+    // the second folder of the automatic copies: chosen here, shown under the last copy
+    QPushButton *btnSecondFolder = nullptr;
     QLabel *lblBackup = nullptr;
+
+    void btnSecondFolderClick();
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
     void btnManualClick();
+    void showBackups();
 };

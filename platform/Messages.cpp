@@ -100,3 +100,8 @@ QString WidgetMessageService::saveFileName(QWidget *parent, const QString &capti
 {
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
 }
+
+QString WidgetMessageService::folderName(QWidget *parent, const QString &caption, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, start);
+}

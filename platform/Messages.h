@@ -27,6 +27,7 @@ public:
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &suggested,
                                  const QString &filter) = 0;
+    virtual QString folderName(QWidget *parent, const QString &caption, const QString &start) = 0;
 };
 
 MessageService &messages();
@@ -47,18 +48,19 @@ public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &suggested,
                          const QString &filter) override;
+    QString folderName(QWidget *parent, const QString &caption, const QString &start) override;
 };
 
 // Test double: records every box and answers from a script (Yes/OK when the script is empty).
 class ScriptedMessages : public MessageService {
 public:
     struct Shown {
-        QString kind;  // "info", "error", "confirm", "warn", "open", "save"
+        QString kind;  // "info", "error", "confirm", "warn", "open", "save", "folder"
         QString text;
     };
     std::vector<Shown> shown;
     std::deque<bool> answers;        // for confirm and warnOkCancel
-    std::deque<QString> fileNames;   // for the file dialogs
+    std::deque<QString> fileNames;   // for the file and folder dialogs
 
     void info(QWidget *, const QString &text) override { shown.push_back({QStringLiteral("info"), text}); }
     void error(QWidget *, const QString &text) override { shown.push_back({QStringLiteral("error"), text}); }
@@ -80,6 +82,11 @@ public:
     QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &) override
     {
         shown.push_back({QStringLiteral("save"), caption});
+        return nextFile();
+    }
+    QString folderName(QWidget *, const QString &caption, const QString &) override
+    {
+        shown.push_back({QStringLiteral("folder"), caption});
         return nextFile();
     }
     QStringList texts(const QString &kind = {}) const

@@ -3,13 +3,17 @@
 
 #include "app/AutoBackup.h"
 #include "data/Backup.h"
+#include "documents/TfrmAbout.h"
 #include "platform/Messages.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -48,4 +52,48 @@ TEST(AutoBackup, AFailureIsToldAndTheExitGoesOn)
     ASSERT_EQ(boxes.script.texts(QStringLiteral("error")).size(), 1);
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).first().startsWith(QStringLiteral("АВТОМАТИЧЕСКАЯ РЕЗЕРВНАЯ КОПИЯ НЕ СДЕЛАНА")));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from KNP where KNP='999'")).toInt(), 1) << "the books are as they were";
+}
+
+// The second folder named in the about window takes every copy with its pictures; when it
+// is not there (a USB disk taken away) the copy beside the database is made all the same
+// and the user is told once, at the exit.
+TEST(AutoBackup, SecondFolderTakesEachCopyAndItsAbsenceIsToldOnce)
+{
+    TestDb db(true);
+    ScopedMessages boxes;
+    TestDir usb;
+    const QString second = usb.file(QStringLiteral("copies"));
+    ASSERT_TRUE(QDir().mkpath(second));
+    {
+        TfrmAbout about;
+        about.show();
+        boxes.script.fileNames = {second};
+        about.btnSecondFolder->click();
+        EXPECT_EQ(backup::secondFolder(db.dir()), second);
+        EXPECT_TRUE(about.lblBackup->text().contains(QDir::toNativeSeparators(second)));
+    }
+    boxes.script.shown.clear();
+    storeSomething(db.dm());
+    backUpOnExit(db.dm());
+    const QStringList beside = QDir(backup::folder(db.dir())).entryList({QStringLiteral("KVORA-*")}, QDir::Files);
+    ASSERT_EQ(beside.size(), 2) << beside.join(QLatin1Char(' ')).toStdString() << ": the copy and its pictures";
+    EXPECT_EQ(QDir(second).entryList(QDir::Files), beside);
+    EXPECT_TRUE(boxes.script.shown.empty());
+
+    // the disk is taken away
+    QDir(second).removeRecursively();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    backUpOnExit(db.dm());
+    EXPECT_GE(backup::lastGood(db.dir()), before) << "the copy beside the database is made all the same";
+    ASSERT_EQ(boxes.script.texts(QStringLiteral("info")).size(), 1);
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).first().startsWith(QStringLiteral("ВТОРАЯ ПАПКА ДЛЯ КОПИЙ")));
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+
+    // ОТМЕНА in the folder dialog of a set folder asks, and Yes stops the second copies
+    TfrmAbout about;
+    about.show();
+    boxes.script.fileNames = {QString()};
+    boxes.script.answers = {true};
+    about.btnSecondFolder->click();
+    EXPECT_TRUE(backup::secondFolder(db.dir()).isEmpty());
 }

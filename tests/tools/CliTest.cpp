@@ -194,7 +194,8 @@ TEST(CliBackup, BackupRestoreAndRefusals)
     EXPECT_TRUE(over.err.contains(QStringLiteral("УЖЕ ЕСТЬ БАЗА ДАННЫХ"))) << over.err.toStdString();
     const CliRun automatic = cli({QStringLiteral("backup"), QStringLiteral("--dir"), books.path()});
     EXPECT_EQ(automatic.exitCode, 0) << automatic.err.toStdString();
-    EXPECT_EQ(QDir(books.file(QStringLiteral("backup"))).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(books.file(QStringLiteral("backup"))).entryList(QDir::Files).size(), 2) << "the copy and its pictures";
+    EXPECT_TRUE(automatic.out.contains(QStringLiteral(".img.zip"))) << automatic.out.toStdString();
     const CliRun nothing = cli({QStringLiteral("backup"), QStringLiteral("--dir"), copies.path()});
     EXPECT_NE(nothing.exitCode, 0);
 }
