@@ -169,7 +169,7 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
         if (QFileInfo::exists(taken))
             throw Error(QStringLiteral("ФАЙЛ %1 УЖЕ СУЩЕСТВУЕТ: КОПИЯ НЕ ЗАПИСАНА ПОВЕРХ НЕГО. УКАЖИТЕ ДРУГОЕ ИМЯ.").arg(taken));
     const QFileInfo target(file);
-    if (!fb::onServer(database) && (!target.absoluteDir().exists() || !QFileInfo(target.absolutePath()).isWritable()))
+    if (!target.absoluteDir().exists() || !QFileInfo(target.absolutePath()).isWritable())
         throw Error(QStringLiteral("В ПАПКУ %1 НЕЛЬЗЯ ЗАПИСАТЬ РЕЗЕРВНУЮ КОПИЮ: ПРОВЕРЬТЕ, ЧТО ОНА ЕСТЬ И ДОСТУПНА ДЛЯ ЗАПИСИ.")
                         .arg(QDir::toNativeSeparators(target.absolutePath())));
     // Written under a working name and given the asked one only once checked, so that no
@@ -193,8 +193,8 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
     const QString scratchParent = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
     clearDeadChecks(scratchParent);
     QTemporaryDir scratch(scratchParent + QLatin1Char('/') + CheckPrefix + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
-    const QString server = fb::onServer(database) ? database.left(database.indexOf(QLatin1Char(':')) + 1) : QString();
-    const QString check = server.isEmpty() ? scratch.filePath(QStringLiteral("check.gdb")) : server + working + QStringLiteral(".check");
+    // the copy lies on this workstation, a server's too: the embedded engine checks it here
+    const QString check = scratch.filePath(QStringLiteral("check.gdb"));
     qint64 rows = 0;
     try {
         Console console;
@@ -218,15 +218,6 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
     } catch (const Error &) {
         QFile::remove(working);
         throw;
-    }
-    if (!server.isEmpty()) {
-        // the check database on a server is dropped again
-        try {
-            fb::Connection c;
-            c.attach(check, DatabaseUser, DatabasePassword);
-            c.drop();
-        } catch (const fb::Error &) {
-        }
     }
     // the pictures beside it, checked in the same way
     const QString workingArchive = archive + QStringLiteral(".part");

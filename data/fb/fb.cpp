@@ -819,7 +819,8 @@ void appendInt4(QByteArray &spb, char tag, quint32 value)
 // Starts a service action and reads its output to the end; the engine's error, if any,
 // is thrown as it reports it.
 void runService(const QByteArray &service, const QString &user, const QString &password, const QByteArray &request,
-                const std::function<void(const QString &)> &progress)
+                const std::function<void(const QString &)> &progress,
+                const std::function<void(const char *, int)> &data = {})
 {
     QByteArray spb;
     spb.append(char(isc_spb_version));
@@ -854,6 +855,14 @@ void runService(const QByteArray &service, const QString &user, const QString &p
         ++p;
         const unsigned short len = static_cast<unsigned short>(isc_vax_integer(p, 2));
         p += 2;
+        if (data) {
+            // the output is the backup itself, not lines
+            if (len > 0)
+                data(p, len);
+            if (len == 0 && p[len] != isc_info_truncated)
+                break;
+            continue;
+        }
         pending.append(p, len);
         int nl;
         while ((nl = int(pending.indexOf('\n'))) >= 0) {
@@ -879,9 +888,28 @@ void backupDatabase(const QString &database, const QString &backupFile, const QS
     QByteArray request;
     request.append(char(isc_action_svc_backup));
     appendString2(request, isc_spb_dbname, path);
-    appendString2(request, isc_spb_bkp_file, backupFile.toUtf8());
-    request.append(char(isc_spb_verbose));
-    runService(service, user, password, request, progress);
+    if (!onServer(database)) {
+        appendString2(request, isc_spb_bkp_file, backupFile.toUtf8());
+        request.append(char(isc_spb_verbose));
+        runService(service, user, password, request, progress);
+        return;
+    }
+    // A server streams the backup to this workstation, which writes the file: the server,
+    // running as its own user on its own disk, never sees the workstation's path.
+    appendString2(request, isc_spb_bkp_file, QByteArrayLiteral("stdout"));
+    QFile out(backupFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("cannot open backup file %1: %2").arg(backupFile, out.errorString()));
+    qint64 written = 0;
+    runService(service, user, password, request, {}, [&](const char *data, int size) {
+        if (out.write(data, size) != size)
+            throw Error(QStringLiteral("Error while trying to write to file %1: %2").arg(backupFile, out.errorString()));
+        written += size;
+        if (progress && written / (4 << 20) != (written - size) / (4 << 20))
+            progress(QStringLiteral("%1 MB").arg(written >> 20));
+    });
+    if (!out.flush() || (out.close(), out.error() != QFileDevice::NoError))
+        throw Error(QStringLiteral("Error while trying to write to file %1: %2").arg(backupFile, out.errorString()));
 }
 
 void restoreDatabase(const QString &backupFile, const QString &database, const QString &user, const QString &password,

@@ -2,8 +2,10 @@
 // connects two data modules to one database, as two copies of the program would.
 
 #include "app/Startup.h"
+#include "data/Backup.h"
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
+#include "data/Pictures.h"
 #include "documents/Numbering.h"
 #include "documents/TfrmSchet.h"
 #include "platform/DbControls.h"
@@ -14,11 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -421,4 +427,32 @@ TEST(ServerStart, MissingDatabaseOnTheServerIsNamed)
     ASSERT_EQ(boxes.script.shown.size(), 1u);
     EXPECT_TRUE(boxes.script.shown[0].text.contains(QStringLiteral("НЕ НАШЕЛ БАЗУ «/nowhere/KVORA1.5.GDB»")))
         << boxes.script.shown[0].text.toStdString();
+}
+
+// A copy asked for on a workstation of a database on a server that runs as its own account
+// lands on the workstation, in a folder the server could not write to, and is checked there.
+TEST(ServerBackup, ACopyLandsOnTheWorkstationThatAskedForIt)
+{
+    auto server = TestServer::asAnotherUser();
+    if (server->error().contains(QStringLiteral("needs the root account")))
+        GTEST_SKIP() << server->error().toStdString();
+    ASSERT_TRUE(server->error().isEmpty()) << server->error().toStdString();
+    const QString firm = server->folder() + QStringLiteral("/firm");
+    ASSERT_TRUE(QDir().mkpath(firm));
+    createDatabase(firm, true);
+    server->giveToServer(firm);
+    server->giveToServer(DataModule::databasePathFor(firm));
+    const QString database = server->address(DataModule::databasePathFor(firm));
+
+    TestDir workstation; // this account's own folder, closed to the server's account
+    const QString file = workstation.file(QStringLiteral("firm.fbk"));
+    const qint64 rows = backup::make(database, file, {}, pictures::folder(firm));
+    EXPECT_GT(rows, 20);
+    ASSERT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(QFileInfo(file).ownerId(), ::geteuid()) << "written by the workstation, not by the server";
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".part")));
+    TestDir again;
+    EXPECT_TRUE(backup::restore(file, again.path()).isEmpty());
+    TestDb::Reader restored(again.path());
+    EXPECT_GT(restored.scalar(QStringLiteral("select count(*) from DOCS")).toInt(), 0);
 }

@@ -9,6 +9,9 @@
 #include <QThread>
 
 #include <csignal>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <sys/prctl.h>
 
 namespace {
@@ -32,8 +35,33 @@ int unusedLoopbackPort()
     return probe.serverPort();
 }
 
-TestServer::TestServer(const QString &sysdbaPassword)
+TestServer::TestServer(const QString &sysdbaPassword) : TestServer(sysdbaPassword, QString())
 {
+}
+
+std::unique_ptr<TestServer> TestServer::asAnotherUser(const QString &user)
+{
+    return std::unique_ptr<TestServer>(new TestServer(QStringLiteral("quillbark"), user));
+}
+
+void TestServer::giveToServer(const QString &path) const
+{
+    if (!m_runAs.isEmpty()) {
+        [[maybe_unused]] const int r = ::chown(QFile::encodeName(path).constData(), m_uid, m_gid);
+    }
+}
+
+TestServer::TestServer(const QString &sysdbaPassword, const QString &runAs) : m_runAs(runAs)
+{
+    if (!runAs.isEmpty()) {
+        const passwd *pw = ::getpwnam(runAs.toLocal8Bit().constData());
+        if (::geteuid() != 0 || !pw) {
+            m_error = QStringLiteral("a server as %1 needs the root account and that user").arg(runAs);
+            return;
+        }
+        m_uid = pw->pw_uid;
+        m_gid = pw->pw_gid;
+    }
     if (!start(sysdbaPassword) && m_server.state() != QProcess::NotRunning) {
         m_server.kill();
         m_server.waitForFinished(3000);
@@ -58,6 +86,8 @@ QString TestServer::address(const QString &path) const
 
 bool TestServer::start(const QString &password)
 {
+    if (!m_error.isEmpty())
+        return false;
     if (!m_dir.isValid())
         return m_error = QStringLiteral("no temporary folder"), false;
     if (!QFile::exists(ServerProgram))
@@ -104,7 +134,18 @@ bool TestServer::start(const QString &password)
     m_server.setProcessEnvironment(env);
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     // the server never outlives the test that started it
-    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    if (!m_runAs.isEmpty()) {
+        // the server's account owns its folder and everything the embedded engine made in it
+        for (const QString &f : {home.path(), home.filePath(QStringLiteral("lock")), security, home.filePath(QStringLiteral("firebird.conf"))})
+            giveToServer(f);
+        for (const QString &f : QDir(home.filePath(QStringLiteral("lock"))).entryList(QDir::Files | QDir::Hidden))
+            giveToServer(home.filePath(QStringLiteral("lock/") + f));
+    }
+    m_server.setChildProcessModifier([uid = m_uid, gid = m_gid, other = !m_runAs.isEmpty()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (other && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            ::_exit(126);
+    });
     m_server.start(ServerProgram, {});
     if (!m_server.waitForStarted(10000))
         return m_error = QStringLiteral("the server did not start: ") + m_server.errorString(), false;

@@ -7,9 +7,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 class TestServer {
 public:
     explicit TestServer(const QString &sysdbaPassword = QStringLiteral("quillbark"));
+    // A server that runs as another account (the distribution's "firebird"), as servers do,
+    // on a folder of its own; error() says so when this account cannot start one that way.
+    static std::unique_ptr<TestServer> asAnotherUser(const QString &user = QStringLiteral("firebird"));
     ~TestServer();
     TestServer(const TestServer &) = delete;
     TestServer &operator=(const TestServer &) = delete;
@@ -20,8 +25,16 @@ public:
     // The address of a database file on this server, "127.0.0.1/PORT:/path".
     QString address(const QString &path) const;
 
+    // The folder the server owns: databases it opens lie here.
+    QString folder() const { return m_dir.path(); }
+    // Hands a file made by this account to the server's account.
+    void giveToServer(const QString &path) const;
+
 private:
+    TestServer(const QString &sysdbaPassword, const QString &runAs);
     bool start(const QString &password);
+    QString m_runAs;
+    unsigned m_uid = 0, m_gid = 0;
     QTemporaryDir m_dir;
     QProcess m_server;
     int m_port = 0;
