@@ -184,6 +184,10 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
         fb::backupDatabase(database, working, DatabaseUser, DatabasePassword, progress);
     } catch (const fb::Error &e) {
         QFile::remove(working);
+        if (e.isDiskFull())
+            throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ СДЕЛАНА: НА ДИСКЕ %1 НЕТ СВОБОДНОГО МЕСТА ДЛЯ НЕЕ. БАЗА ДАННЫХ НЕ "
+                                       "ИЗМЕНЕНА; ОСВОБОДИТЕ МЕСТО ИЛИ УКАЖИТЕ ДРУГУЮ ПАПКУ.")
+                            .arg(QDir::toNativeSeparators(target.absolutePath())));
         throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ СДЕЛАНА: %1").arg(plain(e)));
     }
     // the copy is good only when a database made from it holds every row

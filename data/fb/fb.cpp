@@ -89,7 +89,8 @@ bool Error::isConflict() const
 bool Error::isDiskFull() const
 {
     return m_message.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
-           || m_message.contains(QLatin1String("disk full"), Qt::CaseInsensitive);
+           || m_message.contains(QLatin1String("disk full"), Qt::CaseInsensitive)
+           || m_message.contains(QLatin1String("disk space exhausted"), Qt::CaseInsensitive);
 }
 
 void check(const ISC_STATUS *status)

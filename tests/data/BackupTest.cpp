@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -236,4 +238,64 @@ TEST(Backup, PicturesComeBackWithTheFirm)
         EXPECT_TRUE(missing.contains(QFileInfo(pictures::resolve(books.path(), stamp)).fileName()))
             << c.what << ": " << missing.join(QLatin1Char(' ')).toStdString();
     }
+}
+
+namespace {
+
+// A tmpfs of the given size on a fresh folder, where this account may mount one.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString &size)
+    {
+        m_mounted = m_base.isValid()
+                    && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                                   QStringLiteral("size=") + size, QStringLiteral("tmpfs"), m_base.path()})
+                           == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_base.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_base.path(); }
+
+private:
+    QTemporaryDir m_base;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+// A disk too small for the copy, or for the database made from it: a Russian message, no
+// half file left, the books untouched.
+TEST(Backup, AFullDiskIsToldAndLeavesNothing)
+{
+    SmallDisk disk(QStringLiteral("48k"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small disk can be mounted by this account";
+    TestDir books, copies;
+    createDatabase(books.path(), true);
+    const QString database = DataModule::databasePathFor(books.path());
+    const int deals = TestDb::Reader(books.path()).scalar(QStringLiteral("select count(*) from DOCS")).toInt();
+    try {
+        backup::make(database, QDir(disk.path()).filePath(QStringLiteral("firm.fbk")), {}, pictures::folder(books.path()));
+        ADD_FAILURE() << "a copy on a full disk";
+    } catch (const backup::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("НЕТ СВОБОДНОГО МЕСТА"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QLatin1String("I/O error"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(disk.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(TestDb::Reader(books.path()).scalar(QStringLiteral("select count(*) from DOCS")).toInt(), deals);
+
+    const QString file = copies.file(QStringLiteral("firm.fbk"));
+    backup::make(database, file);
+    const QString target = QDir(disk.path()).filePath(QStringLiteral("firm"));
+    try {
+        backup::restore(file, target);
+        ADD_FAILURE() << "a database on a full disk";
+    } catch (const backup::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("НЕТ СВОБОДНОГО МЕСТА"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
 }
