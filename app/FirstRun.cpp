@@ -13,12 +13,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString firmFolder(const QStringList &arguments, const QString &current, const QString &home)
+QString firmFolder(const QStringList &arguments, const QString &current, const QString &home, bool onServer)
 {
     for (const QString &a : arguments.mid(1))
         if (!a.startsWith(QLatin1Char('-')))
             return QDir(current).absoluteFilePath(a);
-    if (QFileInfo::exists(DataModule::databasePathFor(current)))
+    // a workstation of a firm on a server is started in its working folder (pictures, backup/)
+    if (onServer || QFileInfo::exists(DataModule::databasePathFor(current)))
         return current;
     return QDir(home).filePath(QStringLiteral("Tallyvo"));
 }

@@ -10,7 +10,7 @@ class QPushButton;
 
 // The folder named on the command line; else the current folder when it holds the
 // database (as always); else the firm folder "Tallyvo" in the home folder.
-QString firmFolder(const QStringList &arguments, const QString &current, const QString &home);
+QString firmFolder(const QStringList &arguments, const QString &current, const QString &home, bool onServer = false);
 
 // Offers a new database in a folder that has none: an empty one or one with sample data.
 class TfrmFirstRun : public QDialog {

@@ -2,8 +2,10 @@
 #include "app/ExitOnSignal.h"
 #include "app/FirstRun.h"
 #include "app/Startup.h"
+#include "data/fb/fb.h"
 #include "documents/TfrmAbout.h"
 #include "documents/TfrmMain.h"
+#include "platform/Messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,14 +15,20 @@
 
 int main(int argc, char **argv)
 {
+    // before anything attaches: the engine's lock files in a folder of this account's own
+    const QString lockProblem = fb::useOwnLockFolder();
     QApplication app(argc, argv);
     setUpApplication();
+    if (!lockProblem.isEmpty()) {
+        messages().error(nullptr, lockProblem);
+        return 1;
+    }
     // A firm that works on a Firebird server names its database here ("host:/path");
     // otherwise the file of the working directory is opened by the embedded engine.
     const QString serverPath = qEnvironmentVariable("TALLYVO_DATABASE");
     // Started from the desktop menu, the program works in the firm folder, which gets a
     // database on the first start.
-    const QString folder = firmFolder(app.arguments(), QDir::currentPath(), QDir::homePath());
+    const QString folder = firmFolder(app.arguments(), QDir::currentPath(), QDir::homePath(), !serverPath.isEmpty());
     if (serverPath.isEmpty() && !prepareFirmFolder(folder))
         return 0;
     QDir::setCurrent(folder);

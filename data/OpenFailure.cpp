@@ -38,8 +38,18 @@ QString openFailureReason(const QString &databasePath, const QString &engineMess
         return QStringLiteral("ПРИЧИНА: БАЗА ДАННЫХ УЖЕ ОТКРЫТА В ДРУГОЙ КОПИИ ПРОГРАММЫ (ИЛИ В ДРУГОЙ ПРОГРАММЕ). "
                               "ЗАКРОЙТЕ ЕЕ И ЗАПУСТИТЕ ПРОГРАММУ СНОВА; ДЛЯ РАБОТЫ НЕСКОЛЬКИХ ПОЛЬЗОВАТЕЛЕЙ НУЖЕН СЕРВЕР FIREBIRD.");
     const QFileInfo dir(file.absolutePath());
-    if (!file.isWritable() || !dir.isWritable() || m.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive)
-        || m.contains(QLatin1String("read-only"), Qt::CaseInsensitive) || m.contains(QLatin1String("read only"), Qt::CaseInsensitive))
+    // a folder of the engine's that this account may not use is no read-only database
+    const int at = m.indexOf(QLatin1String("Permission denied"), 0, Qt::CaseInsensitive);
+    if (at >= 0 && file.isWritable() && dir.isWritable()) {
+        const QString after = m.mid(at);
+        const int slash = after.indexOf(QLatin1Char('/'));
+        const QString path = slash >= 0 ? after.mid(slash).section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
+        return QStringLiteral("ПРИЧИНА: ВАШЕЙ УЧЕТНОЙ ЗАПИСИ ЗАКРЫТ ДОСТУП К ПАПКЕ %1, КОТОРУЮ ИСПОЛЬЗУЕТ FIREBIRD. "
+                              "РАЗРЕШИТЕ ДОСТУП К НЕЙ ИЛИ ОБРАТИТЕСЬ К АДМИНИСТРАТОРУ КОМПЬЮТЕРА.\n%2")
+            .arg(path.isEmpty() ? QStringLiteral("(ИМЯ НЕ СООБЩЕНО)") : QDir::toNativeSeparators(path), m);
+    }
+    if (!file.isWritable() || !dir.isWritable() || m.contains(QLatin1String("read-only"), Qt::CaseInsensitive)
+        || m.contains(QLatin1String("read only"), Qt::CaseInsensitive))
         return QStringLiteral("ПРИЧИНА: ФАЙЛ «%1» ДОСТУПЕН ТОЛЬКО ДЛЯ ЧТЕНИЯ ИЛИ ПАПКА С НИМ ЗАКРЫТА ДЛЯ ЗАПИСИ. "
                               "РАЗРЕШИТЕ ЗАПИСЬ В ФАЙЛ И ПАПКУ (ИЛИ СКОПИРУЙТЕ БАЗУ С ДИСКА ТОЛЬКО ДЛЯ ЧТЕНИЯ).")
             .arg(QDir::toNativeSeparators(databasePath));

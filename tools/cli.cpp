@@ -2,6 +2,7 @@
 
 #include "data/AmountInWords.h"
 #include "data/Backup.h"
+#include "data/OpenFailure.h"
 #include "data/PictureArchive.h"
 #include "data/Pictures.h"
 #include "data/Computations.h"
@@ -173,15 +174,25 @@ int writeReport(const report::PreparedReport &r, report::ExportFormat format, co
     return 0;
 }
 
-// Runs work on the database of a directory and leaves the file exactly as it was found;
-// every failure is one Russian message. work returns the exit code.
+// The database of a directory, or the one on a server named by TALLYVO_DATABASE.
+QString databaseOf(const QString &dir)
+{
+    const QString server = qEnvironmentVariable("TALLYVO_DATABASE");
+    return server.isEmpty() ? DataModule::databasePathFor(QDir(dir).absolutePath()) : server;
+}
+
+// Runs work on the database of a directory (or the server's one named by TALLYVO_DATABASE)
+// and leaves it exactly as it was found; every failure is one Russian message. work
+// returns the exit code.
 int onDatabase(const QString &dir, const std::function<int(DataModule &)> &work, bool keep = false)
 {
     DataModule dm;
+    const QString database = databaseOf(dir);
     try {
-        dm.connectTo(QDir(dir).absolutePath());
+        dm.connectTo(QDir(dir).absolutePath(), database);
     } catch (const fb::Error &e) {
-        printErr(QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ БАЗУ ДАННЫХ В %1:\n%2").arg(dir, e.message()));
+        printErr(QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ БАЗУ ДАННЫХ %1.\n%2").arg(QDir::toNativeSeparators(database),
+                                                                              openFailureReason(database, e.message())));
         return 1;
     }
     int rc = 0;
@@ -209,13 +220,6 @@ int onDatabase(const QString &dir, const std::function<int(DataModule &)> &work,
         rc = 1;
     }
     return rc;
-}
-
-// The database of a directory, or the one on a server named by TALLYVO_DATABASE.
-QString databaseOf(const QString &dir)
-{
-    const QString server = qEnvironmentVariable("TALLYVO_DATABASE");
-    return server.isEmpty() ? DataModule::databasePathFor(QDir(dir).absolutePath()) : server;
 }
 
 // A checked backup of the database and its pictures: to --out, or into backup/ beside it.
@@ -552,6 +556,13 @@ int main(int argc, char **argv)
 {
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     qInstallMessageHandler(quietToolkit);
+    // before anything attaches, and before the runtime folder below is made up: the same
+    // lock folder as the program's
+    const QString lockProblem = fb::useOwnLockFolder();
+    if (!lockProblem.isEmpty()) {
+        printErr(lockProblem);
+        return 1;
+    }
     std::unique_ptr<QCoreApplication> app;
     if (command == QLatin1String("words")) {
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -2,7 +2,9 @@
 
 #include "data/Cp1251.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -783,6 +785,24 @@ void Savepoint::rollback()
     m_open = false;
     if (m_tr.active())
         executeSql(m_tr, QStringLiteral("rollback to savepoint ") + m_name);
+}
+
+QString useOwnLockFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return {};
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString base = !runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable()
+                             ? runtime
+                             : QDir::homePath() + QStringLiteral("/.cache");
+    const QString folder = base + QStringLiteral("/tallyvo-firebird");
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
+        return QStringLiteral("ПАПКУ %1 ДЛЯ СЛУЖЕБНЫХ ФАЙЛОВ БАЗЫ ДАННЫХ НЕ УДАЛОСЬ СОЗДАТЬ ИЛИ ОНА ЗАКРЫТА ДЛЯ ЗАПИСИ. "
+                              "ПРОВЕРЬТЕ ПРАВА НА ПАПКУ %2 (ОНА ДОЛЖНА ПРИНАДЛЕЖАТЬ ВАШЕЙ УЧЕТНОЙ ЗАПИСИ).")
+            .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(base));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    return {};
 }
 
 bool onServer(const QString &path)

@@ -41,6 +41,13 @@ private:
 // local file (a Windows drive letter, "C:\\", is a local file).
 bool onServer(const QString &path);
 
+// Gives the embedded engine a lock folder of this account's own (its runtime folder, else
+// ~/.cache), the same for the program and tallyvo-cli, before anything attaches: the
+// engine's shared default (/tmp/firebird) belongs to whichever account came first and
+// locks every other one out. A FIREBIRD_LOCK already set is kept. Returns a Russian
+// message naming the folder when it cannot be used, else an empty string.
+QString useOwnLockFolder();
+
 // Throws Error with the interpreted text when the status vector holds an error.
 void check(const ISC_STATUS *status);
 

@@ -23,6 +23,8 @@ TEST(FirstRun, FirmFolderIsTheNamedOneOrTheCurrentWithADatabaseOrTallyvoAtHome)
               QDir(current.path()).filePath(QStringLiteral("firm")));
     EXPECT_EQ(firmFolder(program + QStringList{QStringLiteral("/srv/firm")}, current.path(), home.path()),
               QStringLiteral("/srv/firm"));
+    // a workstation of a firm on a server: the folder it was started in holds its pictures
+    EXPECT_EQ(firmFolder(program, current.path(), home.path(), true), current.path());
     createDatabase(current.path());
     // started in a folder that holds the database: that folder, as always
     EXPECT_EQ(firmFolder(program, current.path(), home.path()), current.path());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Startup.h"
+#include "data/fb/fb.h"
 
 #include <QApplication>
 
@@ -8,6 +9,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // the engine's lock folder as the program makes it: the account's own
+    fb::useOwnLockFolder();
     QApplication app(argc, argv);
     setUpApplication();
     ::testing::InitGoogleTest(&argc, argv);

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 
@@ -361,4 +365,82 @@ TEST(CliBackup, DamagedBackupsAreRefusedAndLeaveNothing)
     const CliRun r = cli({QStringLiteral("restore"), file, QStringLiteral("--dir"), target.path()});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("KVORA1.5.GDB")});
+}
+
+namespace {
+
+// tallyvo-cli run by an ordinary account with a home folder of its own and nothing else of
+// this account's environment (no runtime folder, no lock folder).
+CliRun cliAs(const QString &user, const QString &home, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home);
+    const passwd *pw = ::getpwnam(user.toLocal8Bit().constData());
+    p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=%1").arg(pw->pw_uid), QStringLiteral("--regid=%1").arg(pw->pw_gid),
+                                                   QStringLiteral("--clear-groups"), cliPath()}
+                                           + args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A folder that belongs to the account.
+QString folderOf(const QString &path, const QString &user)
+{
+    QDir().mkpath(path);
+    const passwd *pw = ::getpwnam(user.toLocal8Bit().constData());
+    [[maybe_unused]] const int r = ::chown(QFile::encodeName(path).constData(), pw->pw_uid, pw->pw_gid);
+    return path;
+}
+
+} // namespace
+
+// Two accounts on one machine each work with a firm of their own at once, whoever owns the
+// engine's shared lock folder; two processes of different accounts never open one file.
+TEST(CliAccounts, AnOrdinaryAccountWorksBesideAnotherAndNeverSharesAFile)
+{
+    const QString user = QStringLiteral("nobody");
+    if (::geteuid() != 0 || !::getpwnam("nobody"))
+        GTEST_SKIP() << "needs the root account to act as another one";
+    // the engine's shared default belongs to another account, as after a server's install
+    QDir().mkpath(QStringLiteral("/tmp/firebird"));
+    QFile::setPermissions(QStringLiteral("/tmp/firebird"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                               | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+    TestDir base;
+    QFile::setPermissions(base.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ExeOther
+                                           | QFileDevice::ReadOther);
+    const QString home = folderOf(base.file(QStringLiteral("home")), user);
+    const QString firm = folderOf(home + QStringLiteral("/firm"), user);
+
+    // this account's own firm is open all the while
+    TestDb mine(true);
+    mine.dm().commitAndRefresh();
+    ASSERT_GT(mine.dm().DSetDocs->recordCount(), 0);
+
+    const CliRun made = cliAs(user, home, {QStringLiteral("create-db"), firm, QStringLiteral("--demo")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QStringList report = {QStringLiteral("report"), QStringLiteral("counterparties"), QStringLiteral("--dir"), firm,
+                                QStringLiteral("--out"), firm + QStringLiteral("/list.pdf")};
+    const CliRun listed = cliAs(user, home, report);
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_TRUE(QFileInfo(firm + QStringLiteral("/list.pdf")).size() > 0);
+    EXPECT_TRUE(QFileInfo(home + QStringLiteral("/.cache/tallyvo-firebird")).isDir()) << "the account's own lock folder";
+
+    // the other account's file opened here: the account is told, and nothing is damaged
+    {
+        DataModule other;
+        other.connectTo(firm);
+        const CliRun refused = cliAs(user, home, report);
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("УЖЕ ОТКРЫТА"))) << refused.err.toStdString();
+        for (const char *english : {"Permission denied", "operating system directive"})
+            EXPECT_FALSE(refused.err.contains(QLatin1String(english))) << refused.err.toStdString();
+    }
+    const CliRun again = cliAs(user, home, report);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_GT(mine.dm().DSetDocs->recordCount(), 0);
 }
