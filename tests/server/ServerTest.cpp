@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
 
@@ -455,4 +457,33 @@ TEST(ServerBackup, ACopyLandsOnTheWorkstationThatAskedForIt)
     EXPECT_TRUE(backup::restore(file, again.path()).isEmpty());
     TestDb::Reader restored(again.path());
     EXPECT_GT(restored.scalar(QStringLiteral("select count(*) from DOCS")).toInt(), 0);
+}
+
+// Every command of tallyvo-cli finds a firm's database on a server by TALLYVO_DATABASE, as
+// the program does; the folder it is run in holds no database at all.
+TEST(ServerCli, EveryCommandUsesTheServersDatabase)
+{
+    TestServer server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    TestDir firm, workstation;
+    createDatabase(firm.path(), true);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TALLYVO_DATABASE"), server.address(DataModule::databasePathFor(firm.path())));
+    const QString out = workstation.file(QStringLiteral("out.pdf"));
+    const QList<QStringList> commands = {
+        {QStringLiteral("report"), QStringLiteral("counterparties"), QStringLiteral("--out"), out},
+        {QStringLiteral("report"), QStringLiteral("goods"), QStringLiteral("--out"), out},
+        {QStringLiteral("print"), QStringLiteral("--deal"), QStringLiteral("1"), QStringLiteral("--doc"), QStringLiteral("invoice"),
+         QStringLiteral("--out"), out},
+    };
+    for (const QStringList &args : commands) {
+        QFile::remove(out);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(workstation.path());
+        p.start(cliPath(), args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << args.join(QLatin1Char(' ')).toStdString() << ": " << p.readAllStandardError().toStdString();
+        EXPECT_GT(QFileInfo(out).size(), 0) << args.join(QLatin1Char(' ')).toStdString();
+    }
 }
