@@ -39,6 +39,8 @@ void setUpApplication()
     initResources();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Kazakhstan));
     QApplication::setApplicationName(ProgramTitle);
+    // the desktop entry's icon on every window and in the task bar
+    QApplication::setWindowIcon(programIcon());
     // One compact, metric-stable face everywhere, so that captions and saved column widths
     // look alike on every desktop.
     QFont font(QStringLiteral("Liberation Sans"));

@@ -10,14 +10,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
 
 QPixmap logo(int size)
 {
@@ -29,7 +28,13 @@ QPixmap logo(int size)
     return pm;
 }
 
-} // namespace
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(logo(size));
+    return icon;
+}
 
 TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 {

@@ -2,8 +2,16 @@
 // "О ПРОГРАММЕ": what the program is and who makes it; also the start-up splash.
 
 #include <QDialog>
+#include <QIcon>
+#include <QPixmap>
 
 class QLabel;
+
+// The program's one picture: the desktop entry's icon, drawn at a size; and as the icon of
+// every window.
+QPixmap logo(int size);
+QIcon programIcon();
+
 class QPushButton;
 
 class TfrmAbout : public QDialog {

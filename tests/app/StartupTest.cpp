@@ -199,3 +199,16 @@ TEST(Startup, ConnectionFailureSaysWhy)
                     .contains(QStringLiteral("ТОЛЬКО ДЛЯ ЧТЕНИЯ")));
     EXPECT_TRUE(openFailureReason(QStringLiteral("server:/var/db/KVORA1.5.GDB"), QStringLiteral("refused")).contains(QStringLiteral("СЕРВЕР")));
 }
+
+// One icon: the desktop entry's, on every window and in the about window.
+TEST(Startup, EveryWindowShowsTheDesktopEntrysIcon)
+{
+    QFile resource(QStringLiteral(":/app/logo.svg")), desktop(QStringLiteral(TALLYVO_SOURCE_DIR "/packaging/tallyvo.svg"));
+    ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    EXPECT_EQ(resource.readAll(), desktop.readAll());
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_FALSE(QApplication::windowIcon().availableSizes().isEmpty());
+    QWidget any;
+    EXPECT_EQ(any.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+}
