@@ -38,18 +38,22 @@ QString openFailureReason(const QString &databasePath, const QString &engineMess
         return QStringLiteral("ПРИЧИНА: БАЗА ДАННЫХ УЖЕ ОТКРЫТА В ДРУГОЙ КОПИИ ПРОГРАММЫ (ИЛИ В ДРУГОЙ ПРОГРАММЕ). "
                               "ЗАКРОЙТЕ ЕЕ И ЗАПУСТИТЕ ПРОГРАММУ СНОВА; ДЛЯ РАБОТЫ НЕСКОЛЬКИХ ПОЛЬЗОВАТЕЛЕЙ НУЖЕН СЕРВЕР FIREBIRD.");
     const QFileInfo dir(file.absolutePath());
-    // a folder of the engine's that this account may not use is no read-only database
-    const int at = m.indexOf(QLatin1String("Permission denied"), 0, Qt::CaseInsensitive);
-    if (at >= 0 && file.isWritable() && dir.isWritable()) {
-        const QString after = m.mid(at);
-        const int slash = after.indexOf(QLatin1Char('/'));
-        const QString path = slash >= 0 ? after.mid(slash).section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
-        return QStringLiteral("ПРИЧИНА: ВАШЕЙ УЧЕТНОЙ ЗАПИСИ ЗАКРЫТ ДОСТУП К ПАПКЕ %1, КОТОРУЮ ИСПОЛЬЗУЕТ FIREBIRD. "
-                              "РАЗРЕШИТЕ ДОСТУП К НЕЙ ИЛИ ОБРАТИТЕСЬ К АДМИНИСТРАТОРУ КОМПЬЮТЕРА.\n%2")
-            .arg(path.isEmpty() ? QStringLiteral("(ИМЯ НЕ СООБЩЕНО)") : QDir::toNativeSeparators(path), m);
+    // a folder of the engine's that this account may not use is no read-only database: the
+    // engine names it on a line of its own after "Permission denied"
+    if (m.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive)) {
+        QString named;
+        for (const QString &line : m.split(QLatin1Char('\n'))) {
+            const QString t = line.trimmed();
+            if (t.startsWith(QLatin1Char('/')))
+                named = t;
+        }
+        if (!named.isEmpty() && QFileInfo(named).absoluteFilePath() != file.absoluteFilePath())
+            return QStringLiteral("ПРИЧИНА: ВАШЕЙ УЧЕТНОЙ ЗАПИСИ ЗАКРЫТ ДОСТУП К ПАПКЕ %1, КОТОРУЮ ИСПОЛЬЗУЕТ FIREBIRD. "
+                                  "РАЗРЕШИТЕ ДОСТУП К НЕЙ ИЛИ ОБРАТИТЕСЬ К АДМИНИСТРАТОРУ КОМПЬЮТЕРА.\n%2")
+                .arg(QDir::toNativeSeparators(named), m);
     }
-    if (!file.isWritable() || !dir.isWritable() || m.contains(QLatin1String("read-only"), Qt::CaseInsensitive)
-        || m.contains(QLatin1String("read only"), Qt::CaseInsensitive))
+    if (!file.isWritable() || !dir.isWritable() || m.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive)
+        || m.contains(QLatin1String("read-only"), Qt::CaseInsensitive) || m.contains(QLatin1String("read only"), Qt::CaseInsensitive))
         return QStringLiteral("ПРИЧИНА: ФАЙЛ «%1» ДОСТУПЕН ТОЛЬКО ДЛЯ ЧТЕНИЯ ИЛИ ПАПКА С НИМ ЗАКРЫТА ДЛЯ ЗАПИСИ. "
                               "РАЗРЕШИТЕ ЗАПИСЬ В ФАЙЛ И ПАПКУ (ИЛИ СКОПИРУЙТЕ БАЗУ С ДИСКА ТОЛЬКО ДЛЯ ЧТЕНИЯ).")
             .arg(QDir::toNativeSeparators(databasePath));

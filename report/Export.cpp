@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QRegularExpression>
@@ -167,6 +168,12 @@ void exportPdf(const PreparedReport &r, const QString &path, const Progress &pro
 
 QStringList exportImages(const PreparedReport &r, const QString &path, const char *format, const Progress &progress)
 {
+    // a format the toolkit cannot write here is named as such, not blamed on the folder
+    if (!QImageWriter::supportedImageFormats().contains(QByteArray(format)))
+        throw std::runtime_error(QStringLiteral("РИСУНКИ В ФОРМАТЕ %1 НА ЭТОМ КОМПЬЮТЕРЕ НЕ ЗАПИСЫВАЮТСЯ: НЕ УСТАНОВЛЕН МОДУЛЬ "
+                                                "ЭТОГО ФОРМАТА (ПАКЕТ qt6-image-formats-plugins). ВЫБЕРИТЕ PDF ИЛИ PNG.")
+                                     .arg(QString::fromLatin1(format).toUpper())
+                                     .toStdString());
     QStringList files;
     const QFileInfo fi(path);
     const int n = int(r.pages.size());

@@ -17,9 +17,12 @@ for f in ./usr/bin/tallyvo ./usr/bin/tallyvo-cli ./usr/share/applications/tallyv
   grep -qxF "$f" <<<"$LIST" || { echo "missing in the package: $f"; exit 1; }
 done
 DEPENDS="$(dpkg-deb -f "$DEB" Depends)"
-for d in fonts-liberation2 qt6-translations-l10n firebird3.0-server-core libfbclient2 libqt6widgets6; do
+for d in fonts-liberation2 fonts-dejavu-core qt6-translations-l10n qt6-image-formats-plugins firebird3.0-server-core libfbclient2 \
+         libqt6widgets6 libzip4; do
   grep -q "$d" <<<"$DEPENDS" || { echo "no dependency on $d: $DEPENDS"; exit 1; }
 done
+! grep -q "qt6-qpa-plugins" <<<"$DEPENDS" || { echo "a dependency that is not needed: qt6-qpa-plugins"; exit 1; }
+grep -q "xdg-utils" <<<"$(dpkg-deb -f "$DEB" Recommends)" || { echo "xdg-utils is not recommended"; exit 1; }
 
 dpkg-deb -x "$DEB" "$OUT/root"
 desktop-file-validate "$OUT/root/usr/share/applications/tallyvo.desktop"

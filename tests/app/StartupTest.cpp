@@ -198,6 +198,11 @@ TEST(Startup, ConnectionFailureSaysWhy)
     EXPECT_TRUE(openFailureReason(garbage.dbPath(), QStringLiteral("I/O error during \"open\" operation for file\n-Permission denied"))
                     .contains(QStringLiteral("ТОЛЬКО ДЛЯ ЧТЕНИЯ")));
     EXPECT_TRUE(openFailureReason(QStringLiteral("server:/var/db/KVORA1.5.GDB"), QStringLiteral("refused")).contains(QStringLiteral("СЕРВЕР")));
+    // a folder of the engine's that this account may not use is named, not taken for a read-only file
+    const QString folder = openFailureReason(garbage.dbPath(), QStringLiteral("operating system directive access failed\nPermission denied\n"
+                                                                               "/tmp/firebird/"));
+    EXPECT_TRUE(folder.contains(QStringLiteral("ЗАКРЫТ ДОСТУП К ПАПКЕ /tmp/firebird/"))) << folder.toStdString();
+    EXPECT_FALSE(folder.contains(QStringLiteral("ТОЛЬКО ДЛЯ ЧТЕНИЯ")));
 }
 
 // One icon: the desktop entry's, on every window and in the about window.
