@@ -50,9 +50,7 @@ TEST(DiskFull, SavingADealSaysSoAndKeepsTheEditorUntilThereIsRoom)
             TfrmSchet e(&w);
             e.show();
             DbEdit *name = e.edits.value(QStringLiteral("edNAMEORG_0"));
-            name->setFocus();
-            name->selectAll();
-            typeText(name, QStringLiteral("ТОО Стало"));
+            retypeText(name, QStringLiteral("ТОО Стало"));
             fb::Connection other;
             other.attach(m.databasePath(), DatabaseUser, DatabasePassword);
             fb::Transaction full(other);

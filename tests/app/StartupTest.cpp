@@ -143,9 +143,7 @@ TEST(Startup, TerminationSignalDropsWhatWasNotConfirmed)
                 auto *editor = qobject_cast<TfrmSchet *>(QApplication::activeModalWidget());
                 ASSERT_NE(editor, nullptr);
                 DbEdit *name = editor->edits.value(QStringLiteral("edNAMEORG_0"));
-                name->setFocus();
-                name->selectAll();
-                typeText(name, QStringLiteral("ТОО Сигнал"));
+                retypeText(name, QStringLiteral("ТОО Сигнал"));
                 ::kill(::getpid(), SIGTERM);
             });
             (c.add ? w->btnAdd : w->btnEdit)->click();

@@ -289,9 +289,7 @@ TEST_F(MainWindow, ConfirmedEditsAndMarksAreCommittedAtOnce)
         TfrmSchet e(&w);
         e.show();
         DbEdit *name = e.edits.value(QStringLiteral("edNAMEORG_0"));
-        name->setFocus();
-        name->selectAll();
-        typeText(name, QStringLiteral("Стало"));
+        retypeText(name, QStringLiteral("Стало"));
         e.btnOk->click();
         return e.result() == QDialog::Accepted;
     };

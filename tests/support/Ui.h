@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 // Types text into a widget as key presses, Cyrillic included.
@@ -14,6 +15,14 @@ inline void typeText(QWidget *w, const QString &text)
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &release);
     }
+}
+
+// Replaces what a line box holds, as a user does: into the box, select all, type.
+inline void retypeText(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    typeText(box, text);
 }
 
 // Finds a child widget by its object name, failing loudly in the test when absent.
