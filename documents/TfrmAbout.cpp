@@ -7,6 +7,7 @@
 #include "platform/Shell.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -166,10 +167,16 @@ void TfrmAbout::btnManualClick()
 {
     const QString base = DataModule::instance() && !dm().workingDir().isEmpty() ? dm().workingDir() : QDir::currentPath();
     const QString manual = QDir(base).filePath(QStringLiteral("README.PDF"));
-    if (!QFileInfo::exists(manual)) {
-        messages().info(this, QStringLiteral("РУКОВОДСТВО ПОЛЬЗОВАТЕЛЯ НЕ НАЙДЕНО: ФАЙЛ %1 ОТСУТСТВУЕТ.")
-                                  .arg(QDir::toNativeSeparators(manual)));
-        return;
+    // the firm folder's copy, else the one installed with the program (/usr/share/tallyvo),
+    // else the one built beside it
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {manual, programDir.filePath(QStringLiteral("../share/tallyvo/README.PDF")),
+                                     programDir.filePath(QStringLiteral("README.PDF"))}) {
+        if (QFileInfo::exists(candidate)) {
+            shell().open(QFileInfo(candidate).canonicalFilePath());
+            return;
+        }
     }
-    shell().open(manual);
+    messages().info(this, QStringLiteral("РУКОВОДСТВО ПОЛЬЗОВАТЕЛЯ НЕ НАЙДЕНО: ФАЙЛА %1 НЕТ НИ В ПАПКЕ ФИРМЫ, НИ РЯДОМ С ПРОГРАММОЙ.")
+                              .arg(QDir::toNativeSeparators(manual)));
 }

@@ -10,6 +10,7 @@
 #include "platform/DbControls.h"
 #include "tests/support/Ui.h"
 #include "platform/Messages.h"
+#include "platform/Shell.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
@@ -214,4 +216,36 @@ TEST(Startup, EveryWindowShowsTheDesktopEntrysIcon)
     EXPECT_FALSE(QApplication::windowIcon().availableSizes().isEmpty());
     QWidget any;
     EXPECT_EQ(any.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+}
+
+// The manual button opens the firm folder's manual, else the one installed with the program.
+TEST(Startup, ManualButtonFallsBackToTheInstalledManual)
+{
+    TestDb db;
+    ScopedMessages boxes;
+    RecordingShell opened;
+    ShellService *previous = setShellService(&opened);
+    const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("README.PDF"));
+    const bool made = !QFileInfo::exists(installed);
+    if (made) {
+        QFile f(installed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    {
+        TfrmAbout about;
+        about.show();
+        QFile::remove(db.dir() + QStringLiteral("/README.PDF"));
+        about.btnManual->click();
+        ASSERT_EQ(opened.opened.size(), 1) << boxes.script.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(opened.opened[0], QFileInfo(installed).canonicalFilePath());
+        QFile own(db.dir() + QStringLiteral("/README.PDF"));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.close();
+        about.btnManual->click();
+        EXPECT_EQ(opened.opened.value(1), QFileInfo(own.fileName()).canonicalFilePath()) << "the firm folder's own comes first";
+    }
+    if (made)
+        QFile::remove(installed);
+    setShellService(previous);
 }
