@@ -35,10 +35,12 @@ TEST(Manual, BuiltWithEverySectionAndItsPictures)
     const QString text = run(QStringLiteral("pdftotext"), {builtManual(), QStringLiteral("-")}).simplified();
     for (const char *section : {"Первый запуск", "Реестр сделок", "Сделка от начала до печати", "Справочники",
                                 "Карточка складского учета", "Доходы и расходы", "Акт сверки",
-                                "Печать и сохранение в файл", "Резервные копии", "Работа на сервере"})
+                                "Печать и сохранение в файл", "Резервные копии", "Работа на сервере", "Если что-то не так"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(section))) << section;
     // every paragraph of the text reaches the pages, the last one too
-    EXPECT_TRUE(text.contains(QStringLiteral("Настройка сервера описана в файле README проекта.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("позже командой tallyvo-cli backup.")));
+    // the server is set up from the manual itself, not from a file the package does not ship
+    EXPECT_TRUE(text.contains(QStringLiteral("dpkg-reconfigure firebird3.0-server")));
     EXPECT_TRUE(text.contains(QStringLiteral("Ctrl+Home и Ctrl+End")));
 
     QFile source(QStringLiteral(TALLYVO_SOURCE_DIR "/docs/manual.md"));
