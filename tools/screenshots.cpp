@@ -63,7 +63,8 @@ int main(int argc, char **argv)
     FixedToday today(QDate(2026, 12, 12)); // the sample's deals lie around this day
     bool ok = true;
     {
-        TfrmFirstRun first(QDir::home().filePath(QStringLiteral("Tallyvo")));
+        // as an ordinary desktop account sees it, whichever account builds the manual
+        TfrmFirstRun first(QStringLiteral("/home/buhgalter/Tallyvo"));
         ok &= shoot(&first, "firstrun");
     }
     createDatabase(sample, true);
