@@ -10,6 +10,8 @@
 #include "documents/TfrmMain.h"
 #include "documents/TfrmSchet.h"
 #include "platform/Clock.h"
+#include "platform/DateBox.h"
+#include "platform/DbControls.h"
 #include "reference/TfrmOrg.h"
 #include "stock/TfrmAktSverki.h"
 #include "stock/TfrmBalans.h"
@@ -17,8 +19,10 @@
 #include "stock/TfrmNomenkl.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QDir>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -43,6 +47,22 @@ bool shoot(QWidget *w, const char *name)
     settle();
     const QString file = g_out.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
     const bool ok = w->grab().save(file);
+    QTextStream(stderr) << (ok ? "снимок: " : "НЕ СОХРАНЕН: ") << file << Qt::endl;
+    return ok;
+}
+
+// A part of a window: the rectangle around the given controls, with a margin, at its own
+// size, so that the manual shows what its text talks about readable at 100 %.
+bool shootPart(QWidget *window, std::initializer_list<QWidget *> parts, const char *name)
+{
+    window->show();
+    settle();
+    QRect area;
+    for (QWidget *p : parts)
+        area = area.united(QRect(p->mapTo(window, QPoint(0, 0)), p->size()));
+    area = area.adjusted(-6, -6, 6, 6).intersected(window->rect());
+    const QString file = g_out.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    const bool ok = window->grab(area).save(file);
     QTextStream(stderr) << (ok ? "снимок: " : "НЕ СОХРАНЕН: ") << file << Qt::endl;
     return ok;
 }
@@ -74,6 +94,7 @@ int main(int argc, char **argv)
     TfrmMain *main = program->mainWindow.get();
     main->resize(1280, 780);
     ok &= shoot(main, "main");
+    ok &= shootPart(main, {main->rgrPeriod, main->rgrTipDocs, main->date1, main->date2, main->edOrg}, "main-filter");
     DataModule &m = dm();
     QTextStream(stdout) << m.DSetDocs->value(QStringLiteral("KOD")).toString() << Qt::endl;
     {
@@ -81,6 +102,13 @@ int main(int argc, char **argv)
         TfrmSchet editor(main);
         editor.resize(1180, 740);
         ok &= shoot(&editor, "editor");
+        // each tab at a size the manual shows readable
+        editor.resize(940, 660);
+        for (int tab = 0; tab < editor.pgCtrl->count(); ++tab) {
+            editor.pgCtrl->setCurrentIndex(tab);
+            ok &= shootPart(&editor, {editor.pgCtrl}, QStringLiteral("editor-tab%1").arg(tab).toLatin1().constData());
+        }
+        editor.pgCtrl->setCurrentIndex(0);
         editor.reject();
         m.SchetMode = 0;
     }
