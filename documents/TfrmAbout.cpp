@@ -5,9 +5,9 @@
 #include "data/Failure.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
+#include "report/Manual.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -167,15 +167,11 @@ void TfrmAbout::btnManualClick()
 {
     const QString base = DataModule::instance() && !dm().workingDir().isEmpty() ? dm().workingDir() : QDir::currentPath();
     const QString manual = QDir(base).filePath(QStringLiteral("README.PDF"));
-    // the firm folder's copy, else the one installed with the program (/usr/share/tallyvo),
-    // else the one built beside it
-    const QDir programDir(QCoreApplication::applicationDirPath());
-    for (const QString &candidate : {manual, programDir.filePath(QStringLiteral("../share/tallyvo/README.PDF")),
-                                     programDir.filePath(QStringLiteral("README.PDF"))}) {
-        if (QFileInfo::exists(candidate)) {
-            shell().open(QFileInfo(candidate).canonicalFilePath());
-            return;
-        }
+    // the firm folder's copy, else the one installed with the program (/usr/share/tallyvo)
+    const QString found = QFileInfo::exists(manual) ? QFileInfo(manual).canonicalFilePath() : manual::installedManual();
+    if (!found.isEmpty()) {
+        shell().open(found);
+        return;
     }
     messages().info(this, QStringLiteral("РУКОВОДСТВО ПОЛЬЗОВАТЕЛЯ НЕ НАЙДЕНО: ФАЙЛА %1 НЕТ НИ В ПАПКЕ ФИРМЫ, НИ РЯДОМ С ПРОГРАММОЙ.")
                               .arg(QDir::toNativeSeparators(manual)));
