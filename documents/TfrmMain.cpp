@@ -28,10 +28,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -195,9 +198,23 @@ void TfrmMain::buildUi()
     btnRed = makeButton(grpOplata, "btnRed", QStringLiteral("ПЕРЕДАН"));
     btnYellow = makeButton(grpOplata, "btnYellow", QStringLiteral("ЧАСТИЧНО"));
     btnGreen = makeButton(grpOplata, "btnGreen", QStringLiteral("ОПЛАЧЕН"));
-    for (QPushButton *b : {btnWhite, btnRed, btnYellow, btnGreen})
+    // each mark with a square of the colour it gives the invoice number in the register
+    auto swatch = [](int tipopl) {
+        QPixmap square(12, 12);
+        square.fill(markColour(tipopl));
+        QPainter frame(&square);
+        frame.setPen(QColor(90, 90, 90));
+        frame.drawRect(0, 0, 11, 11);
+        return QIcon(square);
+    };
+    int mark = 0;
+    for (QPushButton *b : {btnWhite, btnRed, btnYellow, btnGreen}) {
+        b->setIcon(swatch(mark++));
+        b->setToolTip(QStringLiteral("Отметить выделенную сделку: ") + b->text().toLower());
         opl->addWidget(b);
-    grpOplata->hide();
+    }
+    // as wide as its buttons: the filters keep their room
+    grpOplata->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     filters->addWidget(grpOplata);
     filters->addStretch();
     BitBtn4 = makeButton(central, "BitBtn4", QStringLiteral("ОТЧЕТНОСТЬ"), QStringLiteral("Кабинет налогоплательщика"));
@@ -236,8 +253,9 @@ void TfrmMain::buildUi()
     popupMenu = new QMenu(dbgrSchets);
     const QStringList marks = {QStringLiteral("ВЫПИСАН"), QStringLiteral("ПЕРЕДАН"), QStringLiteral("ЧАСТИЧНО"), QStringLiteral("ОПЛАЧЕН")};
     for (int i = 0; i < marks.size(); ++i) {
-        QAction *a = popupMenu->addAction(marks[i], this, [this, i] { paymentMarkClick(i); });
-        a->setVisible(false);
+        QAction *a = popupMenu->addAction(marks[i], this, [this, i] { guarded(this, [this, i] { paymentMarkClick(i); }); });
+        a->setObjectName(QStringLiteral("actMark%1").arg(i));
+        a->setIcon(swatch(i));
     }
     connect(dbgrSchets, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         for (QAction *a : popupMenu->actions())
@@ -700,7 +718,12 @@ QColor TfrmMain::paymentColour(int row) const
     const QVariant v = docs->valueAt(row, fi);
     if (!v.isValid() || v.isNull())
         return {};
-    switch (v.toInt()) {
+    return markColour(v.toInt());
+}
+
+QColor TfrmMain::markColour(int tipopl)
+{
+    switch (tipopl) {
     case 0: return QColor(255, 255, 255);
     case 1: return QColor(255, 0, 0);
     case 2: return QColor(255, 255, 0);

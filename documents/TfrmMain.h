@@ -103,6 +103,8 @@ private:
     void BitBtn2Click();
     void btnAktSverkiClick();
     QColor paymentColour(int row) const;
+    // the colour of a payment mark (TIPOPL 0..3); invalid for none
+    static QColor markColour(int tipopl);
     int defaultWidth(int index) const;
 
     TfrmAbout *m_about = nullptr;

@@ -15,6 +15,8 @@
 
 #include "platform/DateBox.h"
 #include <QLineEdit>
+#include <QGroupBox>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -304,4 +306,46 @@ TEST_F(MainWindow, ConfirmedEditsAndMarksAreCommittedAtOnce)
         EXPECT_EQ(other.scalar(QStringLiteral("select TIPOPL from DOCS where KOD=1")).toInt(), mark);
     }
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+}
+
+// The payment marks are offered as buttons of the group "ОПЛАТА" and in the register's
+// pop-up menu, each with the colour it gives; a mark set either way is stored at once.
+TEST_F(MainWindow, PaymentMarksFromTheGroupAndThePopUpMenu)
+{
+    deal(1, "Первая", "01.05.2026", 0, "0", 1);
+    deal(2, "Вторая", "02.05.2026", 0, "0", 2);
+    m.commitAndRefresh();
+    TfrmMain w;
+    w.show();
+    EXPECT_TRUE(w.grpOplata->isVisible());
+    TestDb::Reader other(db.dir());
+    auto mark = [&](int kod) { return other.scalar(QStringLiteral("select TIPOPL from DOCS where KOD=%1").arg(kod)).toInt(); };
+    const struct {
+        const char *button;
+        int tipopl;
+    } buttons[] = {{"btnRed", 1}, {"btnYellow", 2}, {"btnGreen", 3}, {"btnWhite", 0}};
+    m.DSetDocs->locate(QStringLiteral("KOD"), 2);
+    for (const auto &b : buttons) {
+        QPushButton *button = w.grpOplata->findChild<QPushButton *>(QString::fromLatin1(b.button));
+        ASSERT_NE(button, nullptr) << b.button;
+        EXPECT_FALSE(button->icon().isNull()) << b.button;
+        button->click();
+        EXPECT_EQ(mark(2), b.tipopl) << b.button;
+        EXPECT_EQ(mark(1), 0) << "only the selected deal";
+    }
+    // the same from the pop-up menu
+    QMenu *menu = w.findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    QStringList captions;
+    for (QAction *a : menu->actions()) {
+        EXPECT_TRUE(a->isVisible());
+        captions << a->text();
+    }
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("ВЫПИСАН"), QStringLiteral("ПЕРЕДАН"), QStringLiteral("ЧАСТИЧНО"),
+                                     QStringLiteral("ОПЛАЧЕН")}));
+    m.DSetDocs->locate(QStringLiteral("KOD"), 1);
+    menu->actions().at(3)->trigger();
+    EXPECT_EQ(mark(1), 3);
+    auto *model = w.dbgrSchets->model();
+    EXPECT_EQ(model->data(model->index(m.DSetDocs->recNo(), 0), Qt::BackgroundRole).value<QColor>(), QColor(0, 128, 0));
 }
