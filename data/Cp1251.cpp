@@ -1,5 +1,7 @@
 #include "data/Cp1251.h"
 
+#include <QHash>
+
 namespace cp1251 {
 
 QChar character(unsigned char c)
@@ -23,6 +25,30 @@ QString decode(const QByteArray &bytes)
     out.reserve(bytes.size());
     for (const char b : bytes)
         out += character(static_cast<unsigned char>(b));
+    return out;
+}
+
+QByteArray encode(const QString &text)
+{
+    static const QHash<char16_t, char16_t> kazakh = {
+        {u'Ә', u'А'}, {u'ә', u'а'}, {u'Ғ', u'Г'}, {u'ғ', u'г'}, {u'Қ', u'К'}, {u'қ', u'к'}, {u'Ң', u'Н'},
+        {u'ң', u'н'}, {u'Ө', u'О'}, {u'ө', u'о'}, {u'Ұ', u'У'}, {u'ұ', u'у'}, {u'Ү', u'У'}, {u'ү', u'у'},
+        {u'Һ', u'Х'}, {u'һ', u'х'}};
+    static const QHash<char16_t, char> back = [] {
+        QHash<char16_t, char> b;
+        for (int c = 0x80; c < 0x100; ++c)
+            b.insert(character(static_cast<unsigned char>(c)).unicode(), static_cast<char>(c));
+        return b;
+    }();
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t u = kazakh.value(ch.unicode(), ch.unicode());
+        if (u < 0x80)
+            out += static_cast<char>(u);
+        else
+            out += back.value(u, '?');
+    }
     return out;
 }
 

@@ -1172,6 +1172,18 @@ void Dataset::setCopied(const QString &name, const QVariant &v)
         setValueAt(-1, i, v);
 }
 
+void Dataset::takeStoredValue(const QString &name, const QVariant &v)
+{
+    const int i = fieldIndex(name);
+    if (i < 0 || m_cur < 0)
+        return;
+    const QVariant value = coerce(i, v);
+    rowAt(m_cur)[i] = value;
+    if (m_state == State::Edit && i < m_saved.size() && !m_changed.contains(i))
+        m_saved[i] = value;
+    emit rowChanged(m_cur);
+}
+
 void Dataset::setValueAt(int row, int i, const QVariant &v)
 {
     if (!isOpen())

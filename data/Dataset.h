@@ -148,6 +148,10 @@ public:
     // A value the program copies from another table: text is cut to what this column holds,
     // since only text the user types is refused for its length.
     void setCopied(const QString &name, const QVariant &value);
+    // A value this program has just stored in the current row by a statement of its own:
+    // the row shows it and takes it as read, so that an edit in progress neither writes it
+    // again nor takes it for another user's change.
+    void takeStoredValue(const QString &name, const QVariant &value);
 
     // ---- rows, for grids
     // After a far locate, the rows before the first one shown are not known yet: they are

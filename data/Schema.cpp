@@ -70,6 +70,11 @@ std::vector<TableDef> makeTables()
     t.push_back({"DETRASX", "DETRASX_KOD_GEN", {
         KEY(), I("KODRASX", true), S("NUM"), T("NAME", 128), T("EDIZM", 64), F("KOLVO"), F("CENA"),
         F("SUMMA"), S("OPRIXOD", "0")}});
+    // Payments received for deals, as read from bank statements; FINGERPRINT tells a bank
+    // row seen before, so that no statement counts a payment twice.
+    t.push_back({"PAYMENTS", "PAYMENTS_KOD_GEN", {
+        KEY(), I("KODDOCS", true), DT("DATA"), T("NUMDOC", 64), D("SUMMA"), T("PAYER", 512), T("BINIIN", 32),
+        T("NAZN", 1024), T("KNP", 16), T("IIK", 64), T("FINGERPRINT", 64)}});
     t.push_back({"TABLNASTR", "", {KEY(), S("TIP"), I("A"), I("B")}});
     t.push_back({"AKTSVERKI", "", {KEY(), T("NAME", 256), F("DEB"), F("KRED")}});
     return t;
@@ -96,8 +101,12 @@ std::vector<IndexDef> makeIndexes()
     add(QStringLiteral("OSNOVANIE_KODORG"), QStringLiteral("OSNOVANIE"), QStringLiteral("KODORG"));
     add(QStringLiteral("JURN_KODNOM"), QStringLiteral("JURN"), QStringLiteral("KODNOM"));
     add(QStringLiteral("DETRASX_KODRASX"), QStringLiteral("DETRASX"), QStringLiteral("KODRASX"));
+    add(QStringLiteral("PAYMENTS_KODDOCS"), QStringLiteral("PAYMENTS"), QStringLiteral("KODDOCS"));
+    add(QStringLiteral("PAYMENTS_FINGERPRINT"), QStringLiteral("PAYMENTS"), QStringLiteral("FINGERPRINT"));
+    // a bank statement's payments are matched to deals by the payer's number
+    add(QStringLiteral("DOCS_BINIIN"), QStringLiteral("DOCS"), QStringLiteral("BINIIN"));
     for (const char *t : {"DOCS", "DETAILDOCS", "CLIENTS", "RASSCHET", "KNP", "OSNOVANIE", "NOMENKLOTURA", "JURN",
-                          "RASX", "DETRASX"})
+                          "RASX", "DETRASX", "PAYMENTS"})
         add(QString::fromLatin1(t) + QStringLiteral("_KOD"), QString::fromLatin1(t), QStringLiteral("KOD"));
     // Names and dates that lists are ordered by.
     add(QStringLiteral("CLIENTS_NAMEORG"), QStringLiteral("CLIENTS"), QStringLiteral("NAMEORG"));
@@ -180,6 +189,33 @@ QStringList createStatements()
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                    .arg(ix.descending ? QStringLiteral("DESCENDING ") : QString(), ix.name, ix.table, ix.columns);
     return out;
+}
+
+int createMissingTables(fb::Transaction &tr)
+{
+    QSet<QString> have;
+    {
+        fb::Statement s(tr);
+        s.prepare(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
+        s.execute();
+        while (s.fetch())
+            have.insert(s.value(0).toString());
+    }
+    int made = 0;
+    const QStringList all = createStatements();
+    for (const auto &t : tables()) {
+        if (have.contains(t.name))
+            continue;
+        // the table's own statements: CREATE TABLE and its generator
+        for (const QString &sql : all) {
+            if (sql.startsWith(QStringLiteral("CREATE TABLE %1 (").arg(t.name))
+                || (!t.generator.isEmpty() && sql == QStringLiteral("CREATE GENERATOR %1").arg(t.generator)))
+                fb::executeSql(tr, sql);
+        }
+        tr.commit();
+        ++made;
+    }
+    return made;
 }
 
 int createMissingIndexes(fb::Transaction &tr)

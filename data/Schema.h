@@ -49,6 +49,10 @@ QString sqlType(const ColumnDef &c);
 // Every DDL statement that makes the layout in an empty database.
 QStringList createStatements();
 
+// Creates the tables of the layout that an older file lacks (with their generators);
+// returns how many.
+int createMissingTables(fb::Transaction &tr);
+
 // Creates the indexes missing from the database (older files have none); returns how many.
 int createMissingIndexes(fb::Transaction &tr);
 

@@ -10,11 +10,13 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <vector>
@@ -30,6 +32,40 @@ constexpr int Dpi = 300;
     throw Failure(text);
 }
 
+// Moves to the next page every block that a page boundary would cut (a paragraph, a step
+// of a list, a line with a picture) and every heading or lead-in ("…:") whose next block
+// starts on the next page. A block taller than half a page is left to flow.
+void keepBlocksWhole(QTextDocument &doc, double pageHeight)
+{
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    const auto pageOf = [&](double y) { return int(y / pageHeight); };
+    // the block's lines, without its margins (it is laid out as a side effect of asking)
+    const auto linesOf = [&](const QTextBlock &b) {
+        if (layout->blockBoundingRect(b).isNull() || b.layout()->lineCount() == 0)
+            return QRectF();
+        const QTextLayout *l = b.layout();
+        const QTextLine first = l->lineAt(0), last = l->lineAt(l->lineCount() - 1);
+        return QRectF(0, l->position().y() + first.y(), 1, last.y() + last.height() - first.y());
+    };
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QRectF r = linesOf(b);
+        if (r.isNull() || r.height() > pageHeight / 2
+            || b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            continue;
+        bool move = pageOf(r.top()) != pageOf(r.bottom() - 1);
+        const bool leadsIn = b.blockFormat().headingLevel() > 0 || b.text().trimmed().endsWith(QLatin1Char(':'));
+        if (!move && leadsIn && b.next().isValid()) {
+            const QRectF next = linesOf(b.next());
+            move = !next.isNull() && next.height() < pageHeight / 2 && pageOf(next.bottom() - 1) > pageOf(r.top());
+        }
+        if (move && r.top() > 0) {
+            QTextBlockFormat f;
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(b).mergeBlockFormat(f);
+        }
+    }
+}
+
 } // namespace
 
 Built build(const QString &markdownFile, const QString &pdfOut)
@@ -40,10 +76,14 @@ Built build(const QString &markdownFile, const QString &pdfOut)
     const QString text = QString::fromUtf8(in.readAll());
     const QDir base = QFileInfo(markdownFile).absoluteDir();
 
-    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 18, 15, 18),
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 15, 15, 12),
                              QPageLayout::Millimeter);
-    // the text is printed inside margins of 2 cm of its own within the page's printable part
-    const double textWidthMm = layout.paintRect(QPageLayout::Millimeter).width() - 2 * 20.0;
+    QPdfWriter pdf(pdfOut);
+    pdf.setTitle(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5. Руководство пользователя"));
+    pdf.setCreator(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5"));
+    pdf.setResolution(Dpi);
+    pdf.setPageLayout(layout);
+    const double textWidthMm = layout.paintRect(QPageLayout::Millimeter).width();
 
     QTextDocument doc;
     QFont font(QStringLiteral("Liberation Sans"));
@@ -68,7 +108,8 @@ Built build(const QString &markdownFile, const QString &pdfOut)
                 placed.push_back({f.position(), f.length(), f.charFormat().toImageFormat()});
         }
     }
-    // Pictures are loaded here and fitted to the width of the page.
+    // Pictures are shown at their own size; only one wider than the text is made smaller.
+    built.smallestScale = 1.0;
     for (Placed &p : placed) {
         const QString name = p.format.name();
         QImage picture(base.filePath(name));
@@ -77,8 +118,9 @@ Built build(const QString &markdownFile, const QString &pdfOut)
             continue;
         }
         doc.addResource(QTextDocument::ImageResource, QUrl(name), picture);
-        // sizes of pictures are in screen pixels (1/96 inch); never wider than the text
+        // sizes of pictures are in screen pixels (1/96 inch)
         const double width = std::min<double>(textWidthMm / 25.4 * 96.0, picture.width());
+        built.smallestScale = std::min(built.smallestScale, width / picture.width());
         QTextImageFormat size;
         size.setWidth(width);
         size.setHeight(width * picture.height() / picture.width());
@@ -90,13 +132,40 @@ Built build(const QString &markdownFile, const QString &pdfOut)
     }
     if (!built.missingPictures.isEmpty())
         fail(QStringLiteral("В РУКОВОДСТВЕ НЕТ РИСУНКОВ: %1.").arg(built.missingPictures.join(QStringLiteral(", "))));
-    // the document lays itself out on the pages and numbers them
-    QPdfWriter pdf(pdfOut);
-    pdf.setTitle(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5. Руководство пользователя"));
-    pdf.setCreator(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5"));
-    pdf.setResolution(Dpi);
-    pdf.setPageLayout(layout);
-    doc.print(&pdf);
+
+    // The text is laid out on the PDF's pages here, not by the document's own printing, so
+    // that a step, a paragraph or a picture is never cut by a page and a heading never
+    // ends a page: such a block starts the next page.
+    const QRect body = layout.paintRectPixels(Dpi);
+    const double pageHeight = body.height();
+    doc.documentLayout()->setPaintDevice(&pdf);
+    QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+    frame.setMargin(0);
+    frame.setBottomMargin(12.0 / 25.4 * 96.0); // room for the page number, in screen pixels
+    doc.rootFrame()->setFrameFormat(frame);
+    doc.setPageSize(body.size());
+    keepBlocksWhole(doc, pageHeight);
+
+    QPainter painter(&pdf);
+    QFont numberFont = font;
+    numberFont.setPointSizeF(9);
+    const int pages = doc.pageCount();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            pdf.newPage();
+        painter.save();
+        const QRectF view(0, page * pageHeight, body.width(), pageHeight);
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        doc.documentLayout()->draw(&painter, context);
+        painter.restore();
+        painter.setFont(numberFont);
+        painter.drawText(QRectF(0, 0, body.width(), pageHeight), Qt::AlignRight | Qt::AlignBottom,
+                         QString::number(page + 1));
+    }
+    painter.end();
     if (!QFileInfo(pdfOut).isFile())
         fail(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ «%1».").arg(pdfOut));
     return built;

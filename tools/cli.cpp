@@ -7,8 +7,14 @@
 #include "data/Pictures.h"
 #include "data/Computations.h"
 #include "data/CreateDatabase.h"
+#include "data/Debtors.h"
+#include "data/Format.h"
+#include "data/Payments.h"
+#include "data/Schema.h"
 #include "data/DataModule.h"
 #include "data/Import.h"
+#include "documents/DebtorsReport.h"
+#include "documents/PaymentOrderFile.h"
 #include "documents/PrintStep.h"
 #include "report/Manual.h"
 #include "report/Export.h"
@@ -62,6 +68,14 @@ int usage()
         "  tallyvo-cli import counterparties|goods --from ФАЙЛ [--old] [--dir КАТАЛОГ]\n"
         "      добавить контрагентов или товары из другой базы данных (--old: файл версии 1.2);\n"
         "      выбранный файл не меняется, добавляются все его записи или ни одной.\n"
+        "  tallyvo-cli import statement --from ФАЙЛ [--dir КАТАЛОГ] [--dry-run]\n"
+        "      выписка банка (формат обмена с клиент-банком): платежи на счета фирмы, найденные по номеру\n"
+        "      счета или по БИН/ИИН и остатку, записываются к сделкам; печатается каждая строка выписки.\n"
+        "      --dry-run: только показать, ничего не записывая. Повторная выписка платеж не удваивает.\n"
+        "  tallyvo-cli export payment-order --deal KOD [--dir КАТАЛОГ] --out ФАЙЛ\n"
+        "      платежное поручение сделки файлом для клиент-банка (Windows-1251).\n"
+        "  tallyvo-cli report debtors [--on ДД.ММ.ГГГГ] [--dir КАТАЛОГ] --out ФАЙЛ\n"
+        "      должники на дату (по умолчанию сегодня): неоплаченные остатки по контрагентам и срокам.\n"
         "  tallyvo-cli report СПИСОК [--dir КАТАЛОГ] --out ФАЙЛ\n"
         "      СПИСОК: counterparties (контрагенты), knp (коды назначения платежей), goods (товары и услуги).\n"
         "  tallyvo-cli report stock-card --item KOD [--dir КАТАЛОГ] --out ФАЙЛ\n"
@@ -286,6 +300,127 @@ int restoreCommand(const QStringList &args)
     return 0;
 }
 
+// The tables and indexes of payments, for a file the program has not opened since they came.
+void upgradeInPlace(DataModule &dm)
+{
+    dm.transaction().startIfInactive();
+    schema::createMissingTables(dm.transaction());
+    dm.transaction().startIfInactive();
+    schema::createMissingIndexes(dm.transaction());
+    dm.transaction().startIfInactive();
+}
+
+// A bank statement: every row printed with what became of it; the payments found by an
+// invoice number or by БИН/ИИН and rest are stored (not with --dry-run).
+int importStatement(const QStringList &args)
+{
+    QString dir = QDir::currentPath(), from;
+    bool dryRun = false;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--dir") && i + 1 < args.size())
+            dir = args[++i];
+        else if (args[i] == QLatin1String("--from") && i + 1 < args.size())
+            from = args[++i];
+        else if (args[i] == QLatin1String("--dry-run"))
+            dryRun = true;
+        else
+            return usage();
+    }
+    if (from.isEmpty())
+        return usage();
+    bank::File file;
+    try {
+        file = bank::read(from);
+    } catch (const Failure &e) {
+        printErr(e.message());
+        return 1;
+    }
+    return onDatabase(
+        dir,
+        [&](DataModule &dm) {
+            upgradeInPlace(dm);
+            payments::Statement st(dm.transaction(), file);
+            QTextStream out(stdout);
+            int applied = 0, unmatched = 0, skipped = 0;
+            for (const payments::Row &r : st.rows) {
+                const bank::Document &d = r.doc;
+                QString what;
+                if (r.applies()) {
+                    const payments::Deal *deal = st.deal(r.deal);
+                    what = QStringLiteral("%1 %2: %3, %4, ОСТАТОК %5")
+                               .arg(dryRun ? QStringLiteral("БУДЕТ ПРИМЕНЕН") : QStringLiteral("ПРИМЕНЕН"),
+                                    payments::howText(r), deal->title(), deal->org, fmt::money(r.restAfter));
+                    ++applied;
+                } else if (r.side == payments::Side::Incoming && r.how != payments::How::Seen) {
+                    what = QStringLiteral("НЕ ПРИМЕНЕН: СДЕЛКА НЕ НАЙДЕНА");
+                    ++unmatched;
+                } else {
+                    what = QStringLiteral("ПРОПУЩЕН: ") + payments::howText(r);
+                    ++skipped;
+                }
+                out << QStringLiteral("СТРОКА %1: %2 № %3, %4, %5 (БИН/ИИН %6) — %7")
+                           .arg(d.line)
+                           .arg(d.date.toString(QStringLiteral("dd.MM.yyyy")), d.number, fmt::money(d.amount),
+                                d.payerName, d.payerBin, what)
+                    << Qt::endl;
+            }
+            if (!dryRun)
+                st.apply();
+            out << QStringLiteral("%1: %2, БЕЗ СДЕЛКИ: %3, ПРОПУЩЕНО: %4")
+                       .arg(dryRun ? QStringLiteral("БУДЕТ ПРИМЕНЕНО") : QStringLiteral("ПРИМЕНЕНО"))
+                       .arg(applied)
+                       .arg(unmatched)
+                       .arg(skipped)
+                << Qt::endl;
+            return 0;
+        },
+        !dryRun);
+}
+
+// The deal's payment order as a file for the bank.
+int exportCommand(const QStringList &args)
+{
+    if (args.isEmpty() || args[0] != QLatin1String("payment-order"))
+        return usage();
+    QString dir = QDir::currentPath(), out;
+    int deal = -1;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--dir") && i + 1 < args.size())
+            dir = args[++i];
+        else if (args[i] == QLatin1String("--out") && i + 1 < args.size())
+            out = args[++i];
+        else if (args[i] == QLatin1String("--deal") && i + 1 < args.size()) {
+            bool ok = false;
+            deal = args[++i].toInt(&ok);
+            if (!ok) {
+                printErr(QStringLiteral("КОД СДЕЛКИ ДОЛЖЕН БЫТЬ ЦЕЛЫМ ЧИСЛОМ."));
+                return 2;
+            }
+        } else
+            return usage();
+    }
+    if (deal < 0 || out.isEmpty())
+        return usage();
+    // the file only: the deal stays as it was
+    return onDatabase(dir, [&](DataModule &dm) {
+        dm.DSetRekvizity->open();
+        dm.DSetDocs->replaceSql(QStringLiteral("Select * from DOCS where KOD=%1").arg(deal));
+        if (dm.DSetDocs->isEmpty()) {
+            printErr(QStringLiteral("СДЕЛКА С КОДОМ %1 НЕ НАЙДЕНА.").arg(deal));
+            return 1;
+        }
+        dm.DSetDetail->open();
+        try {
+            paymentorder::write(dm, out);
+        } catch (const Failure &e) {
+            printErr(e.message());
+            return 1;
+        }
+        QTextStream(stdout) << QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()) << Qt::endl;
+        return 0;
+    });
+}
+
 // "ИМПОРТ" (--old, a file of the 1.2 layout) and "ПЕРЕНОС" of counterparties or goods into
 // the database of a directory; all rows of the file or none.
 int importRows(const QStringList &args)
@@ -293,6 +428,8 @@ int importRows(const QStringList &args)
     if (args.isEmpty())
         return usage();
     const QString what = args[0];
+    if (what == QLatin1String("statement"))
+        return importStatement(args);
     QString dir = QDir::currentPath(), from;
     bool old = false;
     for (int i = 1; i < args.size(); ++i) {
@@ -307,7 +444,7 @@ int importRows(const QStringList &args)
             return usage();
     }
     if (what != QLatin1String("counterparties") && what != QLatin1String("goods")) {
-        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК «%1»: ОЖИДАЕТСЯ counterparties ИЛИ goods.").arg(what));
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК «%1»: ОЖИДАЕТСЯ counterparties, goods ИЛИ statement.").arg(what));
         return 2;
     }
     if (from.isEmpty())
@@ -479,12 +616,32 @@ int booksReport(const QString &list, const QString &dir, const QString &from, co
     });
 }
 
+// Who owes on a day (today without --on), as the debtors window prints it.
+int debtorsReport(const QString &dir, const QString &on, const QString &out)
+{
+    const QDate day = on.isEmpty() ? QDate::currentDate() : QDate::fromString(on, QStringLiteral("dd.MM.yyyy"));
+    if (!day.isValid()) {
+        printErr(QStringLiteral("ДАТА ДОЛЖНА БЫТЬ ЗАПИСАНА КАК ДД.ММ.ГГГГ, НАПРИМЕР 01.03.2026."));
+        return 2;
+    }
+    report::ExportFormat format;
+    if (const int rc = outputFormat(out, &format))
+        return rc;
+    return onDatabase(dir, [&](DataModule &dm) {
+        upgradeInPlace(dm);
+        dm.DSetRekvizity->open();
+        const debtors::List list = debtors::on(dm.transaction(), day);
+        return writeReport(debtorsreport::prepare(dm, list), format, out);
+    });
+}
+
 int listReport(const QStringList &args)
 {
     if (args.isEmpty())
         return usage();
     const QString list = args[0];
     const bool act = list == QLatin1String("reconciliation");
+    const bool debts = list == QLatin1String("debtors");
     const bool books = act || list == QLatin1String("income") || list == QLatin1String("expenses") || list == QLatin1String("balance");
     QString dir = QDir::currentPath(), out, item, from, to, org;
     for (int i = 1; i < args.size(); ++i) {
@@ -502,9 +659,13 @@ int listReport(const QStringList &args)
             to = value();
         else if (a == QLatin1String("--org") && books)
             org = value();
+        else if (a == QLatin1String("--on") && debts)
+            from = value();
         else
             return usage();
     }
+    if (debts)
+        return debtorsReport(dir, from, out);
     if (list == QLatin1String("stock-card"))
         return stockCardReport(dir, item, out);
     if (act)
@@ -595,6 +756,8 @@ int main(int argc, char **argv)
         return importRows(args);
     if (command == QLatin1String("backup"))
         return backupCommand(args);
+    if (command == QLatin1String("export"))
+        return exportCommand(args);
     if (command == QLatin1String("restore"))
         return restoreCommand(args);
     if (command == QLatin1String("report"))

@@ -52,7 +52,7 @@ TEST(Schema, TablesHaveTheirColumnsInOrder)
         {"DOCS", 78, 4, "KBE"},         {"DOCS", 78, 12, "KNP"},          {"DOCS", 78, 53, "DIRECTOR2"},
         {"DOCS", 78, 78, "SUMOPL"},     {"DETAILDOCS", 21, 21, "USLUGA"}, {"JURN", 12, 12, "KODDOCS"},
         {"RASX", 6, 6, "OSNOVANIE"},    {"DETRASX", 9, 9, "OPRIXOD"},     {"TABLNASTR", 4, 4, "B"},
-        {"AKTSVERKI", 4, 4, "KRED"},
+        {"AKTSVERKI", 4, 4, "KRED"},      {"PAYMENTS", 11, 11, "FINGERPRINT"},
     };
     TestDb db;
     for (const auto &c : cases) {
@@ -127,7 +127,7 @@ TEST(Schema, GeneratorsDialectCharsetAndTheFirmRow)
     while (s.fetch())
         gens << s.value(0).toString();
     EXPECT_EQ(gens, (QStringList{"CLIENTS_KOD_GEN", "DETAILDOCS_KOD_GEN", "DETRASX_KOD_GEN", "DOCS_KOD_GEN", "JURN_KOD_GEN",
-                                 "KNP_KOD_GEN", "NOMENKLOTURA_KOD_GEN", "OSNOVANIE_KOD_GEN", "RASSCHET_KOD_GEN",
+                                 "KNP_KOD_GEN", "NOMENKLOTURA_KOD_GEN", "OSNOVANIE_KOD_GEN", "PAYMENTS_KOD_GEN", "RASSCHET_KOD_GEN",
                                  "RASX_KOD_GEN", "REKVIZITY_KOD_GEN"}));
     EXPECT_EQ(db.scalar(QStringLiteral("select trim(RDB$CHARACTER_SET_NAME) from RDB$DATABASE")).toString(),
               QStringLiteral("UNICODE_FSS"));

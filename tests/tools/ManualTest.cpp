@@ -69,3 +69,81 @@ TEST(Manual, MissingPictureIsNamedAndNothingIsWritten)
     EXPECT_TRUE(out.contains(QStringLiteral("В РУКОВОДСТВЕ НЕТ РИСУНКОВ: screens/none.png"))) << out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("R.PDF"))));
 }
+
+namespace {
+
+// the text of one page of a PDF
+QString pageText(const QString &pdf, int page)
+{
+    const QString n = QString::number(page);
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, QStringLiteral("-")})
+        .simplified();
+}
+
+} // namespace
+
+// A bookkeeper follows a step from its first word to its last without turning the page,
+// and a heading never stands alone at the foot of a page.
+TEST(Manual, NoStepOrHeadingIsCutByAPage)
+{
+    TestDir dir;
+    QString md;
+    int step = 0;
+    for (int section = 1; section <= 6; ++section) {
+        md += QStringLiteral("## Раздел%1 начало\n\nЧтобы сделать это:\n\n").arg(section);
+        for (int i = 0; i < 8; ++i) {
+            ++step;
+            md += QStringLiteral("%1. Шаг%1 открывает окно. ").arg(step)
+                  + QStringLiteral("Пользователь выбирает строку списка, проверяет сумму и дату документа. ").repeated(4)
+                  + QStringLiteral("Конец%1.\n").arg(step);
+        }
+        md += QLatin1Char('\n');
+    }
+    const QString source = dir.write(QStringLiteral("m.md"), md.toUtf8());
+    const QString pdf = dir.file(QStringLiteral("R.PDF"));
+    int rc = 1;
+    run(cliPath(), {QStringLiteral("manual"), QStringLiteral("--from"), source, QStringLiteral("--out"), pdf}, &rc);
+    ASSERT_EQ(rc, 0);
+    QStringList pages;
+    for (int p = 1;; ++p) {
+        const QString text = pageText(pdf, p);
+        if (text.isEmpty())
+            break;
+        pages << text;
+    }
+    ASSERT_GE(pages.size(), 3) << "the text must run over several pages to show anything";
+    const auto pageOf = [&](const QString &word) {
+        for (int p = 0; p < pages.size(); ++p)
+            if (pages[p].contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word))))
+                return p;
+        return -1;
+    };
+    for (int s = 1; s <= step; ++s) {
+        const int first = pageOf(QStringLiteral("Шаг%1").arg(s));
+        EXPECT_NE(first, -1) << s;
+        EXPECT_EQ(first, pageOf(QStringLiteral("Конец%1").arg(s))) << "step " << s;
+    }
+    for (int section = 1; section <= 6; ++section) {
+        const int heading = pageOf(QStringLiteral("Раздел%1").arg(section));
+        const int firstStep = pageOf(QStringLiteral("Шаг%1").arg((section - 1) * 8 + 1));
+        EXPECT_EQ(heading, firstStep) << "section " << section << " and its first step";
+    }
+}
+
+// Pictures in the manual are read at 100 %: none is shrunk below three quarters of the
+// window's own size (a picture at its size sits at 96 dots an inch on the page).
+TEST(Manual, EveryPictureIsReadableAtItsOwnSize)
+{
+    ASSERT_TRUE(QFileInfo::exists(builtManual()));
+    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), builtManual()})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                   .mid(2);
+    ASSERT_FALSE(images.isEmpty());
+    for (const QString &line : images) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() < 14 || f[2] != QLatin1String("image"))
+            continue;
+        EXPECT_LE(f[12].toInt(), 128) << "picture " << f[3].toStdString() << "x" << f[4].toStdString() << " on page "
+                                      << f[0].toStdString() << " is shrunk";
+    }
+}

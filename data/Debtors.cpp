@@ -1,0 +1,95 @@
+#include "data/Debtors.h"
+
+#include "data/Payments.h"
+#include "data/fb/fb.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace debtors {
+
+int bucketOf(int days)
+{
+    return days <= 30 ? 0 : days <= 60 ? 1 : days <= 90 ? 2 : 3;
+}
+
+QString bucketTitle(int bucket)
+{
+    static const char *titles[Buckets] = {"0–30 ДНЕЙ", "31–60 ДНЕЙ", "61–90 ДНЕЙ", "СВЫШЕ 90 ДНЕЙ"};
+    return QString::fromUtf8(titles[bucket]);
+}
+
+List on(fb::Transaction &tr, const QDate &day)
+{
+    tr.startIfInactive();
+    List list;
+    list.on = day;
+    // what each deal had received by the day, from its stored payments
+    struct Received {
+        int count = 0;
+        double sum = 0;
+    };
+    QHash<int, Received> received;
+    {
+        fb::Statement s(tr);
+        s.prepare(QStringLiteral("select KODDOCS, count(*), sum(case when DATA <= :D then SUMMA else 0 end) from PAYMENTS "
+                                 "group by KODDOCS"));
+        s.setParameter(QStringLiteral("D"), day);
+        s.execute();
+        while (s.fetch())
+            received.insert(s.value(0).toInt(), {s.value(1).toInt(), s.value(2).toDouble()});
+    }
+    fb::Statement s(tr);
+    s.prepare(QStringLiteral("select KOD, NAMEORG, BINIIN, NUMSCH, DATASCH, NUMSCHF, DATASCHF, STREALIZSUM, SUMOPL, TIPOPL "
+                             "from DOCS where KODARCHIV = 0 and DATASCH <= :D and STREALIZSUM > 0"));
+    s.setParameter(QStringLiteral("D"), day);
+    s.execute();
+    while (s.fetch()) {
+        payments::Deal d;
+        d.kod = s.value(0).toInt();
+        d.numsch = s.value(3).toInt();
+        d.datasch = s.value(4).toDate();
+        d.numschf = s.value(5).toInt();
+        d.dataschf = s.value(6).toDate();
+        d.total = std::round(s.value(7).toDouble() * 100) / 100;
+        const auto r = received.constFind(d.kod);
+        if (r != received.cend())
+            d.paid = r->sum;
+        else if (!s.value(8).isNull())
+            d.paid = s.value(8).toDouble();
+        else
+            d.paid = s.value(9).toInt() == 3 ? d.total : 0.0;
+        const double rest = std::round(d.rest() * 100) / 100;
+        if (rest < payments::Tolerance)
+            continue;
+        Debt debt;
+        debt.deal = d.kod;
+        debt.org = s.value(1).toString().trimmed();
+        debt.bin = s.value(2).toString().trimmed();
+        debt.document = d.title();
+        debt.date = d.datasch;
+        debt.sum = d.total;
+        debt.paid = std::round(d.paid * 100) / 100;
+        debt.rest = rest;
+        debt.days = int(d.datasch.daysTo(day));
+        list.debts.push_back(debt);
+    }
+    std::sort(list.debts.begin(), list.debts.end(), [](const Debt &a, const Debt &b) {
+        const int byName = QString::localeAwareCompare(a.org, b.org);
+        if (byName != 0)
+            return byName < 0;
+        return a.date != b.date ? a.date < b.date : a.deal < b.deal;
+    });
+    for (const Debt &d : list.debts) {
+        list.byAge[bucketOf(d.days)] += d.rest;
+        list.total += d.rest;
+    }
+    for (double &b : list.byAge)
+        b = std::round(b * 100) / 100;
+    list.total = std::round(list.total * 100) / 100;
+    return list;
+}
+
+} // namespace debtors

@@ -1,0 +1,435 @@
+#include "data/Payments.h"
+
+#include "data/fb/fb.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace payments {
+
+namespace {
+
+constexpr int MarkHandedOver = 1, MarkPartly = 2, MarkPaid = 3;
+
+QDate dateIn(const QString &t)
+{
+    if (t.isEmpty())
+        return {};
+    QString s = t;
+    s.replace(QLatin1Char('/'), QLatin1Char('.'));
+    for (const char *f : {"d.M.yyyy", "d.M.yy"}) {
+        QDate d = QDate::fromString(s, QString::fromLatin1(f));
+        if (d.isValid())
+            return QLatin1String(f).endsWith(QLatin1String(".yy")) ? d.addYears(100) : d; // "26" is 2026
+    }
+    return {};
+}
+
+bool sameAmount(double a, double b)
+{
+    return std::fabs(a - b) < Tolerance;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ deals
+
+QString Deal::title() const
+{
+    const QString f = QStringLiteral("dd.MM.yyyy");
+    if (numsch > 0)
+        return QStringLiteral("Счет № %1 от %2").arg(numsch).arg(datasch.toString(f));
+    if (numschf > 0)
+        return QStringLiteral("Счет-фактура № %1 от %2").arg(numschf).arg(dataschf.toString(f));
+    return QStringLiteral("Сделка от %1").arg(datasch.toString(f));
+}
+
+class DealReader {
+public:
+    explicit DealReader(fb::Transaction &tr) : s(tr) {}
+    static QString columns()
+    {
+        return QStringLiteral("KOD, NAMEORG, BINIIN, NUMSCH, DATASCH, NUMSCHF, DATASCHF, NUMSCHPRED, DATASCHPRED, "
+                              "NUMSCHOKON, DATASCHOKON, STREALIZSUM, SUMOPL, TIPOPL");
+    }
+    fb::Statement s;
+};
+
+Deal Statement::readDeal(DealReader &r)
+{
+    const fb::Statement &s = r.s;
+    Deal d;
+    d.kod = s.value(0).toInt();
+    d.org = s.value(1).toString().trimmed();
+    d.bin = bank::normalized(s.value(2).toString());
+    d.numsch = s.value(3).toInt();
+    d.datasch = s.value(4).toDate();
+    d.numschf = s.value(5).toInt();
+    d.dataschf = s.value(6).toDate();
+    d.numpred = s.value(7).toInt();
+    d.datapred = s.value(8).toDate();
+    d.numokon = s.value(9).toInt();
+    d.dataokon = s.value(10).toDate();
+    d.total = std::round(s.value(11).toDouble() * 100) / 100;
+    const QVariant paid = s.value(12);
+    d.paid = !paid.isNull() ? paid.toDouble() : (s.value(13).toInt() == MarkPaid ? d.total : 0.0);
+    return d;
+}
+
+// ------------------------------------------------------------------ purposes
+
+std::vector<Reference> referencesIn(const QString &purpose)
+{
+    static const QString number = QStringLiteral("\\s*(?:№|N|#)?\\s*(\\d+)(?:\\s*от\\s*(\\d{1,2}[./]\\d{1,2}[./]\\d{2,4}))?");
+    static const QRegularExpression facture(
+        QStringLiteral("(?<!\\p{L})(?:сч?\\s*/\\s*ф|с-ф|сч[её]т\\w*[\\s-]*фактур\\w*)\\.?") + number,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression invoice(
+        QStringLiteral("(?<!\\p{L})(?:сч[её]т\\w*(?:\\s+на\\s+оплату)?|сч)\\.?") + number,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    std::vector<Reference> out;
+    QString rest = purpose;
+    for (auto it = facture.globalMatch(purpose); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({true, m.captured(1).toInt(), dateIn(m.captured(2))});
+        rest.replace(m.capturedStart(), m.capturedLength(), QString(m.capturedLength(), QLatin1Char(' ')));
+    }
+    for (auto it = invoice.globalMatch(rest); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({false, m.captured(1).toInt(), dateIn(m.captured(2))});
+    }
+    return out;
+}
+
+QString fingerprint(const bank::Document &d)
+{
+    const QString key = QStringList{d.date.toString(QStringLiteral("yyyyMMdd")), d.number.trimmed(),
+                                    QString::number(std::llround(d.amount * 100)), d.payerBin, d.payerAccount,
+                                    d.receiverAccount, d.purpose.simplified().toUpper()}
+                            .join(QLatin1Char('|'));
+    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+QString howText(const Row &row)
+{
+    switch (row.side) {
+    case Side::Outgoing: return QStringLiteral("РАСХОД, ПРОПУЩЕН");
+    case Side::Foreign: return QStringLiteral("НЕ НА СЧЕТ ФИРМЫ, ПРОПУЩЕН");
+    case Side::Incoming: break;
+    }
+    switch (row.how) {
+    case How::Number: return QStringLiteral("ПО НОМЕРУ СЧЕТА");
+    case How::BinAndRest: return QStringLiteral("ПО БИН/ИИН И СУММЕ");
+    case How::Chosen: return row.deal ? QStringLiteral("ВЫБРАНА ВРУЧНУЮ") : QStringLiteral("СДЕЛКА НЕ НАЙДЕНА");
+    case How::None: return QStringLiteral("СДЕЛКА НЕ НАЙДЕНА");
+    case How::Seen: return QStringLiteral("УЖЕ ЗАГРУЖЕН");
+    }
+    return {};
+}
+
+// ------------------------------------------------------------------ a statement
+
+Statement::Statement(fb::Transaction &tr, const bank::File &file) : m_tr(tr)
+{
+    m_tr.startIfInactive();
+    QSet<QString> firm;
+    {
+        fb::Statement s(m_tr);
+        s.prepare(QStringLiteral("select IIK from REKVIZITY union all select IIK from RASSCHET where KODORG = 0"));
+        s.execute();
+        while (s.fetch())
+            if (!s.value(0).toString().trimmed().isEmpty())
+                firm.insert(bank::normalized(s.value(0).toString()));
+    }
+    bool statementIsFirms = false;
+    for (const QString &a : file.accounts)
+        statementIsFirms |= firm.contains(a);
+
+    fb::Statement seen(m_tr);
+    seen.prepare(QStringLiteral("select KODDOCS from PAYMENTS where FINGERPRINT = :F"));
+    QSet<QString> inThisFile;
+    for (const bank::Document &d : file.documents) {
+        Row r;
+        r.doc = d;
+        r.fingerprint = fingerprint(d);
+        const bool toFirm = firm.contains(d.receiverAccount)
+                            || (d.receiverAccount.isEmpty() && d.flow == bank::Document::Flow::In && statementIsFirms);
+        const bool fromFirm = firm.contains(d.payerAccount)
+                              || (d.payerAccount.isEmpty() && d.flow == bank::Document::Flow::Out && statementIsFirms);
+        r.side = toFirm && d.amount > 0 ? Side::Incoming : fromFirm ? Side::Outgoing : Side::Foreign;
+        if (r.side == Side::Incoming) {
+            seen.setParameter(QStringLiteral("F"), r.fingerprint);
+            seen.execute();
+            if (seen.fetch()) {
+                r.how = How::Seen;
+                r.deal = seen.value(0).toInt();
+            } else if (inThisFile.contains(r.fingerprint)) {
+                r.how = How::Seen; // the same bank row twice in one file counts once
+            }
+            seen.closeCursor();
+            inThisFile.insert(r.fingerprint);
+        }
+        rows.push_back(r);
+    }
+    match();
+}
+
+void Statement::load(const QString &bin)
+{
+    if (m_byBin.contains(bin))
+        return;
+    QList<int> &list = m_byBin[bin];
+    if (bin.isEmpty())
+        return;
+    DealReader r(m_tr);
+    r.s.prepare(QStringLiteral("select %1 from DOCS where BINIIN = :B").arg(DealReader::columns()));
+    r.s.setParameter(QStringLiteral("B"), bin);
+    r.s.execute();
+    while (r.s.fetch()) {
+        const Deal d = readDeal(r);
+        if (!m_deals.contains(d.kod))
+            m_deals.insert(d.kod, d);
+        list << d.kod;
+    }
+}
+
+const Deal *Statement::deal(int kod)
+{
+    if (kod == 0)
+        return nullptr;
+    if (!m_deals.contains(kod)) {
+        DealReader r(m_tr);
+        r.s.prepare(QStringLiteral("select %1 from DOCS where KOD = :K").arg(DealReader::columns()));
+        r.s.setParameter(QStringLiteral("K"), kod);
+        r.s.execute();
+        if (!r.s.fetch())
+            return nullptr;
+        m_deals.insert(kod, readDeal(r));
+    }
+    return &m_deals[kod];
+}
+
+std::vector<const Deal *> Statement::candidates(const QString &bin, int limit)
+{
+    std::vector<const Deal *> out;
+    QSet<int> listed;
+    load(bin);
+    for (int kod : m_byBin.value(bin)) {
+        const Deal *d = deal(kod);
+        if (d->rest() >= Tolerance) {
+            out.push_back(d);
+            listed.insert(kod);
+        }
+    }
+    DealReader r(m_tr);
+    r.s.prepare(QStringLiteral("select first %1 %2 from DOCS where KODARCHIV = 0 and coalesce(TIPOPL, 0) <> 3 and "
+                               "coalesce(STREALIZSUM, 0) - coalesce(SUMOPL, 0) >= 0.005 order by DATASCH desc")
+                    .arg(limit)
+                    .arg(DealReader::columns()));
+    r.s.execute();
+    while (r.s.fetch()) {
+        const Deal d = readDeal(r);
+        if (listed.contains(d.kod))
+            continue;
+        if (!m_deals.contains(d.kod))
+            m_deals.insert(d.kod, d);
+        out.push_back(&m_deals[d.kod]);
+    }
+    return out;
+}
+
+void Statement::match()
+{
+    // rests as the rows above leave them, so that two payments of one invoice both find it
+    QHash<int, double> rest;
+    const auto restOf = [&](int kod) { return rest.contains(kod) ? rest[kod] : deal(kod)->rest(); };
+    for (Row &r : rows) {
+        if (r.side != Side::Incoming || r.how == How::Seen)
+            continue;
+        load(r.doc.payerBin);
+        const QList<int> ofPayer = m_byBin.value(r.doc.payerBin);
+        int found = 0;
+        for (const Reference &ref : referencesIn(r.doc.purpose)) {
+            std::vector<int> hits;
+            for (int kod : ofPayer) {
+                const Deal &d = m_deals[kod];
+                const bool hit = ref.facture
+                                     ? d.numschf == ref.number && (!ref.date.isValid() || d.dataschf == ref.date)
+                                     : (d.numsch == ref.number && (!ref.date.isValid() || d.datasch == ref.date))
+                                           || (d.numpred == ref.number && (!ref.date.isValid() || d.datapred == ref.date))
+                                           || (d.numokon == ref.number && (!ref.date.isValid() || d.dataokon == ref.date));
+                if (hit)
+                    hits.push_back(kod);
+            }
+            // numbers start again each year: the latest invoice still owed, else the latest
+            std::sort(hits.begin(), hits.end(), [&](int a, int b) { return m_deals[a].datasch > m_deals[b].datasch; });
+            for (int kod : hits)
+                if (restOf(kod) >= Tolerance && (!found))
+                    found = kod;
+            if (!found && !hits.empty())
+                found = hits.front();
+            if (found)
+                break;
+        }
+        if (found) {
+            r.how = How::Number;
+        } else {
+            std::vector<int> same;
+            for (int kod : ofPayer)
+                if (restOf(kod) >= Tolerance && sameAmount(restOf(kod), r.doc.amount))
+                    same.push_back(kod);
+            if (same.size() == 1) {
+                found = same.front();
+                r.how = How::BinAndRest;
+            } else {
+                r.how = How::None;
+            }
+        }
+        r.deal = found;
+        if (found)
+            rest[found] = restOf(found) - r.doc.amount;
+    }
+    recount();
+}
+
+void Statement::recount()
+{
+    QHash<int, double> rest;
+    for (Row &r : rows) {
+        if (!r.applies())
+            continue;
+        const Deal *d = deal(r.deal);
+        const double before = rest.contains(r.deal) ? rest[r.deal] : (d ? d->rest() : 0.0);
+        r.restAfter = std::round((before - r.doc.amount) * 100) / 100;
+        rest[r.deal] = r.restAfter;
+    }
+}
+
+void Statement::choose(int row, int kod)
+{
+    Row &r = rows.at(row);
+    if (r.side != Side::Incoming || r.how == How::Seen)
+        return;
+    if (kod != r.deal)
+        r.how = How::Chosen;
+    r.deal = kod && deal(kod) ? kod : 0;
+    recount();
+}
+
+int Statement::countApplying() const
+{
+    return int(std::count_if(rows.begin(), rows.end(), [](const Row &r) { return r.applies(); }));
+}
+
+int Statement::apply()
+{
+    m_tr.startIfInactive();
+    fb::Savepoint all(m_tr, QStringLiteral("STATEMENT_APPLY"));
+    fb::Statement seen(m_tr), insert(m_tr);
+    seen.prepare(QStringLiteral("select count(*) from PAYMENTS where FINGERPRINT = :F"));
+    insert.prepare(QStringLiteral("insert into PAYMENTS (KOD, KODDOCS, DATA, NUMDOC, SUMMA, PAYER, BINIIN, NAZN, KNP, IIK, "
+                                  "FINGERPRINT) values (gen_id(PAYMENTS_KOD_GEN, 1), :D, :DATA, :N, :S, :P, :B, :NAZN, "
+                                  ":KNP, :IIK, :F)"));
+    QList<int> touched;
+    int stored = 0;
+    for (const Row &r : rows) {
+        if (!r.applies())
+            continue;
+        seen.setParameter(QStringLiteral("F"), r.fingerprint);
+        seen.execute();
+        const bool already = seen.fetch() && seen.value(0).toInt() > 0;
+        seen.closeCursor();
+        if (already)
+            continue;
+        const bank::Document &d = r.doc;
+        insert.setParameter(QStringLiteral("D"), r.deal);
+        insert.setParameter(QStringLiteral("DATA"), d.date);
+        insert.setParameter(QStringLiteral("N"), d.number.left(64));
+        insert.setParameter(QStringLiteral("S"), d.amount);
+        insert.setParameter(QStringLiteral("P"), d.payerName.left(512));
+        insert.setParameter(QStringLiteral("B"), d.payerBin.left(32));
+        insert.setParameter(QStringLiteral("NAZN"), d.purpose.left(1024));
+        insert.setParameter(QStringLiteral("KNP"), d.knp.left(16));
+        insert.setParameter(QStringLiteral("IIK"), d.payerAccount.left(64));
+        insert.setParameter(QStringLiteral("F"), r.fingerprint);
+        insert.execute();
+        if (!touched.contains(r.deal))
+            touched << r.deal;
+        ++stored;
+    }
+    for (int kod : touched) {
+        recompute(m_tr, kod);
+        m_deals.remove(kod); // read again when asked
+    }
+    all.release();
+    return stored;
+}
+
+// ------------------------------------------------------------------ one deal
+
+Paid recompute(fb::Transaction &tr, int dealKod)
+{
+    tr.startIfInactive();
+    fb::Statement s(tr);
+    s.prepare(QStringLiteral("select (select sum(SUMMA) from PAYMENTS where KODDOCS = d.KOD), (select max(DATA) from "
+                             "PAYMENTS where KODDOCS = d.KOD), (select count(*) from PAYMENTS where KODDOCS = d.KOD), "
+                             "d.STREALIZSUM, d.TIPOPL from DOCS d where d.KOD = :K"));
+    s.setParameter(QStringLiteral("K"), dealKod);
+    s.execute();
+    Paid p;
+    if (!s.fetch())
+        return p;
+    const double total = std::round(s.value(3).toDouble() * 100) / 100;
+    p.mark = s.value(4).toInt();
+    if (s.value(2).toInt() > 0) {
+        const double sum = std::round(s.value(0).toDouble() * 100) / 100;
+        p.sum = sum;
+        p.date = s.value(1).toDate();
+        p.mark = total - sum < Tolerance ? MarkPaid : MarkPartly;
+    } else if (p.mark == MarkPartly || p.mark == MarkPaid) {
+        p.mark = MarkHandedOver;
+    }
+    s.closeCursor();
+    fb::executeSql(tr, QStringLiteral("update DOCS set SUMOPL = :S, DATAOPL = :D, TIPOPL = :M where KOD = :K"),
+                   {{QStringLiteral("S"), p.sum}, {QStringLiteral("D"), p.date}, {QStringLiteral("M"), p.mark},
+                    {QStringLiteral("K"), dealKod}});
+    return p;
+}
+
+std::vector<Payment> ofDeal(fb::Transaction &tr, int dealKod)
+{
+    tr.startIfInactive();
+    fb::Statement s(tr);
+    s.prepare(QStringLiteral("select KOD, DATA, NUMDOC, PAYER, NAZN, SUMMA from PAYMENTS where KODDOCS = :K order by DATA, KOD"));
+    s.setParameter(QStringLiteral("K"), dealKod);
+    s.execute();
+    std::vector<Payment> out;
+    while (s.fetch())
+        out.push_back({s.value(0).toInt(), s.value(1).toDate(), s.value(2).toString(), s.value(3).toString(),
+                       s.value(4).toString(), s.value(5).toDouble()});
+    return out;
+}
+
+Paid remove(fb::Transaction &tr, int paymentKod)
+{
+    tr.startIfInactive();
+    fb::Statement s(tr);
+    s.prepare(QStringLiteral("select KODDOCS from PAYMENTS where KOD = :K"));
+    s.setParameter(QStringLiteral("K"), paymentKod);
+    s.execute();
+    if (!s.fetch())
+        return {};
+    const int deal = s.value(0).toInt();
+    s.closeCursor();
+    fb::Savepoint both(tr, QStringLiteral("PAYMENT_REMOVE"));
+    fb::executeSql(tr, QStringLiteral("delete from PAYMENTS where KOD = :K"), {{QStringLiteral("K"), paymentKod}});
+    const Paid p = recompute(tr, deal);
+    both.release();
+    return p;
+}
+
+} // namespace payments

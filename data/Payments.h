@@ -1,0 +1,121 @@
+#pragma once
+// Payments of deals: a bank statement matched to the deals it pays, applied in one go;
+// the payments of one deal; the three payment columns of a deal worked out from them.
+// The statement window and tallyvo-cli share these steps.
+
+#include "data/BankExchange.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace fb {
+class Transaction;
+}
+
+namespace payments {
+
+// Half a tiyn: a rest below it is no rest.
+constexpr double Tolerance = 0.005;
+
+// A deal as its payments see it.
+struct Deal {
+    int kod = 0;
+    QString org, bin;
+    int numsch = 0, numschf = 0, numpred = 0, numokon = 0;
+    QDate datasch, dataschf, datapred, dataokon;
+    double total = 0; // the deal's sum (STREALIZSUM)
+    double paid = 0;  // SUMOPL; a deal marked ОПЛАЧЕН by hand without any sum counts as paid
+    // "Счет № 12 от 05.03.2026"
+    QString title() const;
+    double rest() const { return total - paid; }
+};
+
+enum class Side { Incoming, Outgoing, Foreign };
+enum class How { Number, BinAndRest, Chosen, None, Seen };
+
+struct Row {
+    bank::Document doc;
+    QString fingerprint;
+    Side side = Side::Foreign;
+    How how = How::None;
+    int deal = 0;          // the deal it pays (proposed, chosen, or stored before); 0 none
+    double restAfter = 0;  // the deal's rest after this payment and the rows above it
+    bool applies() const { return side == Side::Incoming && how != How::Seen && deal != 0; }
+};
+
+// What a row is, in the words of the review window and tallyvo-cli.
+QString howText(const Row &row);
+
+// The invoice numbers a purpose names: "оплата по счету №12 от 05.03.2026", "сч. 12",
+// "с/ф 7" (invoice-facture).
+struct Reference {
+    bool facture = false;
+    int number = 0;
+    QDate date; // invalid when not given
+};
+std::vector<Reference> referencesIn(const QString &purpose);
+
+// The identity of a bank row, the same in every statement that holds it.
+QString fingerprint(const bank::Document &d);
+
+// A statement matched to the firm's deals. Incoming payments are those to one of the
+// firm's accounts (the requisites' ИИК and its accounts); each is matched by an invoice
+// number of its purpose with the payer's БИН/ИИН, else by the БИН/ИИН and an amount equal
+// to the rest of exactly one deal; rows seen in an earlier statement are marked so.
+class Statement {
+public:
+    Statement(fb::Transaction &tr, const bank::File &file);
+
+    std::vector<Row> rows;
+
+    // A deal by key (read once, then kept); nullptr when there is none.
+    const Deal *deal(int kod);
+    // Current deals with a rest, the payer's own first, for choosing a deal by hand.
+    std::vector<const Deal *> candidates(const QString &bin, int limit = 300);
+    // The user's choice for a row (0 clears it); the rests are worked out again.
+    void choose(int row, int kod);
+    int countApplying() const;
+
+    // Stores every applying row and sets the paid sum, date and mark of their deals, all
+    // or nothing (rows stored meanwhile by someone else are left out). Returns how many
+    // were stored. The caller commits.
+    int apply();
+
+private:
+    void load(const QString &bin);
+    Deal readDeal(class DealReader &reader);
+    void match();
+    void recount();
+
+    fb::Transaction &m_tr;
+    QHash<int, Deal> m_deals;
+    QHash<QString, QList<int>> m_byBin; // deals of each payer read so far
+};
+
+// The three payment columns of a deal as its payments make them: SUMOPL their sum,
+// DATAOPL the last date, TIPOPL ОПЛАЧЕН when paid in full (within half a tiyn), else
+// ЧАСТИЧНО. A deal whose payments were all removed has no paid sum or date, and a mark
+// that payments had set goes back to ПЕРЕДАН.
+struct Paid {
+    QVariant sum, date;
+    int mark = 0;
+};
+// Works the columns out and stores them; returns them.
+Paid recompute(fb::Transaction &tr, int dealKod);
+
+// One stored payment of a deal.
+struct Payment {
+    int kod = 0;
+    QDate date;
+    QString number, payer, purpose;
+    double amount = 0;
+};
+std::vector<Payment> ofDeal(fb::Transaction &tr, int dealKod);
+// Removes a stored payment and works its deal out again; returns the deal's new columns.
+Paid remove(fb::Transaction &tr, int paymentKod);
+
+} // namespace payments
