@@ -19,6 +19,7 @@
 #include <QTextLayout>
 #include <QUrl>
 
+#include <cmath>
 #include <vector>
 
 namespace manual {
@@ -34,7 +35,8 @@ constexpr int Dpi = 300;
 
 // Moves to the next page every block that a page boundary would cut (a paragraph, a step
 // of a list, a line with a picture) and every heading or lead-in ("…:") whose next block
-// starts on the next page. A block taller than half a page is left to flow.
+// starts on the next page. A block taller than half a page is left to flow; a lead-in
+// follows a picture of up to most of a page.
 void keepBlocksWhole(QTextDocument &doc, double pageHeight)
 {
     QAbstractTextDocumentLayout *layout = doc.documentLayout();
@@ -56,12 +58,14 @@ void keepBlocksWhole(QTextDocument &doc, double pageHeight)
         const bool leadsIn = b.blockFormat().headingLevel() > 0 || b.text().trimmed().endsWith(QLatin1Char(':'));
         if (!move && leadsIn && b.next().isValid()) {
             const QRectF next = linesOf(b.next());
-            move = !next.isNull() && next.height() < pageHeight / 2 && pageOf(next.bottom() - 1) > pageOf(r.top());
+            move = !next.isNull() && next.height() < pageHeight * 0.8 && pageOf(next.bottom() - 1) > pageOf(r.top());
         }
         if (move && r.top() > 0) {
             QTextBlockFormat f;
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(b).mergeBlockFormat(f);
+            // the layout would redo only this block: everything after it moves too
+            doc.markContentsDirty(b.position(), doc.characterCount() - b.position());
         }
     }
 }
@@ -76,7 +80,7 @@ Built build(const QString &markdownFile, const QString &pdfOut)
     const QString text = QString::fromUtf8(in.readAll());
     const QDir base = QFileInfo(markdownFile).absoluteDir();
 
-    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 15, 15, 12),
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 10, 15, 12),
                              QPageLayout::Millimeter);
     QPdfWriter pdf(pdfOut);
     pdf.setTitle(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5. Руководство пользователя"));
@@ -118,9 +122,11 @@ Built build(const QString &markdownFile, const QString &pdfOut)
             continue;
         }
         doc.addResource(QTextDocument::ImageResource, QUrl(name), picture);
-        // sizes of pictures are in screen pixels (1/96 inch)
-        const double width = std::min<double>(textWidthMm / 25.4 * 96.0, picture.width());
-        built.smallestScale = std::min(built.smallestScale, width / picture.width());
+        // sizes of pictures are in screen pixels (1/96 inch); a printed page keeps the size of its paper
+        const double dpi = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() * 0.0254 : 96.0;
+        const double own = picture.width() * 96.0 / (std::abs(dpi - 96.0) < 2 ? 96.0 : dpi);
+        const double width = std::min<double>(textWidthMm / 25.4 * 96.0, own);
+        built.smallestScale = std::min(built.smallestScale, width / own);
         QTextImageFormat size;
         size.setWidth(width);
         size.setHeight(width * picture.height() / picture.width());
@@ -140,11 +146,15 @@ Built build(const QString &markdownFile, const QString &pdfOut)
     const double pageHeight = body.height();
     doc.documentLayout()->setPaintDevice(&pdf);
     QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+    // in screen pixels: room for the page number at the foot, and a head that keeps each
+    // page's first line clear of the page above
     frame.setMargin(0);
-    frame.setBottomMargin(12.0 / 25.4 * 96.0); // room for the page number, in screen pixels
+    frame.setTopMargin(5.0 / 25.4 * 96.0);
+    frame.setBottomMargin(12.0 / 25.4 * 96.0);
     doc.rootFrame()->setFrameFormat(frame);
     doc.setPageSize(body.size());
     keepBlocksWhole(doc, pageHeight);
+    doc.documentLayout()->blockBoundingRect(doc.lastBlock()); // laid out to the end
 
     QPainter painter(&pdf);
     QFont numberFont = font;

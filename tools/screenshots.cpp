@@ -67,6 +67,15 @@ bool shootPart(QWidget *window, std::initializer_list<QWidget *> parts, const ch
     return ok;
 }
 
+// A whole window at the size the manual shows readable: no wider than the page takes
+// at three quarters of its size.
+constexpr int PageWidth = 880;
+bool shootNarrow(QWidget *w, const char *name, int height)
+{
+    w->resize(PageWidth, height);
+    return shoot(w, name);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,17 +102,28 @@ int main(int argc, char **argv)
         return 1;
     TfrmMain *main = program->mainWindow.get();
     main->resize(1280, 780);
-    ok &= shoot(main, "main");
+    // the main window is wider than a page: its parts, each at its own size
+    ok &= shootPart(main, {main->btnRekviz, main->BitBtn2}, "main-top");
     ok &= shootPart(main, {main->rgrPeriod, main->rgrTipDocs, main->date1, main->date2, main->edOrg}, "main-filter");
+    ok &= shootPart(main, {main->grpOplata}, "main-marks");
+    ok &= shootPart(main, {main->btnAdd, main->btnClose}, "main-buttons");
+    {
+        // the register's first columns with the coloured invoice numbers
+        const QRect grid(main->dbgrSchets->mapTo(main, QPoint(0, 0)), main->dbgrSchets->size());
+        const QRect area = QRect(grid.left() - 6, grid.top() - 26, PageWidth, grid.height() + 32).intersected(main->rect());
+        const QString file = g_out.filePath(QStringLiteral("main.png"));
+        const bool saved = main->grab(area).save(file);
+        QTextStream(stderr) << (saved ? "снимок: " : "НЕ СОХРАНЕН: ") << file << Qt::endl;
+        ok &= saved;
+    }
     DataModule &m = dm();
     QTextStream(stdout) << m.DSetDocs->value(QStringLiteral("KOD")).toString() << Qt::endl;
     {
         m.SchetMode = 2;
         TfrmSchet editor(main);
-        editor.resize(1180, 740);
-        ok &= shoot(&editor, "editor");
+        ok &= shootNarrow(&editor, "editor", 700);
         // each tab at a size the manual shows readable
-        editor.resize(940, 660);
+        editor.resize(PageWidth, 660);
         for (int tab = 0; tab < editor.pgCtrl->count(); ++tab) {
             editor.pgCtrl->setCurrentIndex(tab);
             ok &= shootPart(&editor, {editor.pgCtrl}, QStringLiteral("editor-tab%1").arg(tab).toLatin1().constData());
@@ -115,13 +135,13 @@ int main(int argc, char **argv)
     {
         m.OrgMode = 0;
         TfrmOrg w(main);
-        ok &= shoot(&w, "counterparties");
+        ok &= shootNarrow(&w, "counterparties", 560);
         w.close();
     }
     {
         m.NomenklMode = 0;
         TfrmNomenkl w(main);
-        ok &= shoot(&w, "goods");
+        ok &= shootNarrow(&w, "goods", 560);
         // the card of the item with the most movements of the sample
         w.close();
     }
@@ -133,17 +153,17 @@ int main(int argc, char **argv)
                 break;
         }
         TfrmJurn w(main);
-        ok &= shoot(&w, "stockcard");
+        ok &= shootNarrow(&w, "stockcard", 600);
         w.close();
     }
     {
         TfrmBalans w(main);
-        ok &= shoot(&w, "balance");
+        ok &= shootNarrow(&w, "balance", 640);
         w.close();
     }
     {
         TfrmAktSverki w(main);
-        ok &= shoot(&w, "reconciliation");
+        ok &= shootNarrow(&w, "reconciliation", 600);
         w.close();
     }
     {

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <cmath>
 
 namespace {
 
@@ -49,10 +52,12 @@ TEST(Manual, BuiltWithEverySectionAndItsPictures)
     const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), builtManual()})
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                    .mid(2); // two heading lines
-    int pictures = 0;
+    // a picture at the foot of a page may be listed on both pages: one object, one picture
+    QSet<QString> objects;
     for (const QString &line : images)
         if (line.simplified().section(QLatin1Char(' '), 2, 2) == QLatin1String("image"))
-            ++pictures;
+            objects.insert(line.simplified().section(QLatin1Char(' '), 10, 10));
+    const int pictures = int(objects.size());
     EXPECT_GE(named, 10);
     EXPECT_EQ(pictures, named);
 }
@@ -104,17 +109,15 @@ TEST(Manual, NoStepOrHeadingIsCutByAPage)
     int rc = 1;
     run(cliPath(), {QStringLiteral("manual"), QStringLiteral("--from"), source, QStringLiteral("--out"), pdf}, &rc);
     ASSERT_EQ(rc, 0);
+    static const QRegularExpression count(QStringLiteral("Pages:\\s+(\\d+)"));
+    const int pageCount = count.match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
     QStringList pages;
-    for (int p = 1;; ++p) {
-        const QString text = pageText(pdf, p);
-        if (text.isEmpty())
-            break;
-        pages << text;
-    }
+    for (int p = 1; p <= pageCount; ++p)
+        pages << pageText(pdf, p);
     ASSERT_GE(pages.size(), 3) << "the text must run over several pages to show anything";
     const auto pageOf = [&](const QString &word) {
         for (int p = 0; p < pages.size(); ++p)
-            if (pages[p].contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word))))
+            if (pages[p].contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word), QRegularExpression::UseUnicodePropertiesOption)))
                 return p;
         return -1;
     };
@@ -131,19 +134,25 @@ TEST(Manual, NoStepOrHeadingIsCutByAPage)
 }
 
 // Pictures in the manual are read at 100 %: none is shrunk below three quarters of the
-// window's own size (a picture at its size sits at 96 dots an inch on the page).
+// window's own size (a picture at its size sits at 96 dots an inch on the page), and a
+// printed page below three quarters of its paper.
 TEST(Manual, EveryPictureIsReadableAtItsOwnSize)
 {
     ASSERT_TRUE(QFileInfo::exists(builtManual()));
     const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), builtManual()})
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                    .mid(2);
-    ASSERT_FALSE(images.isEmpty());
+    int checked = 0;
     for (const QString &line : images) {
         const QStringList f = line.simplified().split(QLatin1Char(' '));
         if (f.size() < 14 || f[2] != QLatin1String("image"))
             continue;
-        EXPECT_LE(f[12].toInt(), 128) << "picture " << f[3].toStdString() << "x" << f[4].toStdString() << " on page "
-                                      << f[0].toStdString() << " is shrunk";
+        const double width = f[3].toDouble(), height = f[4].toDouble(), ppi = f[12].toDouble();
+        const bool a4Page = std::abs(height / width - 297.0 / 210.0) < 0.01;
+        const double ownInches = a4Page ? 210 / 25.4 : width / 96.0;
+        EXPECT_GE(width / ppi / ownInches, 0.74) << "picture " << width << "x" << height << " on page "
+                                                 << f[0].toStdString() << " is shrunk";
+        ++checked;
     }
+    EXPECT_GE(checked, 10);
 }
