@@ -5,7 +5,12 @@
 #include "documents/ColumnChooser.h"
 #include "documents/CopyDeal.h"
 #include "documents/Register.h"
+#include "data/BankExchange.h"
+#include "data/Payments.h"
+#include "documents/PaymentOrderFile.h"
+#include "documents/TfrmDolg.h"
 #include "documents/TfrmSchet.h"
+#include "documents/TfrmVypiska.h"
 #include "reference/TfrmConst.h"
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
@@ -23,6 +28,8 @@
 #include "report/PreviewWindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -140,7 +147,10 @@ void TfrmMain::buildUi()
     BitBtn3 = makeButton(central, "BitBtn3", QStringLiteral("КНП"), QStringLiteral("Справочник кодов назначения платежей"));
     btnAktSverki = makeButton(central, "btnAktSverki", QStringLiteral("АКТ СВЕРКИ"), QStringLiteral("Формирование акта сверки с клиентами"));
     BitBtn2 = makeButton(central, "BitBtn2", QStringLiteral("БАЛАНС"), QStringLiteral("Доходы/расходы предприятия"));
-    for (QPushButton *b : {btnRekviz, BitBtn1, btnTovUsl, btnOrg, BitBtn3, btnAktSverki, BitBtn2}) {
+    btnVypiska = makeButton(central, "btnVypiska", QStringLiteral("ВЫПИСКА БАНКА"),
+                            QStringLiteral("Загрузить выписку банка и записать платежи к сделкам"));
+    btnDolg = makeButton(central, "btnDolg", QStringLiteral("ДОЛЖНИКИ"), QStringLiteral("Неоплаченные сделки по контрагентам и срокам"));
+    for (QPushButton *b : {btnRekviz, BitBtn1, btnTovUsl, btnOrg, BitBtn3, btnAktSverki, BitBtn2, btnVypiska, btnDolg}) {
         b->setMinimumHeight(30);
         top->addWidget(b);
     }
@@ -294,6 +304,8 @@ void TfrmMain::buildUi()
     btnPrixKas = makeButton(central, "btnPrixKas", QStringLiteral("ПРИХ.КАС.ОРДЕР"), QStringLiteral("Распечатать приходный кассовый ордер"));
     btnDov = makeButton(central, "btnDov", QStringLiteral("ДОВЕРЕННОСТЬ"), QStringLiteral("Распечатать доверенность на получение товаров"));
     btnPlat = makeButton(central, "btnPlat", QStringLiteral("ПЛАТ.ПОРУЧЕНИЕ"), QStringLiteral("Распечатать платежное поручение в банк"));
+    btnPlatBank = makeButton(central, "btnPlatBank", QStringLiteral("В БАНК"),
+                             QStringLiteral("Сохранить платежное поручение файлом для клиент-банка"));
     btnDogovor = makeButton(central, "btnDogovor", QStringLiteral("ДОГОВОР"),
                         QStringLiteral("Печать типового договора продажи товаров/оказания услуг"));
     btnPredl = makeButton(central, "btnPredl", QStringLiteral("ПРЕДЛОЖЕНИЕ"), QStringLiteral("Печать типового коммерческого предложения"));
@@ -349,7 +361,17 @@ void TfrmMain::buildUi()
     printRow(btnSchFac);
     printRow(btnActVyp, btnActAlb, btnActKn);
     printRow(btnRasxNakl, btnRasxAlb, btnRasxKn);
-    for (QPushButton *b : {btnPrixKas, btnDov, btnPlat, btnDogovor, btnPredl})
+    for (QPushButton *b : {btnPrixKas, btnDov})
+        right->addWidget(b);
+    {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(btnPlat, 1);
+        btnPlatBank->setMinimumHeight(28);
+        row->addWidget(btnPlatBank);
+        right->addLayout(row);
+    }
+    for (QPushButton *b : {btnDogovor, btnPredl})
         right->addWidget(b);
     right->addSpacing(8);
     right->addWidget(btnDel);
@@ -367,7 +389,7 @@ void TfrmMain::buildUi()
     root->addLayout(body, 1);
 
     m_recordButtons = {btnEdit, btnUse, btnDel, btnVArchiv, btnVernut, btnSch1, btnSchFac, btnActVyp,
-                       btnRasxNakl, btnPrixKas, btnDov, btnPlat, btnDogovor, btnPredl};
+                       btnRasxNakl, btnPrixKas, btnDov, btnPlat, btnPlatBank, btnDogovor, btnPredl};
 
     // ---- handlers
     connect(btnClear, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnClearClick(); }); });
@@ -436,6 +458,15 @@ void TfrmMain::buildUi()
     connect(btnAktSverki, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnAktSverkiClick(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtn2Click(); }); });
     connect(btnUse, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnUseClick(); }); });
+    connect(btnVypiska, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { btnVypiskaClick(); });
+        guarded(this, [] { dm().commitAndRefresh(); });
+    });
+    connect(btnDolg, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { btnDolgClick(); });
+        guarded(this, [] { dm().commitAndRefresh(); });
+    });
+    connect(btnPlatBank, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPlatBankClick(); }); });
 }
 
 int TfrmMain::defaultWidth(int index) const
@@ -847,4 +878,70 @@ void TfrmMain::btnSch1Click(DocKind kind)
         printDocument(dm(), kind, printToggles(), [this](report::PreparedReport &r) { report::showPreview(std::move(r), this); });
     });
     dbgrSchets->viewport()->update();
+}
+
+// ---------------------------------------------------------------- payments
+
+void TfrmMain::btnVypiskaClick()
+{
+    const QString file = messages().openFileName(this, QStringLiteral("ВЫПИСКА БАНКА"),
+                                                  QStringLiteral("Выписка из клиент-банка (*.txt *.TXT *.1c *.dat);;Все файлы (*)"));
+    if (file.isEmpty())
+        return;
+    const bank::File read = bank::read(file);
+    if (read.documents.empty()) {
+        messages().info(this, QStringLiteral("В ВЫПИСКЕ «%1» НЕТ ПЛАТЕЖЕЙ.").arg(QFileInfo(file).fileName()));
+        return;
+    }
+    dm().commitAndRefresh();
+    payments::Statement statement(dm().transaction(), read);
+    TfrmVypiska w(statement, QFileInfo(file).fileName(), this);
+    if (showStatement)
+        showStatement(w);
+    else
+        w.exec();
+    if (w.result() == QDialog::Accepted)
+        messages().info(this, QStringLiteral("ЗАПИСАНО ПЛАТЕЖЕЙ: %1.").arg(w.applied));
+}
+
+void TfrmMain::btnDolgClick()
+{
+    TfrmDolg w(this);
+    w.openDeal = [this](int kod) { openDealOf(kod); };
+    if (showDebtors)
+        showDebtors(w);
+    else
+        w.exec();
+}
+
+void TfrmMain::openDealOf(int kod)
+{
+    Dataset *docs = dm().DSetDocs;
+    if (!docs->locate(QStringLiteral("KOD"), kod)) {
+        // the register's filter hides it: all current deals are shown
+        btnClearClick();
+        if (!docs->locate(QStringLiteral("KOD"), kod)) {
+            rgrTipDocs->setItemIndex(2); // archived deals too
+            if (!docs->locate(QStringLiteral("KOD"), kod))
+                return;
+        }
+    }
+    btnEditClick();
+}
+
+void TfrmMain::btnPlatBankClick()
+{
+    Dataset *docs = dm().DSetDocs;
+    if (docs->isEmpty())
+        return;
+    const QString number = docs->integer(QStringLiteral("NUMPLAT")) > 0 ? docs->str(QStringLiteral("NUMPLAT")) : QStringLiteral("б-н");
+    const QString suggested = QDir(dm().workingDir()).filePath(QStringLiteral("ПП_%1.txt").arg(number));
+    const QString file = messages().saveFileName(this, QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ В БАНК"), suggested,
+                                                 QStringLiteral("Файл для клиент-банка (*.txt)"));
+    if (file.isEmpty())
+        return;
+    paymentorder::write(dm(), file);
+    dbgrSchets->viewport()->update();
+    messages().info(this, QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ ЗАПИСАНО В ФАЙЛ %1. ЗАГРУЗИТЕ ЕГО В КЛИЕНТ-БАНК.")
+                              .arg(QDir::toNativeSeparators(file)));
 }

@@ -57,6 +57,13 @@ public:
     void applyChooser();
     void btnSch1Click(DocKind kind);
     void btnZapOrgClick();
+    // Payments: a bank statement in, who still owes, the payment order out.
+    void btnVypiskaClick();
+    void btnDolgClick();
+    void btnPlatBankClick();
+    // Shows the deal in the register (the filter is cleared when it hides it) and opens
+    // it in the deal window.
+    void openDealOf(int kod);
 
     // The register statement parts of the query: type, organisation, dates.
     QString typeCondition() const;
@@ -66,7 +73,7 @@ public:
     static const QStringList ChooserItems;     // the 22 items of the column chooser
 
     // Controls, named as the window names them.
-    QPushButton *btnRekviz, *BitBtn1, *btnTovUsl, *btnOrg, *BitBtn3, *btnAktSverki, *BitBtn2;
+    QPushButton *btnRekviz, *BitBtn1, *btnTovUsl, *btnOrg, *BitBtn3, *btnAktSverki, *BitBtn2, *btnVypiska, *btnDolg;
     RadioGroup *rgrPeriod, *rgrTipDocs;
     QStackedWidget *editSlot = nullptr;   // ИЗМЕНИТЬ, or ВЕРНУТЬ in the archive view
     DateBox *date1, *date2;
@@ -75,7 +82,7 @@ public:
     QGroupBox *grpOplata;
     QPushButton *btnWhite, *btnRed, *btnYellow, *btnGreen;
     QPushButton *btnAdd, *btnEdit, *btnUse, *btnDel, *btnVArchiv, *btnVernut, *btnClose;
-    QPushButton *btnSch1, *btnSchFac, *btnActVyp, *btnRasxNakl, *btnPrixKas, *btnDov, *btnPlat, *btnDogovor, *btnPredl;
+    QPushButton *btnSch1, *btnSchFac, *btnActVyp, *btnRasxNakl, *btnPrixKas, *btnDov, *btnPlat, *btnPlatBank, *btnDogovor, *btnPredl;
     QToolButton *btnBezPechat, *btnSPechat, *btnActAlb, *btnActKn, *btnRasxAlb, *btnRasxKn;
     DbGrid *dbgrSchets, *dbgrLines;
     ColumnChooser *CheckListBox1;
@@ -91,6 +98,9 @@ public:
     // The balance window, opened maximised, and the reconciliation act (tests replace them).
     std::function<void()> openBalance;
     std::function<void()> openReconciliation;
+    // The statement review and the debtors list (tests drive them before they show).
+    std::function<void(class TfrmVypiska &)> showStatement;
+    std::function<void(class TfrmDolg &)> showDebtors;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

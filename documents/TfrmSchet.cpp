@@ -4,6 +4,8 @@
 #include "data/DataModule.h"
 #include "documents/LineTools.h"
 #include "documents/Numbering.h"
+#include "documents/TfrmPlatezhi.h"
+#include "data/Format.h"
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
 #include "reference/TfrmOsnovanie.h"
@@ -272,6 +274,12 @@ void TfrmSchet::buildUi()
     auto *note = new DbEdit(m.DSetDocs, QStringLiteral("NOTE"), this);
     edits.insert(note->objectName(), note);
     bottom->addWidget(note, 1);
+    lblOplata = new QLabel(this);
+    lblOplata->setObjectName(QStringLiteral("lblOplata"));
+    btnPlatezhi = makeButton(this, "btnPlatezhi", QStringLiteral("ПЛАТЕЖИ…"), QStringLiteral("Платежи по сделке из выписок банка"));
+    bottom->addSpacing(12);
+    bottom->addWidget(lblOplata);
+    bottom->addWidget(btnPlatezhi);
     btnCancel = makeButton(this, "btnCancel", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"));
     btnOk = makeButton(this, "btnOk", QStringLiteral("ОК"), QStringLiteral("Принять изменения"));
     btnOk->setDefault(true);
@@ -293,6 +301,7 @@ void TfrmSchet::buildUi()
     connect(pgctrlSchet, &QTabBar::currentChanged, this, [this] { guarded(this, [this] { pgctrlSchetChange(); }); });
     connect(btnOk, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnCancelClick(); }); });
+    connect(btnPlatezhi, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPlatezhiClick(); }); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnAddClick(); }); });
     connect(btnEdit, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnEditClick(); }); });
     connect(btnDel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDelClick(); }); });
@@ -966,6 +975,7 @@ void TfrmSchet::showEvent(QShowEvent *e)
         return;
     m_shown = true;
     guarded(this, [this] {
+        showPaid();
         pgCtrlChange();
         pgctrlSchetChange();
         // the work starts at the document number of the tab on show
@@ -980,6 +990,35 @@ void TfrmSchet::showEvent(QShowEvent *e)
             docs->setValue(QStringLiteral("CITY"), blank >= 0 ? adres.left(blank + 1) : QString());
         }
     });
+}
+
+// ---------------------------------------------------------------- payments
+
+void TfrmSchet::showPaid()
+{
+    const Dataset &docs = *dm().DSetDocs;
+    const bool any = docs.isOpen() && !docs.isNull(QStringLiteral("SUMOPL"));
+    lblOplata->setText(any ? QStringLiteral("ОПЛАЧЕНО: %1, ПОСЛЕДНИЙ ПЛАТЕЖ %2")
+                                 .arg(fmt::money(docs.num(QStringLiteral("SUMOPL"))),
+                                      docs.date(QStringLiteral("DATAOPL")).toString(QStringLiteral("dd.MM.yyyy")))
+                           : QStringLiteral("ОПЛАТ НЕТ"));
+}
+
+void TfrmSchet::btnPlatezhiClick()
+{
+    Dataset *docs = dm().DSetDocs;
+    if (!docs->isOpen() || docs->isEmpty())
+        return;
+    TfrmPlatezhi w(docs->integer(QStringLiteral("KOD")), this);
+    w.exec();
+    if (!w.changed)
+        return;
+    // the deal's row already holds the new figures: the window shows them and OK keeps them
+    docs->takeStoredValue(QStringLiteral("SUMOPL"), w.changed->sum);
+    docs->takeStoredValue(QStringLiteral("DATAOPL"), w.changed->date);
+    docs->takeStoredValue(QStringLiteral("TIPOPL"), w.changed->mark);
+    setPicker("dateopl", w.changed->date, docs->date(QStringLiteral("DATASCH")));
+    showPaid();
 }
 
 bool runDocumentEditor(QWidget *parent)

@@ -46,6 +46,10 @@ public:
     DbGrid *DBGrid1 = nullptr;
     QGroupBox *dbgrTovar = nullptr, *grbImg = nullptr;
     QLabel *imgLine = nullptr;
+    // What the deal's payments from bank statements add up to; ПЛАТЕЖИ… lists them.
+    QLabel *lblOplata = nullptr;
+    QPushButton *btnPlatezhi = nullptr;
+    void btnPlatezhiClick();
     QPushButton *btnAdd = nullptr, *btnDel = nullptr, *btnEdit = nullptr, *BitBtn1 = nullptr;
     QPushButton *btnOk = nullptr, *btnCancel = nullptr, *btnZapoln = nullptr;
     QWidget *predsumBox = nullptr;
@@ -70,6 +74,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    void showPaid();
     void buildUi();
     QWidget *buildTab(int tab);
     void setLinesView(const QString &sql);

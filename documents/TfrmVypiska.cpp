@@ -1,0 +1,221 @@
+#include "documents/TfrmVypiska.h"
+
+#include "data/DataModule.h"
+#include "data/Format.h"
+#include "platform/Buttons.h"
+#include "platform/Messages.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableWidgetItem *cell(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *i = new QTableWidgetItem(text);
+    i->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    i->setTextAlignment(align);
+    return i;
+}
+
+// "ВЫБОР СДЕЛКИ": the deals still owed, the payer's own first; a search narrows them by
+// number or name. Enter or a double click takes the deal, Escape takes none.
+int chooseInWindow(QWidget *parent, const std::vector<const payments::Deal *> &deals)
+{
+    QDialog w(parent);
+    w.setWindowTitle(QStringLiteral("ВЫБОР СДЕЛКИ"));
+    auto *root = new QVBoxLayout(&w);
+    auto *search = new QLineEdit(&w);
+    search->setPlaceholderText(QStringLiteral("Поиск по номеру счета или контрагенту"));
+    root->addWidget(search);
+    auto *table = new QTableWidget(int(deals.size()), 4, &w);
+    table->setHorizontalHeaderLabels({QStringLiteral("ДОКУМЕНТ"), QStringLiteral("КОНТРАГЕНТ"), QStringLiteral("БИН/ИИН"),
+                                      QStringLiteral("ОСТАТОК")});
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    for (int r = 0; r < int(deals.size()); ++r) {
+        table->setItem(r, 0, cell(deals[r]->title()));
+        table->setItem(r, 1, cell(deals[r]->org));
+        table->setItem(r, 2, cell(deals[r]->bin));
+        table->setItem(r, 3, cell(fmt::money(deals[r]->rest()), Qt::AlignRight | Qt::AlignVCenter));
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->selectRow(0);
+    root->addWidget(table);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &w);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ВЫБРАТЬ"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("ОТМЕНА"));
+    root->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &w, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &w, &QDialog::reject);
+    QObject::connect(table, &QTableWidget::cellDoubleClicked, &w, &QDialog::accept);
+    QObject::connect(search, &QLineEdit::textChanged, &w, [table](const QString &text) {
+        int first = -1;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            bool hit = text.isEmpty();
+            for (int c = 0; c < 3 && !hit; ++c)
+                hit = table->item(r, c)->text().contains(text, Qt::CaseInsensitive);
+            table->setRowHidden(r, !hit);
+            if (hit && first < 0)
+                first = r;
+        }
+        if (first >= 0)
+            table->selectRow(first);
+    });
+    w.resize(760, 460);
+    if (w.exec() != QDialog::Accepted || table->currentRow() < 0 || table->isRowHidden(table->currentRow()))
+        return -1;
+    return table->currentRow();
+}
+
+} // namespace
+
+TfrmVypiska::TfrmVypiska(payments::Statement &statement, const QString &fileName, QWidget *parent)
+    : QDialog(parent), m_st(statement)
+{
+    setObjectName(QStringLiteral("TfrmVypiska"));
+    setWindowTitle(QStringLiteral("ВЫПИСКА БАНКА: %1").arg(fileName));
+    auto *root = new QVBoxLayout(this);
+    grid = new QTableWidget(0, 9, this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setHorizontalHeaderLabels({QStringLiteral("СТРОКА"), QStringLiteral("ДАТА"), QStringLiteral("№"),
+                                     QStringLiteral("ПЛАТЕЛЬЩИК"), QStringLiteral("БИН/ИИН"), QStringLiteral("СУММА"),
+                                     QStringLiteral("НАЗНАЧЕНИЕ"), QStringLiteral("СДЕЛКА"), QStringLiteral("КАК НАЙДЕНА / ОСТАТОК")});
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    root->addWidget(grid, 1);
+    lblSummary = new QLabel(this);
+    lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    root->addWidget(lblSummary);
+    auto *buttons = new QHBoxLayout;
+    btnDeal = makeButton(this, "btnDeal", QStringLiteral("СДЕЛКА…"), QStringLiteral("Выбрать сделку, которую оплачивает платеж"));
+    btnClearDeal = makeButton(this, "btnClearDeal", QStringLiteral("УБРАТЬ СДЕЛКУ"), QStringLiteral("Не применять этот платеж"));
+    btnApply = makeButton(this, "btnApply", QStringLiteral("ПРИМЕНИТЬ"), QStringLiteral("Записать платежи к сделкам"));
+    btnCancel = makeButton(this, "btnCancel", QStringLiteral("ОТМЕНА"), QStringLiteral("Закрыть, ничего не записывая"));
+    buttons->addWidget(btnDeal);
+    buttons->addWidget(btnClearDeal);
+    buttons->addStretch();
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnApply);
+    root->addLayout(buttons);
+    btnApply->setDefault(true);
+
+    chooseDeal = [this](const std::vector<const payments::Deal *> &deals) { return chooseInWindow(this, deals); };
+    connect(btnDeal, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDealClick(); }); });
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { guarded(this, [this] { btnDealClick(); }); });
+    connect(btnClearDeal, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnClearDealClick(); }); });
+    connect(btnApply, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnApplyClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    fill();
+    grid->resizeColumnsToContents();
+    grid->setColumnWidth(6, 260);
+    resize(1180, 560);
+}
+
+void TfrmVypiska::fill()
+{
+    const int keep = std::max(0, grid->currentRow());
+    grid->setRowCount(int(m_st.rows.size()));
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    int applying = 0, unmatched = 0, skipped = 0;
+    double sum = 0;
+    for (int r = 0; r < int(m_st.rows.size()); ++r) {
+        const payments::Row &row = m_st.rows[r];
+        const bank::Document &d = row.doc;
+        const payments::Deal *deal = m_st.deal(row.deal);
+        grid->setItem(r, 0, cell(QString::number(d.line), right));
+        grid->setItem(r, 1, cell(d.date.toString(QStringLiteral("dd.MM.yyyy"))));
+        grid->setItem(r, 2, cell(d.number));
+        grid->setItem(r, 3, cell(d.payerName));
+        grid->setItem(r, 4, cell(d.payerBin));
+        grid->setItem(r, 5, cell(fmt::money(d.amount), right));
+        grid->setItem(r, 6, cell(d.purpose));
+        grid->setItem(r, 7, cell(deal ? QStringLiteral("%1, %2").arg(deal->title(), deal->org) : QString()));
+        QString how = payments::howText(row);
+        if (row.applies())
+            how += QStringLiteral(", ОСТАТОК %1").arg(fmt::money(row.restAfter));
+        grid->setItem(r, 8, cell(how));
+        QColor back;
+        if (row.applies()) {
+            ++applying;
+            sum += d.amount;
+            back = row.restAfter < -payments::Tolerance ? QColor(255, 215, 200) : QColor(220, 245, 220);
+        } else if (row.side == payments::Side::Incoming && row.how != payments::How::Seen) {
+            ++unmatched;
+            back = QColor(255, 245, 200);
+        } else {
+            ++skipped;
+            back = QColor(235, 235, 235);
+        }
+        for (int c = 0; c < grid->columnCount(); ++c)
+            grid->item(r, c)->setBackground(back);
+    }
+    lblSummary->setText(QStringLiteral("БУДЕТ ПРИМЕНЕНО: %1 НА СУММУ %2; БЕЗ СДЕЛКИ: %3; ПРОПУЩЕНО: %4")
+                            .arg(applying)
+                            .arg(fmt::money(sum))
+                            .arg(unmatched)
+                            .arg(skipped));
+    btnApply->setEnabled(applying > 0);
+    if (grid->rowCount() > 0)
+        grid->selectRow(std::min(keep, grid->rowCount() - 1));
+}
+
+int TfrmVypiska::currentRow() const
+{
+    return grid->currentRow();
+}
+
+void TfrmVypiska::btnDealClick()
+{
+    const int r = currentRow();
+    if (r < 0)
+        return;
+    const payments::Row &row = m_st.rows[r];
+    if (row.side != payments::Side::Incoming) {
+        messages().info(this, QStringLiteral("ЭТОТ ПЛАТЕЖ НЕ ПОСТУПИЛ НА СЧЕТ ФИРМЫ: ЕГО НЕЛЬЗЯ ЗАПИСАТЬ К СДЕЛКЕ."));
+        return;
+    }
+    if (row.how == payments::How::Seen) {
+        messages().info(this, QStringLiteral("ЭТОТ ПЛАТЕЖ УЖЕ ЗАГРУЖЕН ИЗ ДРУГОЙ ВЫПИСКИ. УДАЛИТЬ ЕГО МОЖНО В ОКНЕ СДЕЛКИ."));
+        return;
+    }
+    const auto deals = m_st.candidates(row.doc.payerBin);
+    if (deals.empty()) {
+        messages().info(this, QStringLiteral("НЕТ СДЕЛОК С НЕОПЛАЧЕННЫМ ОСТАТКОМ."));
+        return;
+    }
+    const int picked = chooseDeal(deals);
+    if (picked < 0 || picked >= int(deals.size()))
+        return;
+    m_st.choose(r, deals[picked]->kod);
+    fill();
+}
+
+void TfrmVypiska::btnClearDealClick()
+{
+    const int r = currentRow();
+    if (r < 0 || !m_st.rows[r].applies())
+        return;
+    m_st.choose(r, 0);
+    fill();
+}
+
+void TfrmVypiska::btnApplyClick()
+{
+    // stored whole, and on disk before the window closes; should the disk refuse, the
+    // window stays, and ПРИМЕНИТЬ again never stores a payment twice
+    applied = m_st.apply();
+    dm().makeDurable();
+    accept();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// "ВЫПИСКА БАНКА": the payments of a bank statement with the deal proposed for each, how
+// it was found and the deal's rest after it. The user changes or clears the deal of any
+// row, then applies them all at once.
+
+#include "data/Payments.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class TfrmVypiska : public QDialog {
+    Q_OBJECT
+public:
+    TfrmVypiska(payments::Statement &statement, const QString &fileName, QWidget *parent = nullptr);
+
+    void btnDealClick();
+    void btnClearDealClick();
+    void btnApplyClick();
+
+    QTableWidget *grid = nullptr;
+    QLabel *lblSummary = nullptr;
+    QPushButton *btnDeal = nullptr, *btnClearDeal = nullptr, *btnApply = nullptr, *btnCancel = nullptr;
+    // How many payments the last ПРИМЕНИТЬ stored.
+    int applied = 0;
+
+    // Picks one of the deals offered for a row (index, or -1 for none); the chooser window
+    // by default, a script in tests.
+    std::function<int(const std::vector<const payments::Deal *> &)> chooseDeal;
+
+private:
+    void fill();
+    int currentRow() const;
+
+    payments::Statement &m_st;
+};

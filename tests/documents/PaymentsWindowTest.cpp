@@ -1,0 +1,288 @@
+// Payments through the windows: a bank statement reviewed and applied, the debtors list,
+// a deal's payments in its window, the payment order saved for the bank.
+
+#include "data/BankExchange.h"
+#include "documents/TfrmDolg.h"
+#include "documents/TfrmMain.h"
+#include "documents/TfrmPlatezhi.h"
+#include "documents/TfrmSchet.h"
+#include "documents/TfrmVypiska.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString FirmAccount = QStringLiteral("KZ12 3456 7890 1234 5678");
+
+// money as the screens show it, thousands apart by a space that never breaks
+QString money(const char *text)
+{
+    static const QRegularExpression thousands(QStringLiteral("(?<=\\d) (?=\\d)"));
+    return QString::fromUtf8(text).replace(thousands, QString(QChar(0x00A0)));
+}
+
+class PaymentWindows : public ::testing::Test {
+protected:
+    TestDb db;
+    DataModule &m = db.dm();
+    ScopedMessages boxes;
+    FixedToday today{QDate(2026, 4, 20)};
+    TestDir files;
+
+    void SetUp() override
+    {
+        db.exec(QStringLiteral("update REKVIZITY set IIK = '%1', BINIIN = '850101300123', NAMEORG = 'ИП Сейткали'").arg(FirmAccount));
+        deal(1, "ТОО Ромашка", "111111111111", 12, "05.03.2026", 120000);
+        deal(2, "ИП Береке", "222222222222", 14, "11.03.2026", 30000);
+        deal(3, "ИП Береке", "222222222222", 15, "12.03.2026", 30000);
+        m.commitAndRefresh();
+    }
+
+    void deal(int kod, const char *org, const char *bin, int numsch, const char *date, double total)
+    {
+        db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, BINIIN, NUMSCH, DATASCH, STREALIZSUM, TIPOPL) "
+                               "values (%1, 0, '%2', '%3', %4, '%5', %6, 1)")
+                    .arg(kod)
+                    .arg(QString::fromUtf8(org), QString::fromLatin1(bin))
+                    .arg(numsch)
+                    .arg(QString::fromLatin1(date))
+                    .arg(total));
+    }
+
+    QString statementFile(const QString &name = QStringLiteral("vypiska.txt"))
+    {
+        const QString text = QStringLiteral(
+            "1CClientBankExchange\r\nКодировка=Windows\r\n"
+            "СекцияДокумент=Платежное поручение\r\nНомер=45\r\nДата=16.03.2026\r\nСумма=100000.00\r\n"
+            "ПлательщикНаименование=ТОО Ромашка\r\nПлательщикБИН_ИИН=111111111111\r\nПолучательИИК=%1\r\n"
+            "НазначениеПлатежа=Оплата по счету №12 от 05.03.2026\r\nКонецДокумента\r\n"
+            "СекцияДокумент=Платежное поручение\r\nНомер=46\r\nДата=17.03.2026\r\nСумма=30000.00\r\n"
+            "ПлательщикНаименование=ИП Береке\r\nПлательщикБИН_ИИН=222222222222\r\nПолучательИИК=%1\r\n"
+            "НазначениеПлатежа=Оплата за услуги\r\nКонецДокумента\r\n"
+            "СекцияДокумент=Платежное поручение\r\nНомер=7\r\nДата=18.03.2026\r\nСумма=5000.00\r\n"
+            "ПлательщикИИК=%1\r\nПолучательНаименование=ТОО Поставщик\r\nПолучательИИК=KZ77\r\n"
+            "НазначениеПлатежа=За товар\r\nКонецДокумента\r\nКонецФайла\r\n")
+                                 .arg(FirmAccount);
+        return files.write(name, text.toUtf8());
+    }
+
+    QVariant stored(const QString &sql)
+    {
+        TestDb::Reader other(db.dir());
+        return other.scalar(sql);
+    }
+};
+
+} // namespace
+
+// The user reviews the statement, gives the payment the program could not place a deal,
+// and applies; Escape the first time leaves nothing behind.
+TEST_F(PaymentWindows, AStatementIsReviewedThenAppliedWhole)
+{
+    TfrmMain w;
+    w.show();
+    const QString file = statementFile();
+
+    boxes.script.fileNames = {file};
+    int shown = 0;
+    w.showStatement = [&](TfrmVypiska &v) {
+        ++shown;
+        v.show();
+        QTest::keyClick(&v, Qt::Key_Escape);
+    };
+    w.btnVypiska->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 0);
+    EXPECT_EQ(stored(QStringLiteral("select TIPOPL from DOCS where KOD = 1")).toInt(), 1);
+
+    boxes.script.fileNames = {file};
+    w.showStatement = [&](TfrmVypiska &v) {
+        v.show();
+        ASSERT_EQ(v.grid->rowCount(), 3);
+        EXPECT_TRUE(v.grid->item(0, 8)->text().startsWith(money("ПО НОМЕРУ СЧЕТА, ОСТАТОК 20 000,00")))
+            << v.grid->item(0, 8)->text().toStdString();
+        EXPECT_EQ(v.grid->item(1, 8)->text(), QStringLiteral("СДЕЛКА НЕ НАЙДЕНА")) << "two deals of 30 000: the amount cannot tell";
+        EXPECT_EQ(v.grid->item(2, 8)->text(), QStringLiteral("РАСХОД, ПРОПУЩЕН"));
+        // the payer's own deals are offered first; the user takes the later invoice
+        v.grid->selectRow(1);
+        v.chooseDeal = [](const std::vector<const payments::Deal *> &deals) {
+            EXPECT_EQ(deals.front()->bin, QStringLiteral("222222222222"));
+            for (size_t i = 0; i < deals.size(); ++i)
+                if (deals[i]->kod == 3)
+                    return int(i);
+            return -1;
+        };
+        v.btnDeal->click();
+        EXPECT_TRUE(v.grid->item(1, 7)->text().startsWith(QStringLiteral("Счет № 15"))) << v.grid->item(1, 7)->text().toStdString();
+        EXPECT_TRUE(v.lblSummary->text().contains(money("БУДЕТ ПРИМЕНЕНО: 2 НА СУММУ 130 000,00")));
+        // a skipped row cannot be given a deal
+        v.grid->selectRow(2);
+        v.btnDeal->click();
+        EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).last().contains(QStringLiteral("НЕ ПОСТУПИЛ НА СЧЕТ ФИРМЫ")));
+        v.btnApply->click();
+    };
+    w.btnVypiska->click();
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).contains(QStringLiteral("ЗАПИСАНО ПЛАТЕЖЕЙ: 2.")));
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 2);
+    EXPECT_EQ(stored(QStringLiteral("select TIPOPL from DOCS where KOD = 1")).toInt(), 2);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("select SUMOPL from DOCS where KOD = 1")).toDouble(), 100000);
+    EXPECT_EQ(stored(QStringLiteral("select TIPOPL from DOCS where KOD = 3")).toInt(), 3);
+    EXPECT_EQ(stored(QStringLiteral("select TIPOPL from DOCS where KOD = 2")).toInt(), 1);
+    // the register shows the new marks at once
+    ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), 3));
+    EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("TIPOPL")), 3);
+
+    // the same statement again: every row was loaded before, nothing to apply
+    boxes.script.fileNames = {file};
+    w.showStatement = [&](TfrmVypiska &v) {
+        EXPECT_EQ(v.grid->item(0, 8)->text(), QStringLiteral("УЖЕ ЗАГРУЖЕН"));
+        EXPECT_EQ(v.grid->item(1, 8)->text(), QStringLiteral("УЖЕ ЗАГРУЖЕН"));
+        EXPECT_FALSE(v.btnApply->isEnabled());
+        v.reject();
+    };
+    w.btnVypiska->click();
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 2);
+}
+
+TEST_F(PaymentWindows, ADamagedStatementIsToldAndNothingIsShownOrStored)
+{
+    TfrmMain w;
+    boxes.script.fileNames = {files.write(QStringLiteral("cut.txt"),
+                                          QByteArray("1CClientBankExchange\r\nСекцияДокумент=Платежное поручение\r\nНомер=1\r\n"))};
+    bool shown = false;
+    w.showStatement = [&](TfrmVypiska &) { shown = true; };
+    w.btnVypiska->click();
+    EXPECT_FALSE(shown);
+    const QStringList errors = boxes.script.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("ВЫПИСКА «cut.txt» НЕ ПРОЧИТАНА: ФАЙЛ ОБОРВАН ПОСЛЕ СТРОКИ 3")))
+        << errors[0].toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 0);
+}
+
+// The debtors list with subtotals; a double click opens the deal in the deal window.
+TEST_F(PaymentWindows, DebtorsListOpensTheDealOfARow)
+{
+    db.exec(QStringLiteral("update DOCS set SUMOPL = 100000, TIPOPL = 2 where KOD = 1"));
+    m.commitAndRefresh();
+    TfrmMain w;
+    int openedMode = -1, openedDeal = 0;
+    w.openEditor = [&](int mode) {
+        openedMode = mode;
+        openedDeal = m.DSetDocs->integer(QStringLiteral("KOD"));
+        return false;
+    };
+    w.showDebtors = [&](TfrmDolg &d) {
+        // by payer: ИП Береке's two deals and their subtotal, then ТОО Ромашка's
+        ASSERT_EQ(d.grid->rowCount(), 5);
+        EXPECT_EQ(d.grid->item(0, 2)->text(), QStringLiteral("Счет № 14 от 11.03.2026"));
+        EXPECT_EQ(d.grid->item(2, 0)->text(), QStringLiteral("ИТОГО: ИП Береке"));
+        EXPECT_EQ(d.grid->item(2, 6)->text(), money("60 000,00"));
+        EXPECT_EQ(d.grid->item(3, 6)->text(), money("20 000,00"));
+        EXPECT_EQ(d.grid->item(3, 7)->text(), QStringLiteral("46")) << "days since 05.03.2026";
+        EXPECT_EQ(d.grid->item(3, 9)->text(), money("20 000,00")) << "31–60 days";
+        EXPECT_TRUE(d.lblTotal->text().startsWith(money("ВСЕГО НЕ ОПЛАЧЕНО: 80 000,00")));
+        // a subtotal opens nothing; a deal's row opens that deal
+        d.gridDblClick(2);
+        EXPECT_EQ(openedMode, -1);
+        d.gridDblClick(3);
+    };
+    w.btnDolg->click();
+    EXPECT_EQ(openedMode, 2);
+    EXPECT_EQ(openedDeal, 1);
+}
+
+// Payments of a deal are listed in its window; one loaded by mistake is removed there,
+// and the deal's paid sum and mark are worked out again, kept by ОК as by ОТМЕНА.
+TEST_F(PaymentWindows, APaymentRemovedInTheDealWindowLeavesTheDealRight)
+{
+    const QString file = statementFile();
+    for (const bool ok : {true, false}) {
+        payments::Statement st(m.transaction(), bank::read(file));
+        EXPECT_EQ(st.apply(), 1);
+        m.commitAndRefresh();
+        ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), 1));
+        m.SchetMode = 2;
+        TfrmSchet editor;
+        editor.show();
+        EXPECT_EQ(editor.lblOplata->text(), money("ОПЛАЧЕНО: 100 000,00, ПОСЛЕДНИЙ ПЛАТЕЖ 16.03.2026"));
+        QTimer::singleShot(0, [&] {
+            auto *list = qobject_cast<TfrmPlatezhi *>(QApplication::activeModalWidget());
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->grid->rowCount(), 1);
+            EXPECT_EQ(list->grid->item(0, 3)->text(), money("100 000,00"));
+            list->btnDel->click();
+            EXPECT_EQ(list->grid->rowCount(), 0);
+            list->btnClose->click();
+        });
+        editor.btnPlatezhi->click();
+        EXPECT_EQ(editor.lblOplata->text(), QStringLiteral("ОПЛАТ НЕТ"));
+        (ok ? editor.btnOk : editor.btnCancel)->click();
+        if (ok)
+            m.DSetDocs->post();
+        else
+            m.DSetDocs->cancel();
+        m.SchetMode = 0;
+        m.commitAndRefresh();
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS where KODDOCS = 1")).toInt(), 0);
+        EXPECT_TRUE(stored(QStringLiteral("select SUMOPL from DOCS where KOD = 1")).isNull());
+        EXPECT_EQ(stored(QStringLiteral("select TIPOPL from DOCS where KOD = 1")).toInt(), 1);
+    }
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("confirm")).first().startsWith(QStringLiteral("УДАЛИТЬ ПЛАТЕЖ № 45 ОТ 16.03.2026")));
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty()) << boxes.script.texts(QStringLiteral("error")).join(QLatin1Char('\n')).toStdString();
+}
+
+// "В БАНК" saves the payment order as the bank takes it, or names what it lacks.
+TEST_F(PaymentWindows, PaymentOrderGoesToTheBankOrNamesWhatItLacks)
+{
+    db.exec(QStringLiteral("update DOCS set NUMPLAT = 5, DATAPLAT = '19.04.2026', IIK = 'KZ11 2222', KNP = '710', "
+                           "NAZNPLAT = 'Оплата по счету 14', STNDS = 12 where KOD = 2"));
+    db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, CENASHT, STREALIZ, TIP) values "
+                           "(gen_id(DETAILDOCS_KOD_GEN, 1), 2, 1, 'Услуга', 1, 1120, 1120, 0)"));
+    db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, CENASHT, STREALIZ, TIP) values "
+                           "(gen_id(DETAILDOCS_KOD_GEN, 1), 3, 1, 'Услуга', 1, 1120, 1120, 0)"));
+    m.commitAndRefresh();
+    TfrmMain w;
+    const QString out = files.file(QStringLiteral("pp5.txt"));
+    ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), 2));
+    boxes.script.fileNames = {out};
+    w.btnPlatBank->click();
+    ASSERT_TRUE(QFileInfo::exists(out)) << boxes.script.texts(QStringLiteral("error")).join(QLatin1Char('\n')).toStdString();
+    const bank::File f = bank::read(out);
+    ASSERT_EQ(f.documents.size(), 1u);
+    const bank::Document &o = f.documents[0];
+    EXPECT_EQ(o.number, QStringLiteral("5"));
+    EXPECT_EQ(o.date, QDate(2026, 4, 19));
+    EXPECT_DOUBLE_EQ(o.amount, 1120);
+    EXPECT_EQ(o.payerBin, QStringLiteral("850101300123"));
+    EXPECT_EQ(o.payerAccount, QStringLiteral("KZ123456789012345678"));
+    EXPECT_EQ(o.receiverName, QStringLiteral("ИП Береке"));
+    EXPECT_EQ(o.receiverBin, QStringLiteral("222222222222"));
+    EXPECT_EQ(o.receiverAccount, QStringLiteral("KZ112222"));
+    EXPECT_EQ(o.knp, QStringLiteral("710"));
+    EXPECT_EQ(o.purpose, QStringLiteral("Оплата по счету 14 В т.ч. НДС(12%) - 120"));
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).last().contains(QStringLiteral("ЗАГРУЗИТЕ ЕГО В КЛИЕНТ-БАНК")));
+
+    // deal 3 has no account, no КНП: nothing is written
+    const QString none = files.file(QStringLiteral("pp-none.txt"));
+    ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), 3));
+    boxes.script.fileNames = {none};
+    w.btnPlatBank->click();
+    EXPECT_FALSE(QFileInfo::exists(none));
+    ASSERT_FALSE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).last().contains(QStringLiteral("НЕ ЗАПОЛНЕНО ИИК ПОЛУЧАТЕЛЯ, КНП")))
+        << boxes.script.texts(QStringLiteral("error")).last().toStdString();
+}
