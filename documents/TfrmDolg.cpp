@@ -35,6 +35,7 @@ TfrmDolg::TfrmDolg(QWidget *parent) : QDialog(parent)
     top->addWidget(new QLabel(QStringLiteral("НА ДАТУ:"), this));
     dateOn = new DateBox("dateOn", false, this);
     dateOn->setDate(Clock::today());
+    dateOn->setMaximumWidth(150);
     top->addWidget(dateOn);
     btnShow = makeButton(this, "btnShow", QStringLiteral("ПОКАЗАТЬ"), QStringLiteral("Должники на выбранную дату"));
     top->addWidget(btnShow);

@@ -119,7 +119,8 @@ TfrmVypiska::TfrmVypiska(payments::Statement &statement, const QString &fileName
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     fill();
     grid->resizeColumnsToContents();
-    grid->setColumnWidth(6, 260);
+    grid->setColumnWidth(6, 220);
+    grid->setColumnWidth(7, 240);
     resize(1180, 560);
 }
 

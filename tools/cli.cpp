@@ -355,7 +355,7 @@ int importStatement(const QStringList &args)
                     what = QStringLiteral("НЕ ПРИМЕНЕН: СДЕЛКА НЕ НАЙДЕНА");
                     ++unmatched;
                 } else {
-                    what = QStringLiteral("ПРОПУЩЕН: ") + payments::howText(r);
+                    what = r.how == payments::How::Seen ? QStringLiteral("ПРОПУЩЕН: УЖЕ ЗАГРУЖЕН") : payments::howText(r);
                     ++skipped;
                 }
                 out << QStringLiteral("СТРОКА %1: %2 № %3, %4, %5 (БИН/ИИН %6) — %7")

@@ -6,7 +6,10 @@
 #include "app/Startup.h"
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
+#include "data/Payments.h"
 #include "documents/TfrmAbout.h"
+#include "documents/TfrmDolg.h"
+#include "documents/TfrmVypiska.h"
 #include "documents/TfrmMain.h"
 #include "documents/TfrmSchet.h"
 #include "platform/Clock.h"
@@ -164,6 +167,50 @@ int main(int argc, char **argv)
     {
         TfrmAktSverki w(main);
         ok &= shootNarrow(&w, "reconciliation", 600);
+        w.close();
+    }
+    {
+        // a statement of the sample's bank: a payment of the first invoice by its number,
+        // one the program cannot place, and a payment of the firm's own
+        bank::File file;
+        const QString firm = m.DSetRekvizity->str(QStringLiteral("IIK"));
+        Dataset *docs = m.DSetDocs;
+        docs->first();
+        bank::Document paid;
+        paid.line = 3;
+        paid.number = QStringLiteral("118");
+        paid.date = QDate(2026, 12, 10);
+        paid.amount = 100000;
+        paid.payerName = docs->str(QStringLiteral("NAMEORG"));
+        paid.payerBin = bank::normalized(docs->str(QStringLiteral("BINIIN")));
+        paid.receiverAccount = bank::normalized(firm);
+        paid.purpose = QStringLiteral("Оплата по счету № %1 от %2").arg(docs->str(QStringLiteral("NUMSCH")),
+                                                                         docs->date(QStringLiteral("DATASCH")).toString(QStringLiteral("dd.MM.yyyy")));
+        bank::Document unknown = paid;
+        unknown.line = 16;
+        unknown.number = QStringLiteral("7");
+        unknown.amount = 15000;
+        unknown.payerName = QStringLiteral("ИП Нурланов Ерлан");
+        unknown.payerBin = QStringLiteral("790312300456");
+        unknown.purpose = QStringLiteral("Предоплата за консультации");
+        bank::Document own = paid;
+        own.line = 29;
+        own.number = QStringLiteral("12");
+        own.amount = 48000;
+        own.payerName = m.DSetRekvizity->str(QStringLiteral("NAMEORG"));
+        own.payerBin = QString();
+        own.payerAccount = bank::normalized(firm);
+        own.receiverAccount = QStringLiteral("KZ196010002001234567");
+        own.purpose = QStringLiteral("Аренда офиса за декабрь 2026");
+        file.documents = {paid, unknown, own};
+        payments::Statement statement(m.transaction(), file);
+        TfrmVypiska w(statement, QStringLiteral("vypiska_10.12.2026.txt"), main);
+        ok &= shootNarrow(&w, "statement", 360);
+        w.close();
+    }
+    {
+        TfrmDolg w(main);
+        ok &= shootNarrow(&w, "debtors", 380);
         w.close();
     }
     {

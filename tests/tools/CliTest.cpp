@@ -1,5 +1,8 @@
 // tallyvo-cli create-db: a new database in a directory, never over an existing one.
 
+#include "data/BankExchange.h"
+#include "data/Cp1251.h"
+#include "data/fb/fb.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -443,4 +446,162 @@ TEST(CliAccounts, AnOrdinaryAccountWorksBesideAnotherAndNeverSharesAFile)
     const CliRun again = cliAs(user, home, report);
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_GT(mine.dm().DSetDocs->recordCount(), 0);
+}
+
+namespace {
+
+const QString FirmAccount = QStringLiteral("KZ12 3456 7890 1234 5678");
+
+// A firm with three unpaid deals, closed for the command-line tool to open.
+void paymentsFixture(TestDb &db)
+{
+    db.exec(QStringLiteral("update REKVIZITY set IIK = '%1', BINIIN = '850101300123', NAMEORG = 'ИП Сейткали'").arg(FirmAccount));
+    const char *deals[] = {
+        "1, 'ТОО Ромашка', '111111111111', 12, '05.03.2026', 120000",
+        "2, 'ИП Береке', '222222222222', 14, '11.03.2026', 30000",
+        "3, 'ТОО Дала', '333333333333', 15, '12.03.2026', 7000",
+    };
+    for (const char *d : deals)
+        db.exec(QStringLiteral("insert into DOCS (KOD, NAMEORG, BINIIN, NUMSCH, DATASCH, STREALIZSUM) values (%1)")
+                    .arg(QString::fromUtf8(d)));
+    db.exec(QStringLiteral("update DOCS set KODARCHIV = 0, TIPOPL = 1"));
+    db.dm().disconnectDatabase();
+}
+
+QByteArray statementText(const QString &rows)
+{
+    return (QStringLiteral("1CClientBankExchange\r\nКодировка=Windows\r\n") + rows + QStringLiteral("КонецФайла\r\n")).toUtf8();
+}
+
+QString paymentRow(const char *number, const char *date, const char *sum, const char *bin, const char *purpose,
+                   const QString &to = FirmAccount)
+{
+    return QStringLiteral("СекцияДокумент=Платежное поручение\r\nНомер=%1\r\nДата=%2\r\nСумма=%3\r\n"
+                          "ПлательщикНаименование=Плательщик %4\r\nПлательщикБИН_ИИН=%4\r\nПолучательИИК=%5\r\n"
+                          "НазначениеПлатежа=%6\r\nКонецДокумента\r\n")
+        .arg(QString::fromLatin1(number), QString::fromLatin1(date), QString::fromLatin1(sum), QString::fromLatin1(bin), to,
+             QString::fromUtf8(purpose));
+}
+
+} // namespace
+
+// A script sees every row and what became of it; --dry-run changes nothing, the same file
+// twice counts nothing twice, a cut-off file applies nothing and stays as it was.
+TEST(CliStatement, EveryRowIsToldAndAppliedOnce)
+{
+    TestDb db;
+    paymentsFixture(db);
+    const QString file = db.dir() + QStringLiteral("/vypiska.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(statementText(paymentRow("45", "16.03.2026", "100000.00", "111111111111", "Оплата по счету №12 от 05.03.2026")
+                              + paymentRow("46", "17.03.2026", "30000.00", "222222222222", "За услуги")
+                              + paymentRow("47", "17.03.2026", "999.00", "444444444444", "Оплата")
+                              + paymentRow("48", "18.03.2026", "500.00", "111111111111", "Возврат", QStringLiteral("KZ77"))));
+    }
+    const QStringList import = {QStringLiteral("import"), QStringLiteral("statement"), QStringLiteral("--from"), file,
+                                QStringLiteral("--dir"), db.dir()};
+    const auto payments = [&] { return TestDb::Reader(db.dir()).scalar(QStringLiteral("select count(*) from PAYMENTS")).toInt(); };
+
+    const CliRun dry = cli(import + QStringList{QStringLiteral("--dry-run")});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    const QString out = QString(dry.out).replace(QChar(0x00A0), QLatin1Char(' '));
+    for (const char *line : {"СТРОКА 3: 16.03.2026 № 45, 100 000,00, Плательщик 111111111111 (БИН/ИИН 111111111111) — "
+                             "БУДЕТ ПРИМЕНЕН ПО НОМЕРУ СЧЕТА: Счет № 12 от 05.03.2026, ТОО Ромашка, ОСТАТОК 20 000,00",
+                             "№ 46, 30 000,00, Плательщик 222222222222 (БИН/ИИН 222222222222) — БУДЕТ ПРИМЕНЕН ПО БИН/ИИН И СУММЕ",
+                             "№ 47, 999,00, Плательщик 444444444444 (БИН/ИИН 444444444444) — НЕ ПРИМЕНЕН: СДЕЛКА НЕ НАЙДЕНА",
+                             "№ 48, 500,00, Плательщик 111111111111 (БИН/ИИН 111111111111) — НЕ НА СЧЕТ ФИРМЫ, ПРОПУЩЕН",
+                             "БУДЕТ ПРИМЕНЕНО: 2, БЕЗ СДЕЛКИ: 1, ПРОПУЩЕНО: 1"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(line))) << line << "\n" << out.toStdString();
+    EXPECT_EQ(payments(), 0);
+
+    const CliRun applied = cli(import);
+    ASSERT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_TRUE(applied.out.contains(QStringLiteral("ПРИМЕНЕНО: 2, БЕЗ СДЕЛКИ: 1, ПРОПУЩЕНО: 1"))) << applied.out.toStdString();
+    EXPECT_EQ(payments(), 2);
+    EXPECT_EQ(TestDb::Reader(db.dir()).scalar(QStringLiteral("select TIPOPL from DOCS where KOD = 2")).toInt(), 3);
+
+    const CliRun again = cli(import);
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.out.contains(QStringLiteral("ПРИМЕНЕНО: 0, БЕЗ СДЕЛКИ: 1, ПРОПУЩЕНО: 3"))) << again.out.toStdString();
+    EXPECT_TRUE(again.out.contains(QStringLiteral("— ПРОПУЩЕН: УЖЕ ЗАГРУЖЕН"))) << again.out.toStdString();
+    EXPECT_EQ(payments(), 2);
+
+    // cut off in the middle of a payment: one message, nothing applied, the file as it was
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    const QString cut = db.dir() + QStringLiteral("/cut.txt");
+    QFile c(cut);
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write(whole.left(whole.size() / 2));
+    c.close();
+    const CliRun broken = cli({QStringLiteral("import"), QStringLiteral("statement"), QStringLiteral("--from"), cut,
+                               QStringLiteral("--dir"), db.dir()});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.err.contains(QStringLiteral("ВЫПИСКА «cut.txt» НЕ ПРОЧИТАНА: ФАЙЛ ОБОРВАН"))) << broken.err.toStdString();
+    EXPECT_EQ(payments(), 2);
+    QFile again2(cut);
+    ASSERT_TRUE(again2.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again2.readAll(), whole.left(whole.size() / 2));
+}
+
+TEST(CliStatement, DebtorsReportAndThePaymentOrderFile)
+{
+    TestDb db;
+    paymentsFixture(db);
+    const QString pdf = db.dir() + QStringLiteral("/dolg.pdf");
+    const CliRun report = cli({QStringLiteral("report"), QStringLiteral("debtors"), QStringLiteral("--on"),
+                               QStringLiteral("20.04.2026"), QStringLiteral("--dir"), db.dir(), QStringLiteral("--out"), pdf});
+    ASSERT_EQ(report.exitCode, 0) << report.err.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.waitForFinished();
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0x00A0), QLatin1Char(' '));
+    for (const char *words : {"Должники на 20.04.2026", "ИП Сейткали", "ИТОГО: ТОО Ромашка", "Счет № 15 от 12.03.2026",
+                              "157 000,00"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(words))) << words << "\n" << printed.toStdString();
+
+    const QString before = db.dir() + QStringLiteral("/none.pdf");
+    const CliRun early = cli({QStringLiteral("report"), QStringLiteral("debtors"), QStringLiteral("--on"),
+                              QStringLiteral("01.01.2026"), QStringLiteral("--dir"), db.dir(), QStringLiteral("--out"), before});
+    ASSERT_EQ(early.exitCode, 0) << early.err.toStdString();
+    text.start(QStringLiteral("pdftotext"), {before, QStringLiteral("-")});
+    text.waitForFinished();
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("НЕТ ДОЛЖНИКОВ")));
+
+    // the payment order: a deal that lacks the beneficiary's account and КНП gets no file
+    const QString order = db.dir() + QStringLiteral("/pp.txt");
+    const QStringList exportOrder = {QStringLiteral("export"), QStringLiteral("payment-order"), QStringLiteral("--deal"),
+                                     QStringLiteral("2"), QStringLiteral("--dir"), db.dir(), QStringLiteral("--out"), order};
+    const CliRun lacking = cli(exportOrder);
+    EXPECT_EQ(lacking.exitCode, 1);
+    EXPECT_TRUE(lacking.err.contains(QStringLiteral("НЕ ЗАПОЛНЕНО ИИК ПОЛУЧАТЕЛЯ, СУММА, КНП"))) << lacking.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(order));
+    {
+        fb::Connection c;
+        c.attach(DataModule::databasePathFor(db.dir()), DatabaseUser, DatabasePassword);
+        fb::Transaction tr(c);
+        tr.start();
+        fb::executeSql(tr, QStringLiteral("update DOCS set IIK = 'KZ11 2222', KNP = '710', NUMPLAT = 9, DATAPLAT = '19.04.2026', "
+                                          "NAZNPLAT = 'Оплата' where KOD = 2"));
+        fb::executeSql(tr, QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, CENASHT, STREALIZ, TIP) "
+                                          "values (1, 2, 1, 'Услуга', 1, 2240, 2240, 0)"));
+        tr.commit();
+    }
+    const CliRun written = cli(exportOrder);
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    QFile f(order);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains(cp1251::encode(QStringLiteral("\r\nКонецФайла\r\n")))) << "Windows-1251 with CRLF";
+    const bank::File back = bank::parse(bytes, QStringLiteral("pp.txt"));
+    ASSERT_EQ(back.documents.size(), 1u);
+    EXPECT_EQ(back.documents[0].number, QStringLiteral("9"));
+    EXPECT_DOUBLE_EQ(back.documents[0].amount, 2240);
+    EXPECT_EQ(back.documents[0].receiverAccount, QStringLiteral("KZ112222"));
+    // the deal stays as it was: the order's print values are not kept
+    EXPECT_EQ(TestDb::Reader(db.dir()).scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD = 2")).toDouble(), 30000);
 }
