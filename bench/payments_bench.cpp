@@ -1,0 +1,85 @@
+// A bank statement of 5,000 payments matched against the 100,000-deal register, and the
+// debtors of that register on a day.
+
+#include "BenchDb.h"
+
+#include "data/Debtors.h"
+#include "data/Payments.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// 5,000 payments of every twentieth deal by its invoice number, as a bank writes them.
+bank::File statementFor(DataModule &dm)
+{
+    bank::File file;
+    dm.DSetRekvizity->open();
+    const QString firm = bank::normalized(dm.DSetRekvizity->str(QStringLiteral("IIK")));
+    for (int i = 0; i < 100000 && file.documents.size() < 5000; i += 20) {
+        bank::Document d;
+        d.line = int(file.documents.size()) * 12 + 3;
+        d.number = QString::number(i + 1);
+        d.date = QDate(2026, 12, 12);
+        d.amount = 448000;
+        d.payerName = QStringLiteral("ТОО Контрагент %1").arg(i % 700);
+        d.payerBin = QStringLiteral("1503400%1").arg(i % 99999);
+        d.payerAccount = QStringLiteral("KZ1272200000%1").arg(i);
+        d.receiverAccount = firm;
+        d.purpose = QStringLiteral("Оплата по счету №%1").arg(i + 1);
+        file.documents.push_back(d);
+    }
+    return file;
+}
+
+void BM_StatementOf5000PaymentsMatched(benchmark::State &state)
+{
+    const QString dir = benchDatabase(100000);
+    DataModule dm;
+    dm.start(dir);
+    const bank::File file = statementFor(dm);
+    int matched = 0;
+    for (auto _ : state) {
+        payments::Statement st(dm.transaction(), file);
+        matched = st.countApplying();
+        dm.transaction().rollback();
+    }
+    state.counters["matched"] = matched;
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
+void BM_StatementOf5000PaymentsApplied(benchmark::State &state)
+{
+    const QString dir = benchDatabase(100000);
+    DataModule dm;
+    dm.start(dir);
+    const bank::File file = statementFor(dm);
+    int stored = 0;
+    for (auto _ : state) {
+        payments::Statement st(dm.transaction(), file);
+        stored = st.apply();
+        dm.transaction().rollback(); // the bench database stays unpaid
+    }
+    state.counters["stored"] = stored;
+}
+
+void BM_DebtorsOf100000Deals(benchmark::State &state)
+{
+    const QString dir = benchDatabase(100000);
+    DataModule dm;
+    dm.start(dir);
+    size_t debts = 0;
+    for (auto _ : state) {
+        const debtors::List list = debtors::on(dm.transaction(), QDate(2026, 12, 12));
+        debts = list.debts.size();
+        dm.transaction().rollback();
+    }
+    state.counters["debts"] = double(debts);
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
+} // namespace
+
+BENCHMARK(BM_StatementOf5000PaymentsMatched)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatementOf5000PaymentsApplied)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DebtorsOf100000Deals)->Unit(benchmark::kMillisecond)->Iterations(3);
