@@ -3,6 +3,7 @@
 #include "data/Backup.h"
 #include "data/DataModule.h"
 #include "data/Failure.h"
+#include "platform/FixedDialog.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "report/Manual.h"
@@ -105,7 +106,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     root->addLayout(top);
     root->addSpacing(8);
     root->addLayout(buttons);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    makeFixedSize(this);
 }
 
 void TfrmAbout::showEvent(QShowEvent *e)

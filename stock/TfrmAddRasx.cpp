@@ -94,7 +94,7 @@ TfrmAddRasx::TfrmAddRasx(Mode mode, QWidget *parent) : QDialog(parent), m_mode(m
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    btnOk = makeButton(this, "btnOk", QStringLiteral("OK"), QStringLiteral("Принять изменения"));
+    btnOk = makeButton(this, "btnOk", QStringLiteral("ОК"), QStringLiteral("Принять изменения"));
     btnOk->setDefault(true);
     btnOk->setAutoDefault(true);
     btnCancel = makeButton(this, "btnCancel", QStringLiteral("ОТМЕНА"), QStringLiteral("Отменить изменения"));

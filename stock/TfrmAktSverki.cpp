@@ -1,6 +1,7 @@
 #include "stock/TfrmAktSverki.h"
 
 #include "data/DataModule.h"
+#include "platform/FixedDialog.h"
 #include "platform/Buttons.h"
 #include "platform/Clock.h"
 #include "platform/DateBox.h"
@@ -53,7 +54,7 @@ TfrmAktSverki::TfrmAktSverki(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btnSform);
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    makeFixedSize(this);
 
     const QDate today = Clock::today();
     date2->setDate(today);

@@ -1,6 +1,7 @@
 #include "stock/TfrmKolvo.h"
 
 #include "data/DataModule.h"
+#include "platform/FixedDialog.h"
 #include "platform/DbControls.h"
 #include "data/Format.h"
 #include "platform/Messages.h"
@@ -62,7 +63,7 @@ TfrmKolvo::TfrmKolvo(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    makeFixedSize(this);
 
     connect(btnOk, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnCancelClick(); }); });

@@ -1,6 +1,7 @@
 #include "stock/TfrmVvod.h"
 
 #include "data/DataModule.h"
+#include "platform/FixedDialog.h"
 #include "platform/Clock.h"
 #include "platform/DateBox.h"
 #include "platform/DbControls.h"
@@ -93,7 +94,7 @@ TfrmVvod::TfrmVvod(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    makeFixedSize(this);
 
     // Opening: a new row, or the row to correct with what it held.
     if (mode == Correction) {

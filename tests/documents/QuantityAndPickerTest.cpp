@@ -57,6 +57,9 @@ TEST_F(Quantity, EnterIssuesTheGoodsFromTheStock)
 {
     auto d = dialog(1, QStringLiteral("3"));
     EXPECT_EQ(d->btnOk->text(), QStringLiteral("ОТГРУЗКА СО СКЛАДА"));
+    // one size, and it ends only through its buttons: no button in its title bar at all
+    for (const Qt::WindowType hint : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+        EXPECT_FALSE(d->windowFlags().testFlag(hint)) << hint;
     EXPECT_TRUE(d->label1->text().startsWith(QStringLiteral("НАЖМИТЕ \"ПРОСТО ДОКУМЕНТЫ\" ЕСЛИ ТОВАР ЕЩЕ НЕ БЫЛ ОТГРУЖЕН")));
     QTest::keyClick(d->edKolvo, Qt::Key_Return);
     EXPECT_EQ(d->result(), QDialog::Accepted);

@@ -189,6 +189,7 @@ TEST_F(Balance, ExpenseEditorNewOkAndCancel)
         e.dateRasx->setDate(QDate(2026, 5, 10));
         line("Ручка", 3, 0.335);
         line("Папка", 1, 0.335);
+        EXPECT_EQ(e.btnOk->text(), QStringLiteral("ОК")) << "Cyrillic, as in the deal window";
         e.btnOk->click();
     };
     w.btnAdd->click();

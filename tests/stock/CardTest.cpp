@@ -490,6 +490,8 @@ TEST_F(Card, EnterEscapeAndDoubleClick)
     openCard();
     w->runEntry = [](TfrmVvod &d) {
         d.show();
+        EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) << "a dialog of one size";
+        EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         d.DatePR->setDate(QDate(2026, 3, 2));
         d.edRasxPrix->setFocus();
         typeText(d.edRasxPrix, QStringLiteral("3"));
