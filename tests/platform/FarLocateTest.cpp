@@ -205,10 +205,14 @@ TEST_F(FarLocate, TheGridKeepsTheCurrentDealInItsPlaceWhileTheRowsBeforeArrive)
     QCoreApplication::processEvents();
     const qlonglong target = expected[expected.size() - 200];
     ASSERT_TRUE(docs->locate(QStringLiteral("KOD"), target));
+    // a record in edit keeps the rows before it waiting: the place on the screen is taken
+    // before they arrive however fast the machine learns them
+    docs->edit();
     QCoreApplication::processEvents();
     ASSERT_TRUE(docs->rowsBeforeUnknown());
     const QRect place = grid.visualRect(grid.currentIndex());
     ASSERT_TRUE(grid.viewport()->rect().contains(place.center()));
+    docs->cancel();
     QElapsedTimer waited;
     waited.start();
     while (docs->rowsBeforeUnknown() && waited.elapsed() < 10000)
