@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -34,6 +35,27 @@ void initResources()
     report::initResources();
 }
 
+namespace {
+
+// The words of the file dialogs' list that the toolkit's Russian translation lacks.
+class FileListWords : public QTranslator {
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        static const QHash<QByteArray, QString> words = {
+            {"Folder", QStringLiteral("Папка")},   {"File Folder", QStringLiteral("Папка")},
+            {"Drive", QStringLiteral("Диск")},     {"File", QStringLiteral("Файл")},
+            {"%1 File", QStringLiteral("Файл %1")}, {"Shortcut", QStringLiteral("Ярлык")},
+            {"Alias", QStringLiteral("Псевдоним")}};
+        return words.value(QByteArray(source));
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
 void setUpApplication()
 {
     initResources();
@@ -52,6 +74,8 @@ void setUpApplication()
     if (toolkit.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkit);
+    static FileListWords fileList;
+    QApplication::installTranslator(&fileList);
 }
 
 std::unique_ptr<Program> startProgram(const QString &workingDir, const QString &databasePath, bool showSplash)

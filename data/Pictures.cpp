@@ -52,7 +52,7 @@ QString dialogFilter()
         all << QStringLiteral("*.") + t;
         each << QStringLiteral("%1 (*.%2)").arg(t.toUpper(), t);
     }
-    return QStringLiteral("All (%1);;%2").arg(all.join(QLatin1Char(' ')), each.join(QStringLiteral(";;")));
+    return QStringLiteral("Все рисунки (%1);;%2").arg(all.join(QLatin1Char(' ')), each.join(QStringLiteral(";;")));
 }
 
 QString store(const QString &workingDir, int kod, const QString &chosenPath)

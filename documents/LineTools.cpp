@@ -149,18 +149,18 @@ void clearPicture(DataModule &dm)
     lines->setNull(QStringLiteral("ROOT"));
 }
 
-void openPicture(DataModule &dm)
+void openPicture(QWidget *parent, DataModule &dm)
 {
     const QString ref = lineReference(dm);
     if (!ref.isEmpty())
-        shell().open(pictures::resolve(dm.workingDir(), ref));
+        openOrTell(parent, pictures::resolve(dm.workingDir(), ref));
 }
 
-void showPictureInFolder(DataModule &dm)
+void showPictureInFolder(QWidget *parent, DataModule &dm)
 {
     const QString ref = lineReference(dm);
     if (!ref.isEmpty())
-        shell().showInFolder(pictures::resolve(dm.workingDir(), ref));
+        showInFolderOrTell(parent, pictures::resolve(dm.workingDir(), ref));
 }
 
 } // namespace linetools

@@ -28,7 +28,7 @@ void contractSum(DataModule &dm);
 // Pictures of lines: choose a file into the picture folder, clear, open, show in the folder.
 void choosePicture(QWidget *parent, DataModule &dm);
 void clearPicture(DataModule &dm);
-void openPicture(DataModule &dm);
-void showPictureInFolder(DataModule &dm);
+void openPicture(QWidget *parent, DataModule &dm);
+void showPictureInFolder(QWidget *parent, DataModule &dm);
 
 } // namespace linetools

@@ -63,7 +63,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
                              this);
     maker->setTextFormat(Qt::RichText);
     maker->setOpenExternalLinks(false);
-    connect(maker, &QLabel::linkActivated, this, [](const QString &link) { shell().open(link); });
+    connect(maker, &QLabel::linkActivated, this, [this](const QString &link) { openOrTell(this, link); });
 
     auto *textBox = new QVBoxLayout;
     textBox->addWidget(title);
@@ -171,7 +171,7 @@ void TfrmAbout::btnManualClick()
     // the firm folder's copy, else the one installed with the program (/usr/share/tallyvo)
     const QString found = QFileInfo::exists(manual) ? QFileInfo(manual).canonicalFilePath() : manual::installedManual();
     if (!found.isEmpty()) {
-        shell().open(found);
+        openOrTell(this, found);
         return;
     }
     messages().info(this, QStringLiteral("РУКОВОДСТВО ПОЛЬЗОВАТЕЛЯ НЕ НАЙДЕНО: ФАЙЛА %1 НЕТ НИ В ПАПКЕ ФИРМЫ, НИ РЯДОМ С ПРОГРАММОЙ.")

@@ -414,7 +414,7 @@ void TfrmMain::buildUi()
     for (const auto &[b, kind] : printButtons)
         connect(b, &QPushButton::clicked, this, [this, kind = kind] { btnSch1Click(kind); });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtn4, &QPushButton::clicked, this, [] { shell().open(TaxCabinet); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { openOrTell(this, TaxCabinet); });
     connect(btnZapOrg, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnZapOrgClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         if (m_about) {

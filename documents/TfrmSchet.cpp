@@ -257,8 +257,8 @@ void TfrmSchet::buildUi()
         pictureButtons.push_back(b);
     }
     const std::function<void()> pictureActions[] = {
-        [this] { linetools::openPicture(dm()); }, [this] { linetools::choosePicture(this, dm()); },
-        [this] { linetools::clearPicture(dm()); }, [this] { linetools::showPictureInFolder(dm()); }};
+        [this] { linetools::openPicture(this, dm()); }, [this] { linetools::choosePicture(this, dm()); },
+        [this] { linetools::clearPicture(dm()); }, [this] { linetools::showPictureInFolder(this, dm()); }};
     for (int i = 0; i < 4; ++i)
         connect(pictureButtons[i], &QPushButton::clicked, this, [this, action = pictureActions[i]] {
             guarded(this, action);

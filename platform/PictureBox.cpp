@@ -104,14 +104,14 @@ void PictureBox::openPicture()
 {
     const QString ref = reference();
     if (!ref.isEmpty())
-        shell().open(pictures::resolve(dm().workingDir(), ref));
+        openOrTell(window(), pictures::resolve(dm().workingDir(), ref));
 }
 
 void PictureBox::showFolder()
 {
     const QString ref = reference();
     if (!ref.isEmpty())
-        shell().showInFolder(pictures::resolve(dm().workingDir(), ref));
+        showInFolderOrTell(window(), pictures::resolve(dm().workingDir(), ref));
 }
 
 bool PictureBox::eventFilter(QObject *o, QEvent *e)

@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/Messages.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -53,4 +55,24 @@ bool DesktopShell::showInFolder(const QString &path)
     }
     const QString folder = fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+bool openOrTell(QWidget *parent, const QString &target)
+{
+    if (shell().open(target))
+        return true;
+    messages().error(parent, QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ «%1»: НА КОМПЬЮТЕРЕ НЕТ ПРОГРАММЫ, КОТОРАЯ ЕГО ОТКРЫВАЕТ. "
+                                            "УСТАНОВИТЕ ПАКЕТ xdg-utils И ПРОГРАММУ ДЛЯ ТАКИХ ФАЙЛОВ ИЛИ ОТКРОЙТЕ ЕГО САМИ.")
+                                 .arg(target));
+    return false;
+}
+
+bool showInFolderOrTell(QWidget *parent, const QString &path)
+{
+    if (shell().showInFolder(path))
+        return true;
+    messages().error(parent, QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ ПАПКУ С ФАЙЛОМ «%1»: НА КОМПЬЮТЕРЕ НЕТ ФАЙЛОВОГО МЕНЕДЖЕРА. "
+                                            "УСТАНОВИТЕ ПАКЕТ xdg-utils ИЛИ ОТКРОЙТЕ ПАПКУ САМИ.")
+                                 .arg(path));
+    return false;
 }

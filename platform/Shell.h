@@ -17,6 +17,12 @@ public:
 ShellService &shell();
 ShellService *setShellService(ShellService *service);
 
+class QWidget;
+// The same, saying in Russian, with the file or address, when the desktop cannot do it
+// (no program for such files, no xdg-utils): a button never does nothing silently.
+bool openOrTell(QWidget *parent, const QString &target);
+bool showInFolderOrTell(QWidget *parent, const QString &path);
+
 // The desktop's own handlers.
 class DesktopShell : public ShellService {
 public:
@@ -27,15 +33,16 @@ public:
 class RecordingShell : public ShellService {
 public:
     QStringList opened, shown;
+    bool refuse = false; // a desktop that cannot open anything
     bool open(const QString &target) override
     {
         opened << target;
-        return true;
+        return !refuse;
     }
     bool showInFolder(const QString &path) override
     {
         shown << path;
-        return true;
+        return !refuse;
     }
 };
 

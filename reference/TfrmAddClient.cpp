@@ -165,12 +165,12 @@ void TfrmAddClient::copyAddressClick()
 
 void TfrmAddClient::mailClick()
 {
-    shell().open(QStringLiteral("mailto:") + edits.value(QStringLiteral("EMAIL"))->text());
+    openOrTell(this, QStringLiteral("mailto:") + edits.value(QStringLiteral("EMAIL"))->text());
 }
 
 void TfrmAddClient::webClick()
 {
-    shell().open(edits.value(QStringLiteral("WEB"))->text());
+    openOrTell(this, edits.value(QStringLiteral("WEB"))->text());
 }
 
 void TfrmAddClient::btnOkClick()

@@ -177,12 +177,12 @@ void TfrmConst::btnKNP2Click()
 
 void TfrmConst::SpeedButton1Click()
 {
-    shell().open(QStringLiteral("mailto:") + edits.value(QStringLiteral("EMAIL"))->text());
+    openOrTell(this, QStringLiteral("mailto:") + edits.value(QStringLiteral("EMAIL"))->text());
 }
 
 void TfrmConst::SpeedButton2Click()
 {
-    shell().open(edits.value(QStringLiteral("SAIT"))->text());
+    openOrTell(this, edits.value(QStringLiteral("SAIT"))->text());
 }
 
 void TfrmConst::Button1Click()

@@ -1,5 +1,6 @@
 // Start-up and exit of the program.
 
+#include "data/Pictures.h"
 #include "app/ExitOnSignal.h"
 #include "app/Startup.h"
 #include "documents/TfrmAbout.h"
@@ -248,4 +249,15 @@ TEST(Startup, ManualButtonFallsBackToTheInstalledManual)
     if (made)
         QFile::remove(installed);
     setShellService(previous);
+}
+
+// The file dialogs speak Russian in their filters and in the kind of each entry of the
+// list, where the toolkit's own translation leaves English.
+TEST(Startup, FileDialogsSpeakRussian)
+{
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QStringLiteral("Папка"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File"), QStringLiteral("Файл %1"));
+    EXPECT_TRUE(pictures::dialogFilter().startsWith(QStringLiteral("Все рисунки (*.gif *.png"))) << pictures::dialogFilter().toStdString();
+    // what the translation has stays its own
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Открыть"));
 }

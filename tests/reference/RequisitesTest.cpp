@@ -219,3 +219,26 @@ TEST_F(Requisites, ButtonsShowTheirHintsAsWritten)
     for (const auto &[button, hint] : hints)
         EXPECT_EQ(button->toolTip(), hint) << button->objectName().toStdString();
 }
+
+// A desktop that cannot open files or folders: ОТКРЫТЬ and ОТКРЫТЬ ПАПКУ say so with the
+// file's path, and so do the address buttons.
+TEST_F(Requisites, ADesktopThatCannotOpenIsToldWithThePath)
+{
+    db.exec(QStringLiteral("update REKVIZITY set SAIT = 'www.firm.kz'"));
+    m.commitAndRefresh();
+    TfrmConst w;
+    w.show();
+    boxes.script.fileNames = {picture(QStringLiteral("stamp.png"), Qt::red)};
+    w.imgPodp->loadPicture();
+    const QString stored = QDir(db.dir()).filePath(QStringLiteral("img/1stamp.png"));
+    shellLog.recorder.refuse = true;
+    w.imgPodp->openPicture();
+    w.imgPodp->showFolder();
+    w.SpeedButton2Click();
+    const QStringList errors = boxes.script.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ «%1»").arg(stored))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("xdg-utils")));
+    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ ПАПКУ С ФАЙЛОМ «%1»").arg(stored))) << errors[1].toStdString();
+    EXPECT_TRUE(errors[2].startsWith(QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ «www.firm.kz»"))) << errors[2].toStdString();
+}
