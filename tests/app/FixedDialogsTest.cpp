@@ -20,9 +20,11 @@ TEST(FixedDialogs, ShowTheCloseBoxAlone)
         const Qt::WindowFlags f = d->windowFlags();
         const std::string name = d->objectName().toStdString();
         EXPECT_TRUE(f.testFlag(Qt::CustomizeWindowHint)) << name;
-        EXPECT_TRUE(f.testFlag(Qt::WindowCloseButtonHint)) << name;
         EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint)) << name;
         EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint)) << name;
         EXPECT_EQ(d->layout()->sizeConstraint(), QLayout::SetFixedSize) << name;
     }
+    // the about window has its close box; the act's window ends only through its buttons
+    EXPECT_TRUE(about.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(act.windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
