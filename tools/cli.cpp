@@ -300,6 +300,20 @@ int restoreCommand(const QStringList &args)
     return 0;
 }
 
+// The deal of a key as the register's current record, with the firm and the deal's lines;
+// false, after saying so, when there is no such deal.
+bool openDeal(DataModule &dm, int deal)
+{
+    dm.DSetRekvizity->open();
+    dm.DSetDocs->replaceSql(QStringLiteral("Select * from DOCS where KOD=%1").arg(deal));
+    if (dm.DSetDocs->isEmpty()) {
+        printErr(QStringLiteral("СДЕЛКА С КОДОМ %1 НЕ НАЙДЕНА.").arg(deal));
+        return false;
+    }
+    dm.DSetDetail->open();
+    return true;
+}
+
 // The tables and indexes of payments, for a file the program has not opened since they came.
 void upgradeInPlace(DataModule &dm)
 {
@@ -403,13 +417,8 @@ int exportCommand(const QStringList &args)
         return usage();
     // the file only: the deal stays as it was
     return onDatabase(dir, [&](DataModule &dm) {
-        dm.DSetRekvizity->open();
-        dm.DSetDocs->replaceSql(QStringLiteral("Select * from DOCS where KOD=%1").arg(deal));
-        if (dm.DSetDocs->isEmpty()) {
-            printErr(QStringLiteral("СДЕЛКА С КОДОМ %1 НЕ НАЙДЕНА.").arg(deal));
+        if (!openDeal(dm, deal))
             return 1;
-        }
-        dm.DSetDetail->open();
         try {
             paymentorder::write(dm, out);
         } catch (const Failure &e) {
@@ -513,13 +522,8 @@ int print(const QStringList &args)
 
     // A print from the command line changes nothing in the database.
     return onDatabase(dir, [&](DataModule &dm) {
-        dm.DSetRekvizity->open();
-        dm.DSetDocs->replaceSql(QStringLiteral("Select * from DOCS where KOD=%1").arg(deal));
-        if (dm.DSetDocs->isEmpty()) {
-            printErr(QStringLiteral("СДЕЛКА С КОДОМ %1 НЕ НАЙДЕНА.").arg(deal));
+        if (!openDeal(dm, deal))
             return 1;
-        }
-        dm.DSetDetail->open();
         bool shown = false;
         printDocument(dm, kinds.value(doc), toggles, [&](report::PreparedReport &r) {
             for (const QString &f : report::exportReport(r, format, out))
