@@ -58,7 +58,7 @@ band title height=65 grows
     "[DSetRekvizity."NAMEORG"]"
   cell ${t2x} 52.0 ${t2w} 8.0
     "[DSetDocs."NAMEORG"]"
-  cell ${t3x} 52.0 ${t3w} 8.0
+  cell ${t3x} 52.0 ${t3w} 8.0 shrink
     "[DSetRekvizity."RUK"]"
   cell ${t4x} 52.0 ${t4w} 8.0
   cell ${t5x} 52.0 ${t5w} 8.0

@@ -107,7 +107,7 @@ band footer height=44 grows
   cell 40.0 19.0 60.0 4.0 size=9
     "Руководитель организации"
   cell 40.0 23.0 40.0 4.0 frame=bottom
-  cell 85.0 23.0 55.0 4.0 align=center frame=bottom
+  cell 85.0 23.0 55.0 4.0 align=center frame=bottom shrink
     "[DSetRekvizity."RUK"]"
   cell 40.0 27.0 40.0 3.0 size=7 italic align=center
     "подпись"
@@ -116,7 +116,7 @@ band footer height=44 grows
   cell 40.0 31.0 60.0 4.0 size=9
     "Главный бухгалтер"
   cell 40.0 35.0 40.0 4.0 frame=bottom
-  cell 85.0 35.0 55.0 4.0 align=center frame=bottom
+  cell 85.0 35.0 55.0 4.0 align=center frame=bottom shrink
     "[DSetRekvizity."GLBUX"]"
   cell 40.0 39.0 40.0 3.0 size=7 italic align=center
     "подпись"

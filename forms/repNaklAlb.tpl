@@ -59,7 +59,7 @@ include nakl_common
   cell 58.0 18.0 14.0 4.0 frame=bottom
   cell 72.0 18.0 2.0 4.0 align=center
     "/"
-  cell 74.0 18.0 26.0 4.0 align=center frame=bottom
+  cell 74.0 18.0 26.0 4.0 align=center frame=bottom shrink
     "[DSetRekvizity."RUK"]"
   cell 38.0 22.0 18.0 3.0 size=6 italic align=center valign=top
     "должность"
@@ -72,7 +72,7 @@ include nakl_common
   cell 38.0 26.0 24.0 4.0 frame=bottom
   cell 62.0 26.0 2.0 4.0 align=center
     "/"
-  cell 64.0 26.0 36.0 4.0 align=center frame=bottom
+  cell 64.0 26.0 36.0 4.0 align=center frame=bottom shrink
     "[DSetRekvizity."GLBUX"]"
   cell 38.0 30.0 24.0 3.0 size=6 italic align=center valign=top
     "подпись"

@@ -59,7 +59,7 @@ include nakl_common
   cell 70.0 19.0 25.0 4.0 frame=bottom
   cell 95.0 19.0 2.0 4.0 align=center
     "/"
-  cell 97.0 19.0 43.0 4.0 align=center frame=bottom
+  cell 97.0 19.0 43.0 4.0 align=center frame=bottom shrink
     "[DSetRekvizity."RUK"]"
   cell 38.0 23.0 30.0 3.0 size=6 italic align=center valign=top
     "должность"
@@ -72,7 +72,7 @@ include nakl_common
   cell 38.0 27.0 42.0 4.0 frame=bottom
   cell 80.0 27.0 2.0 4.0 align=center
     "/"
-  cell 82.0 27.0 58.0 4.0 align=center frame=bottom
+  cell 82.0 27.0 58.0 4.0 align=center frame=bottom shrink
     "[DSetRekvizity."GLBUX"]"
   cell 38.0 31.0 42.0 3.0 size=6 italic align=center valign=top
     "подпись"
