@@ -84,12 +84,10 @@ band footer height=${footer} grows
     "${vatvalue}"
   cell 118.0 7.0 40.0 5.0 align=right
     "${vatlabel}"
-  # The count may run long ("Всего наименований 1250,"): the caption wraps in its box and
-  # the band grows rather than lose a word; the amount starts where the caption's box ends.
-  cell 13.0 15.0 58.0 5.0 grow=fit
-    "Всего наименований [DSetDocs."SUMTOV"], на сумму    "
-  cell 71.0 15.0 127.0 5.0
-    "[DSetDocs."STREALIZSUM"] KZT"
+  # One phrase with its amount, so that a long count ("Всего наименований 1250,") never
+  # parts "на сумму" from the amount; a longer line wraps and the band grows.
+  cell 13.0 15.0 185.0 5.0 grow=fit
+    "Всего наименований [DSetDocs."SUMTOV"], на сумму [DSetDocs."STREALIZSUM"] KZT"
   cell 13.0 21.0 185.0 11.0 bold frame=bottom
     "Всего к оплате: [DSetDocs."SUMPROPIS"]"
   cell 13.0 46.0 25.0 5.0

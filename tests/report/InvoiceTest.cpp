@@ -126,7 +126,7 @@ TEST(Invoice, NumberFormatsOfTheVariants)
                 ++itogo;
         EXPECT_EQ(itogo, 1) << c.name << ": the bold total";
         EXPECT_NE(find(p, QString::fromUtf8(c.vatLine)), nullptr) << c.name;
-        EXPECT_NE(find(p, QStringLiteral("3000 KZT")), nullptr) << c.name << ": plain after на сумму";
+        EXPECT_NE(find(p, QStringLiteral("Всего наименований 1, на сумму 3000 KZT")), nullptr) << c.name << ": plain after на сумму";
         EXPECT_EQ(!p.pictures.empty(), c.picture) << c.name;
     }
     const PreparedReport vat = invoice(QStringLiteral("repSchet"), 1);
@@ -203,12 +203,12 @@ TEST(Invoice, PdfTextsStandAtTheirBoxes)
     EXPECT_FALSE(wordBox(QStringLiteral("3000,00")).isNull());
 }
 
-// "Всего наименований N, на сумму" never loses a word nor runs into the amount, whatever
-// the count and the amount.
+// "Всего наименований N, на сумму AMOUNT KZT" reads in order and whole, whatever the
+// count (an invoice of a hundred lines and more) and the amount.
 TEST(Invoice, CountAndAmountLineKeepsEveryWord)
 {
     for (const char *name : {"repSchet", "repSchet_spechat", "repSchet_beznds", "repSchet_beznds_spechat"}) {
-        for (int count : {1, 12, 999, 9999}) {
+        for (int count : {1, 12, 100, 999, 9999}) {
             for (double amount : {3000.0, 987654321098.76}) {
                 Rows r;
                 r.rekvizity.setRows({firm()});
@@ -218,26 +218,26 @@ TEST(Invoice, CountAndAmountLineKeepsEveryWord)
                 r.docs.setRows({d});
                 r.detail.setRows({invoiceLine(1, QStringLiteral("Бумага офисная"), 2, 1500)});
                 const PreparedReport rep = prepare(loadTemplate(QString::fromLatin1(name)), r.data);
-                const TextBox *label = nullptr, *sum = nullptr, *total = nullptr;
+                const TextBox *label = nullptr, *total = nullptr;
                 for (const Page &p : rep.pages)
                     for (const TextBox &b : p.boxes) {
                         if (b.text.startsWith(QStringLiteral("Всего наименований")))
                             label = &b;
-                        else if (b.text.endsWith(QStringLiteral(" KZT")))
-                            sum = &b;
                         else if (b.text.startsWith(QStringLiteral("Всего к оплате")))
                             total = &b;
                     }
-                ASSERT_TRUE(label && sum && total) << name;
+                ASSERT_TRUE(label && total) << name;
+                const std::string what = std::string(name) + " " + std::to_string(count);
+                EXPECT_TRUE(label->text.startsWith(QStringLiteral("Всего наименований %1, на сумму ").arg(count))) << what;
+                EXPECT_TRUE(label->text.endsWith(QStringLiteral(" KZT"))) << what;
                 QStringList printed;
                 for (const TextLine &l : label->lines) {
                     printed << l.text();
-                    EXPECT_LE(l.top + l.height, label->rect.bottom() + 0.01) << name << " " << count << ": a line cut off";
-                    EXPECT_LE(l.right(), sum->lines.front().left()) << name << " " << count << ": runs into the amount";
+                    EXPECT_LE(l.top + l.height, label->rect.bottom() + 0.01) << what << ": a line cut off";
                 }
-                EXPECT_EQ(printed.join(QLatin1Char(' ')).simplified(), label->text.simplified()) << name << " " << count;
+                EXPECT_EQ(printed.size(), 1) << what << ": one line, read in order";
+                EXPECT_EQ(printed.join(QLatin1Char(' ')).simplified(), label->text.simplified()) << what;
                 EXPECT_GE(total->rect.top(), label->rect.bottom() - 0.01) << "the next line moves down";
-                EXPECT_EQ(sum->lines.size(), 1u) << name;
             }
         }
     }
