@@ -73,12 +73,13 @@
     "Руководитель ([DSetRekvizity."RUK"]) ___________________"
   cell 32.0 129.0 100.0 4.5 size=8 shrink
     "Гл. бухгалтер ([DSetRekvizity."GLBUX"]) ___________________"
-  cell 135.0 122.0 60.0 16.5
+  # the bank's signature lines end over a caption that keeps clear of the cut line
+  cell 135.0 122.0 60.0 15.5 size=8
     "Проведено банком получателем"
     "____  _____________________ г."
     "__________________________"
     "__________________________"
-  cell 135.0 138.5 60.0 3.0 size=7 italic align=center
+  cell 135.0 137.5 60.0 2.8 size=7 italic align=center
     "подписи"
   # the cut line under the copy
   cell 15.0 141.5 180.0 1.0 frame=top dotted

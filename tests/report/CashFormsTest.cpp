@@ -145,6 +145,18 @@ TEST(CashForms, PaymentOrderPrintsTwoIdenticalCopies)
             EXPECT_TRUE(std::fabs(b.rect.top() - 141.5) < 1e-6 || std::fabs(b.rect.top() - 283.5) < 1e-6) << b.rect.top();
         }
     EXPECT_EQ(cuts, 2);
+    // the bank's "подписи" of each copy stands clear of the cut line under it, and under
+    // the last of the bank's signature lines
+    const auto signatures = boxes(r, QStringLiteral("подписи"));
+    ASSERT_EQ(signatures.size(), 2u);
+    for (const TextBox *s : signatures) {
+        const double cut = s->rect.top() < 142 ? 141.5 : 283.5;
+        ASSERT_FALSE(s->lines.empty());
+        EXPECT_LE(s->lines.back().top + s->lines.back().height, cut - 0.8) << "touches the cut line";
+        for (const TextBox &b : p.boxes)
+            if (b.text.startsWith(QStringLiteral("Проведено банком")) && std::fabs(b.rect.top() + 15.5 - s->rect.top()) < 1)
+                EXPECT_LE(b.lines.back().top + b.lines.back().height, s->lines.front().top + 0.01) << "runs into подписи";
+    }
 }
 
 TEST(CashForms, PaymentOrderPurposeWritesTheRateAndVatPlainly)
