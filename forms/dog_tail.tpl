@@ -1,8 +1,9 @@
 # The end of a contract, shared by the four kinds: the disputes, the final provisions,
-# the heading and captions of the requisites table and the seller's signature. A kind sets
-# disputes (the heading of the disputes section), akt (the act named in 9.1), the tops
-# td, tdb, tf, tfb, tr, tc, tsig, and l1, l2 (the left edges of the table's two columns);
-# it adds the requisites of both sides and the buyer's signature after the include.
+# then, in a band of their own that never parts over two pages, the heading and captions of
+# the requisites table and the seller's signature. A kind sets disputes (the heading of
+# the disputes section), akt (the act named in 9.1), the tops td, tdb, tf, tfb, and l1,
+# l2 (the left edges of the table's two columns); it adds the requisites of both sides
+# (top 11) and the buyer's signature (top 16) after the include.
   cell 6.0 ${td} 186.0 5.0 bold align=center
     "${disputes}"
   cell 6.0 ${tdb} 186.0 5.0 align=justify
@@ -16,13 +17,15 @@
     "9.3. Изменения и дополнения к настоящему Договору действительны, если они совершены в письменной форме и подписаны уполномоченными представителями Сторон."
     "9.4. Стороны освобождаются от ответственности за неисполнение обязательств по настоящему Договору, если оно явилось следствием обстоятельств непреодолимой силы, возникших после его заключения."
     "9.5. Настоящий Договор составлен в двух экземплярах на русском языке, имеющих одинаковую юридическую силу, по одному экземпляру для каждой из Сторон."
-  cell 6.0 ${tr} 186.0 5.0 bold align=center
+
+band title height=21 grows
+  cell 6.0 0 186.0 5.0 bold align=center
     "10. РЕКВИЗИТЫ СТОРОН"
-  cell ${l1} ${tc} 90.0 5.0 bold align=center frame=box grow=fixed
+  cell ${l1} 6.0 90.0 5.0 bold align=center frame=box grow=fixed
     "ИСПОЛНИТЕЛЬ:"
-  cell ${l2} ${tc} 90.0 5.0 bold align=center frame=box grow=fixed
+  cell ${l2} 6.0 90.0 5.0 bold align=center frame=box grow=fixed
     "ЗАКАЗЧИК:"
-  cell ${l1} ${tsig} 90.0 5.0 valign=bottom frame=left,right,bottom grow=row row=2
+  cell ${l1} 16.0 90.0 5.0 valign=bottom frame=left,right,bottom grow=row row=2
     "ИСПОЛНИТЕЛЬ"
     "Директор"
     "[DSetRekvizity."RUK"]"

@@ -548,8 +548,11 @@ PreparedReport prepare(const Template &t, ReportData &data, const PreparedReport
     };
     auto relayFor = [&](const Band &b) { return [&, bp = &b] { return lay(*bp); }; };
 
-    if (const Band *title = t.band(BandKind::Title))
-        pg.place(lay(*title), relayFor(*title));
+    // the title bands one after another: a later one that does not fit the page's rest
+    // (a contract's signatures) moves whole to the next page
+    for (const Band &title : t.bands)
+        if (title.kind == BandKind::Title)
+            pg.place(lay(title), relayFor(title));
     if (lineCount > 0) {
         const Band *header = t.band(BandKind::Header);
         const Band *line = t.band(BandKind::Line);

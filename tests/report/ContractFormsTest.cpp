@@ -3,6 +3,8 @@
 
 #include "report/Layout.h"
 #include "tests/report/ReportFixture.h"
+
+#include <set>
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,39 @@ TEST(Contracts, PagesEndWithTheFooterLineExceptTheLast)
             }
             expectEveryWordReadable(r, name);
         }
+    }
+}
+
+// The requisites of both sides with their signatures and М.П. stay together on one page,
+// moved whole to the next page when the rest of the page cannot hold them; the subject's
+// length moves the page's end over every part of the block.
+TEST(Contracts, TheSignatureBlockNeverPartsOverTwoPages)
+{
+    for (const char *name : {"repDogTU", "repDogTF", "repDogUU", "repDogUF"}) {
+        int moved = 0;
+        QString subject = QStringLiteral("офисную технику");
+        for (int k = 0; k < 200; ++k) {
+            subject += QStringLiteral(" и позицию %1 спецификации").arg(k);
+            const PreparedReport r = print(QString::fromLatin1(name), contractDeal(subject));
+            std::set<std::size_t> pages;
+            int parts = 0;
+            for (std::size_t i = 0; i < r.pages.size(); ++i)
+                for (const TextBox &b : r.pages[i].boxes)
+                    if (b.text == QStringLiteral("10. РЕКВИЗИТЫ СТОРОН") || b.text.startsWith(QStringLiteral("ИСПОЛНИТЕЛЬ"))
+                        || b.text.startsWith(QStringLiteral("ЗАКАЗЧИК")) || b.text.contains(QStringLiteral("Юридический адрес"))
+                        || b.text.contains(QStringLiteral("Адрес регистрации"))) {
+                        pages.insert(i);
+                        ++parts;
+                        EXPECT_TRUE(b.topEdge && b.bottomEdge) << name << " " << k << ": " << b.text.toStdString();
+                    }
+            EXPECT_EQ(parts, 7) << name << " " << k;
+            ASSERT_EQ(pages.size(), 1u) << name << " with " << k << " more positions: the block parts";
+            // the block opens a page when the rest of the one before could not hold it
+            for (const TextBox &b : r.pages[*pages.begin()].boxes)
+                if (b.text == QStringLiteral("10. РЕКВИЗИТЫ СТОРОН") && *pages.begin() > 0 && b.rect.top() < 20)
+                    ++moved;
+        }
+        EXPECT_GT(moved, 0) << name << ": the subjects tried never pushed the block over";
     }
 }
 
