@@ -1,6 +1,8 @@
 #include "stock/Reconciliation.h"
 
 #include "data/DataModule.h"
+#include "data/Failure.h"
+#include "data/Schema.h"
 #include "data/Format.h"
 #include "data/fb/fb.h"
 #include "report/Layout.h"
@@ -33,6 +35,23 @@ void clear(DataModule &dm)
 
 Act build(DataModule &dm, const QString &counterparty, const QDate &from, const QDate &to)
 {
+    // an act with a name that is nobody's would print empty without a word
+    bool known = counterparty.size() <= schema::table(QStringLiteral("DOCS")).column(QStringLiteral("NAMEORG"))->length;
+    if (known) {
+        fb::Statement s(dm.transaction());
+        s.prepare(QStringLiteral("select (select count(*) from CLIENTS where NAMEORG = :N) + "
+                                 "(select count(*) from (select first 1 KOD from DOCS where NAMEORG = :N)) from RDB$DATABASE"));
+        s.setParameter(QStringLiteral("N"), counterparty);
+        s.execute();
+        known = s.fetch() && s.value(0).toInt() > 0;
+        s.closeCursor();
+    }
+    if (!known) {
+        const QString shown = counterparty.size() > 80 ? counterparty.left(80) + QStringLiteral("…") : counterparty;
+        throw Failure(QStringLiteral("КОНТРАГЕНТА «%1» НЕТ НИ В СПРАВОЧНИКЕ, НИ В СДЕЛКАХ. АКТ СВЕРКИ НЕ СОСТАВЛЕН: ВЫБЕРИТЕ "
+                                     "КОНТРАГЕНТА ИЗ СПРАВОЧНИКА.")
+                          .arg(shown));
+    }
     Act act;
     // what an act left behind when the program was stopped is not part of this one
     clear(dm);

@@ -21,7 +21,8 @@ struct Act {
 };
 
 // Builds the act's rows for the counterparty of exactly this name; rows of an act that
-// never finished are cleared first.
+// never finished are cleared first. Throws Failure for a name that is neither a
+// counterparty of the reference book nor the party of a deal.
 Act build(DataModule &dm, const QString &counterparty, const QDate &from, const QDate &to);
 // The printed act (repAktSverki) of the rows built.
 report::PreparedReport prepare(DataModule &dm, const QString &counterparty, const QDate &from, const QDate &to, const Act &act);

@@ -1,6 +1,7 @@
 #include "stock/StockCard.h"
 
 #include "data/DataModule.h"
+#include "data/Schema.h"
 #include "data/Format.h"
 #include "data/fb/fb.h"
 #include "report/Layout.h"
@@ -125,13 +126,19 @@ void narrow(DataModule &dm, const QDate &from, const QDate &to, const QString &o
     card->close();
     // the typed text is a parameter of the statement, never a part of it
     QString sql = QStringLiteral("Select * from JURN where KODNOM=:KOD and DATA>=:D1 and DATA<:D2");
-    if (!org.trimmed().isEmpty())
+    const QString text = org.trimmed();
+    // no row holds more text than its column: a longer filter finds nothing (and is never
+    // handed to the engine, which would refuse it)
+    const bool tooLong = text.size() > schema::table(QStringLiteral("JURN")).column(QStringLiteral("POST_POKU"))->length;
+    if (tooLong)
+        sql += QStringLiteral(" and 1=0");
+    else if (!text.isEmpty())
         sql += QStringLiteral(" and upper(POST_POKU) containing upper(:ORG)");
     card->setSql(sql + QStringLiteral(" order by DATA, KOD"));
     card->setParam(QStringLiteral("D1"), QDateTime(from, QTime(0, 0)));
     card->setParam(QStringLiteral("D2"), QDateTime(to.addDays(1), QTime(0, 0)));
-    if (!org.trimmed().isEmpty())
-        card->setParam(QStringLiteral("ORG"), org.trimmed());
+    if (!tooLong && !text.isEmpty())
+        card->setParam(QStringLiteral("ORG"), text);
     card->open();
     if (kod.isValid() && !kod.isNull())
         card->locate(QStringLiteral("KOD"), kod);

@@ -433,6 +433,10 @@ TEST_F(Card, QueryNarrowsAndResetRestores)
         w->btnZapros->click();
         EXPECT_EQ(m.DSetJurn->recordCount(), c.rows) << c.org;
     }
+    // a filter of any length: longer than any party text, it finds nothing, and no error
+    w->edOrg->setText(QString(32767, QChar(u'А')));
+    w->btnZapros->click();
+    EXPECT_EQ(m.DSetJurn->recordCount(), 0);
     EXPECT_TRUE(shown(QStringLiteral("error")).isEmpty());
     FixedToday today(QDate(2026, 5, 1));
     w->btnClear->click();

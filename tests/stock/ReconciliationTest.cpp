@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include <QProcess>
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -106,6 +110,8 @@ TEST_F(Reconciliation, RowsAndBalancesOfTheDeals)
         {"another letter case is another name", {{"тоо клиент", 5, "01.03.2018", 0, nullptr, 0, nullptr, 0, nullptr, 1000}}, {}, 0, 0},
         {"no documents in the period", {{"ТОО Клиент", 5, "01.04.2018", 0, nullptr, 0, nullptr, 0, nullptr, 1000}}, {}, 0, 0},
     };
+    // the counterparty of the reference book: its acts are made whatever its deals
+    db.exec(QStringLiteral("insert into CLIENTS (KOD, TIP, NAMEORG) values (gen_id(CLIENTS_KOD_GEN, 1), 0, 'ТОО Клиент')"));
     for (const auto &c : cases) {
         db.exec(QStringLiteral("delete from DOCS"));
         for (const Deal &d : c.deals)
@@ -192,4 +198,39 @@ TEST_F(Reconciliation, WindowAndTheMainWindowsRegister)
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(m.DSetDocs->recordCount(), shown);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from AKTSVERKI")).toInt(), 0);
+}
+
+// A name that is nobody's, of any length, is told and no act is shown; the window and
+// tallyvo-cli alike.
+TEST_F(Reconciliation, ANameThatIsNoCounterpartyIsTold)
+{
+    add({"ТОО Клиент", 5, "02.03.2018", 0, nullptr, 0, nullptr, 0, nullptr, 700});
+    m.commitAndRefresh();
+    int previews = 0;
+    report::setPreviewHook([&](const report::PreparedReport &) { ++previews; });
+    for (const QString &name : {QStringLiteral("ТОО Клиентт"), QString(32767, QChar(u'Я'))}) {
+        TfrmAktSverki w;
+        w.edKontrag->setText(name);
+        w.date1->setDate(From);
+        w.date2->setDate(To);
+        w.btnSform->click();
+        const QStringList errors = boxes.script.texts(QStringLiteral("error"));
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(errors.last().contains(QStringLiteral("НЕТ НИ В СПРАВОЧНИКЕ, НИ В СДЕЛКАХ"))) << errors.last().left(200).toStdString();
+        EXPECT_FALSE(errors.last().contains(QStringLiteral("truncation")));
+    }
+    report::setPreviewHook({});
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from AKTSVERKI")).toInt(), 0);
+
+    m.disconnectDatabase();
+    QProcess cli;
+    cli.start(cliPath(), {QStringLiteral("report"), QStringLiteral("reconciliation"), QStringLiteral("--org"), QString(32767, QChar(u'Я')),
+                          QStringLiteral("--from"), QStringLiteral("01.01.2018"), QStringLiteral("--to"), QStringLiteral("31.12.2018"),
+                          QStringLiteral("--dir"), db.dir(), QStringLiteral("--out"), db.dir() + QStringLiteral("/act.pdf")});
+    cli.waitForFinished(60000);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitCode(), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("НЕТ НИ В СПРАВОЧНИКЕ, НИ В СДЕЛКАХ"))) << err.left(300).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(db.dir() + QStringLiteral("/act.pdf")));
 }
