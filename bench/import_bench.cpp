@@ -4,9 +4,12 @@
 #include "BenchDb.h"
 
 #include "data/Import.h"
+#include "platform/Messages.h"
+#include "reference/TfrmOrg.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -46,6 +49,34 @@ void BM_TransferCounterparties(benchmark::State &state)
     state.counters["peak_MB"] = peakMemoryMb();
 }
 
+// The same through the counterparties window, its grid shown: ПЕРЕНОС as the user runs it.
+void BM_TransferCounterpartiesInTheWindow(benchmark::State &state)
+{
+    const QString file = sourceFile();
+    int appended = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        createDatabase(dir.path(), false);
+        auto module = std::make_unique<DataModule>();
+        module->start(dir.path());
+        ScopedMessages boxes;
+        boxes.script.fileNames = {file};
+        auto w = std::make_unique<TfrmOrg>();
+        w->show();
+        state.ResumeTiming();
+        w->btnMove->click();
+        state.PauseTiming();
+        appended = module->DSetClients->recordCount();
+        w.reset();
+        module.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = appended;
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
 } // namespace
 
 BENCHMARK(BM_TransferCounterparties)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TransferCounterpartiesInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -51,6 +51,24 @@ std::vector<QVariantList> readRows(Table table, Layout layout, const QString &fi
         fb::Transaction tr(c);
         tr.start();
         fb::Statement s(tr);
+        // the file's layout first: ИМПОРТ of a current file would read person types where
+        // tabs are, ПЕРЕНОС of an old one fails on its missing columns
+        s.prepare(QStringLiteral("select count(*) from RDB$RELATION_FIELDS where trim(RDB$RELATION_NAME) = :T and "
+                                 "trim(RDB$FIELD_NAME) = :F"));
+        s.setParameter(QStringLiteral("T"), table == Table::Counterparties ? QStringLiteral("CLIENTS") : QStringLiteral("NOMENKLOTURA"));
+        s.setParameter(QStringLiteral("F"), table == Table::Counterparties ? QStringLiteral("TIPLICA") : QStringLiteral("ROOT"));
+        s.execute();
+        const bool current = s.fetch() && s.value(0).toInt() > 0;
+        s.closeCursor();
+        const QString name = QFileInfo(file).fileName();
+        if (layout == Layout::Old && current)
+            throw Error(QStringLiteral("В ФАЙЛЕ %1 БАЗА ТЕКУЩЕЙ ВЕРСИИ 1.5: ЕЕ ЗАПИСИ ПЕРЕНОСИТ КНОПКА «ПЕРЕНОС» "
+                                       "(tallyvo-cli import без --old). НИЧЕГО НЕ ДОБАВЛЕНО.")
+                            .arg(name));
+        if (layout == Layout::Current && !current)
+            throw Error(QStringLiteral("В ФАЙЛЕ %1 БАЗА СТАРОЙ ВЕРСИИ 1.2: ЕЕ ЗАПИСИ ДОБАВЛЯЕТ КНОПКА «ИМПОРТ» "
+                                       "(tallyvo-cli import --old). НИЧЕГО НЕ ДОБАВЛЕНО.")
+                            .arg(name));
         s.prepare(QStringLiteral("select %1 from %2")
                       .arg(columns(table, layout).join(QStringLiteral(", ")),
                            table == Table::Counterparties ? QStringLiteral("CLIENTS") : QStringLiteral("NOMENKLOTURA")));

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -136,6 +137,9 @@ void ListWindow::importRows(Dataset *list, importing::Table table, importing::La
         return !bar->wasCanceled();
     };
     try {
+        // the grid learns of the new rows once, when the list is read again below, not row
+        // by row while thousands go in
+        const QSignalBlocker quiet(list);
         importing::run(dm(), table, layout, file, progress);
     } catch (const importing::Error &e) {
         bar.reset();

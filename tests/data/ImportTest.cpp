@@ -114,16 +114,25 @@ TEST_F(Import, FailuresAppendNothing)
     const QString notes = junk.write(QStringLiteral("notes.GDB"), "это не база данных");
     const QString old = oldFile(source.path(), {QStringLiteral("0, 'A', '17', '1', NULL")},
                                 {QStringLiteral("0, 'Paper', 'pc', '100', 5"), QStringLiteral("0, 'Pen', 'pc', 'abc', 1")}, true);
+    TestDir currentDir;
+    createDatabase(currentDir.path(), true);
+    const QString current = DataModule::databasePathFor(currentDir.path());
+    const QString toImport = QStringLiteral("В ФАЙЛЕ KVORA1.2.GDB БАЗА СТАРОЙ ВЕРСИИ 1.2: ЕЕ ЗАПИСИ ДОБАВЛЯЕТ КНОПКА «ИМПОРТ»");
+    const QString toTransfer = QStringLiteral("В ФАЙЛЕ KVORA1.5.GDB БАЗА ТЕКУЩЕЙ ВЕРСИИ 1.5: ЕЕ ЗАПИСИ ПЕРЕНОСИТ КНОПКА «ПЕРЕНОС»");
     struct Case {
         const char *what;
         importing::Table table;
         importing::Layout layout;
         QString file;
+        QString said; // empty: the connection failure of the button
     } cases[] = {
-        {"not a database", importing::Table::Counterparties, importing::Layout::Old, notes},
-        {"no such file", importing::Table::Goods, importing::Layout::Current, junk.file(QStringLiteral("none.GDB"))},
-        {"an older file for ПЕРЕНОС", importing::Table::Counterparties, importing::Layout::Current, old},
-        {"a row that cannot be stored, after one that could", importing::Table::Goods, importing::Layout::Old, old},
+        {"not a database", importing::Table::Counterparties, importing::Layout::Old, notes, {}},
+        {"no such file", importing::Table::Goods, importing::Layout::Current, junk.file(QStringLiteral("none.GDB")), {}},
+        {"an older file for ПЕРЕНОС", importing::Table::Counterparties, importing::Layout::Current, old, toImport},
+        {"an older file of goods for ПЕРЕНОС", importing::Table::Goods, importing::Layout::Current, old, toImport},
+        {"a current file for ИМПОРТ", importing::Table::Counterparties, importing::Layout::Old, current, toTransfer},
+        {"a current file of goods for ИМПОРТ", importing::Table::Goods, importing::Layout::Old, current, toTransfer},
+        {"a row that cannot be stored, after one that could", importing::Table::Goods, importing::Layout::Old, old, {}},
     };
     for (const auto &c : cases) {
         const int clients = count(QStringLiteral("select count(*) from CLIENTS"));
@@ -132,7 +141,10 @@ TEST_F(Import, FailuresAppendNothing)
             importing::run(m, c.table, c.layout, c.file);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const importing::Error &e) {
-            EXPECT_EQ(e.message(), importing::failureText(c.layout)) << c.what;
+            if (c.said.isEmpty())
+                EXPECT_EQ(e.message(), importing::failureText(c.layout)) << c.what;
+            else
+                EXPECT_TRUE(e.message().startsWith(c.said)) << c.what << ": " << e.message().toStdString();
         }
         m.makeDurable();
         EXPECT_EQ(count(QStringLiteral("select count(*) from CLIENTS")), clients) << c.what;
