@@ -198,11 +198,14 @@ DbEdit::DbEdit(Dataset *ds, const QString &field, QWidget *parent)
                 setText(shown);
                 setCursorPosition(0);
             }
-            if (m_marked)
+            // a stored number that fails its check is marked as soon as it is shown, as it
+            // would be when typed
+            if (!m_typing)
                 markDoubtful();
         },
         [this] { return text(); });
     connect(this, &QLineEdit::textEdited, m_link, &FieldLink::userTyped);
+    connect(this, &QLineEdit::textEdited, this, [this] { m_typing = true; });
 }
 
 bool DbEdit::doubtful() const
@@ -213,6 +216,7 @@ bool DbEdit::doubtful() const
 void DbEdit::left()
 {
     BoundText::left();
+    m_typing = false;
     markDoubtful();
 }
 

@@ -100,6 +100,7 @@ private:
     void markDoubtful();
     idcheck::Kind m_check;
     bool m_marked = false;
+    bool m_typing = false; // typed into since the box was last left: not marked half-typed
 };
 
 class DbMemo : public BoundText<QPlainTextEdit> {

@@ -138,6 +138,9 @@ TEST_F(Requisites, MistypedNumbersAreAskedAboutBeforeSaving)
     TfrmConst w;
     w.show();
     QApplication::setActiveWindow(&w);
+    // a stored number that fails its check is marked as soon as the window shows it
+    EXPECT_TRUE(w.edits.value(QStringLiteral("BINIIN"))->property("doubtful").toBool());
+    EXPECT_FALSE(w.edits.value(QStringLiteral("NAMEORG"))->property("doubtful").toBool());
     // a value stored earlier is not asked about while it is not touched
     w.btnCloseClick();
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("confirm")).isEmpty());
