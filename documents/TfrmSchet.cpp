@@ -810,7 +810,7 @@ void TfrmSchet::btnNumSchClick(int kind)
 
 void TfrmSchet::btnOkClick()
 {
-    if (!keepDoubtfulValues(this, doubtfulBoxes(this)))
+    if (!datesAreRight(this) || !keepDoubtfulValues(this, doubtfulBoxes(this)))
         return;
     Dataset *docs = dm().DSetDocs;
     postLine();

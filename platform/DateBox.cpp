@@ -61,6 +61,7 @@ void DateBox::display(const QDate &d)
 void DateBox::setDate(const QDate &d)
 {
     const QDate v = d.isValid() && d > emptyDate() ? d : emptyDate();
+    markNoDate(false);
     display(v);
     if (v == m_date)
         return;
@@ -84,8 +85,36 @@ void DateBox::finishTyping()
         setDate(d);
         return;
     }
-    display(m_date);
-    messages().info(window(), QStringLiteral("«%1» — ТАКОЙ ДАТЫ НЕТ. ВВЕДИТЕ ДАТУ В ВИДЕ ДД.ММ.ГГГГ, НАПРИМЕР 31.01.2026.").arg(typed));
+    // the text stays for the user to put right; the date is still the one held
+    markNoDate(true);
+    messages().info(window(), noDateText(typed));
+}
+
+QString DateBox::noDateText(const QString &typed)
+{
+    return QStringLiteral("НЕВЕРНАЯ ДАТА: «%1» — ТАКОЙ ДАТЫ НЕТ. ВВЕДИТЕ ДАТУ В ВИДЕ ДД.ММ.ГГГГ, НАПРИМЕР 31.01.2026.").arg(typed);
+}
+
+void DateBox::markNoDate(bool on)
+{
+    m_noDate = on;
+    m_edit->setStyleSheet(on ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
+    m_edit->setToolTip(on ? QStringLiteral("НЕВЕРНАЯ ДАТА") : QString());
+}
+
+bool datesAreRight(QWidget *window)
+{
+    for (DateBox *box : window->findChildren<DateBox *>()) {
+        // a text typed and not yet left counts as well
+        const QString typed = box->lineEdit()->text().trimmed();
+        if (!box->holdsNoDate() && (typed.isEmpty() || DateBox::parse(typed).isValid()))
+            continue;
+        messages().info(window, DateBox::noDateText(typed));
+        box->lineEdit()->setFocus(Qt::OtherFocusReason);
+        box->lineEdit()->selectAll();
+        return false;
+    }
+    return true;
 }
 
 bool DateBox::eventFilter(QObject *o, QEvent *e)

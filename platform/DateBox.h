@@ -1,6 +1,7 @@
 #pragma once
 // A date box as a bookkeeper types into it: a whole date typed over it (DD.MM.YYYY, also
-// D.M.YY or eight digits), an impossible date named in Russian when the box is left, and,
+// D.M.YY or eight digits), an impossible date kept as typed, marked and named in Russian
+// when the box is left (its date stays the one it held until the text is put right), and,
 // where a date may be missing, a box that can be emptied. A calendar drops down from its button.
 
 #include <QDate>
@@ -22,6 +23,9 @@ public:
     QLineEdit *lineEdit() const { return m_edit; }
     // Reads a typed date; an invalid QDate when the text is no date (empty text included).
     static QDate parse(const QString &text);
+    // Whether the box shows a typed text that is no date.
+    bool holdsNoDate() const { return m_noDate; }
+    static QString noDateText(const QString &typed);
 
 signals:
     void dateChanged(const QDate &date);
@@ -32,10 +36,16 @@ protected:
 private:
     void display(const QDate &d);
     void finishTyping();
+    void markNoDate(bool on);
     void dropCalendar();
 
     QLineEdit *m_edit;
     QToolButton *m_drop;
     QDate m_date;
     bool m_mayBeEmpty;
+    bool m_noDate = false;
 };
+
+// Before a window stores what it shows: false, after saying "НЕВЕРНАЯ ДАТА" and putting
+// the cursor into it, when one of its date boxes holds a text that is no date.
+bool datesAreRight(QWidget *window);

@@ -230,6 +230,8 @@ void TfrmAddRasx::btnPrixodClick()
 
 void TfrmAddRasx::btnOkClick()
 {
+    if (!datesAreRight(this))
+        return;
     DataModule &m = dm();
     Dataset *rasx = m.DSetRasx;
     DataModule::DurableStep step(m);

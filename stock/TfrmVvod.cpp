@@ -161,6 +161,8 @@ bool TfrmVvod::checksPass()
 
 void TfrmVvod::btnOkClick()
 {
+    if (!datesAreRight(this))
+        return;
     // Every check is made before anything is written, so that a refusal leaves the card and
     // the item as they were; what passes is stored together.
     DataModule::DurableStep step(dm());

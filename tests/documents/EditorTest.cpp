@@ -108,6 +108,33 @@ TEST_F(Editor, OkCopiesTheDatePickersAndKeepsTheAttorneyDatesEqual)
     EXPECT_EQ(db.scalar(QStringLiteral("select DT2 from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 5, 24));
 }
 
+// An impossible date typed over the invoice date and ОК pressed with Enter: the window says
+// "НЕВЕРНАЯ ДАТА", stays open with the text, and stores nothing until it is put right.
+TEST_F(Editor, AnImpossibleDateStopsOk)
+{
+    auto e = open(1);
+    QApplication::setActiveWindow(e.get());
+    const int kod = m.DSetDocs->integer(QStringLiteral("KOD"));
+    DateBox *box = e->pickers.value(QStringLiteral("dateSchet"));
+    box->lineEdit()->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("31.02.2026"));
+    e->btnOkClick();
+    EXPECT_NE(e->result(), QDialog::Accepted);
+    EXPECT_TRUE(e->isVisible());
+    ASSERT_FALSE(boxes.script.texts(QStringLiteral("info")).isEmpty());
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).last().startsWith(QStringLiteral("НЕВЕРНАЯ ДАТА: «31.02.2026»")));
+    EXPECT_EQ(box->lineEdit()->text(), QStringLiteral("31.02.2026"));
+    EXPECT_EQ(QApplication::focusWidget(), box->lineEdit());
+    // put right, the deal is stored with it
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("28.02.2026"));
+    e->btnOk->setFocus();
+    e->btnOkClick();
+    EXPECT_EQ(e->result(), QDialog::Accepted);
+    EXPECT_EQ(db.scalar(QStringLiteral("select DATASCH from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 2, 28));
+}
+
 TEST_F(Editor, EditCancelAfterATabChangeKeepsWhatWasTyped)
 {
     db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, DATASCH, CITY) values (1, 0, 'Было', '01.05.2026', 'Алматы, ')"));

@@ -54,8 +54,16 @@ TEST(DateBox, TakesAWholeDateTypedOverItAndNamesImpossibleOnes)
         next->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(box->date(), c.expected.isValid() ? c.expected : held) << c.keys;
         EXPECT_EQ(boxes.script.texts(QStringLiteral("info")).size() - before, c.told ? 1 : 0) << c.keys;
-        if (c.told)
+        if (c.told) {
+            EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).last().startsWith(QStringLiteral("НЕВЕРНАЯ ДАТА")));
             EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).last().contains(QStringLiteral("ТАКОЙ ДАТЫ НЕТ")));
+            // the text stays, marked, for the user to put right
+            EXPECT_EQ(box->lineEdit()->text(), QString::fromLatin1(c.keys)) << c.keys;
+            EXPECT_TRUE(box->holdsNoDate()) << c.keys;
+            EXPECT_FALSE(datesAreRight(&window)) << c.keys;
+        } else {
+            EXPECT_FALSE(box->holdsNoDate()) << c.keys;
+        }
     }
     EXPECT_TRUE(box->isEmpty());
     // a box that must hold a date is never emptied
