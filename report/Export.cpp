@@ -395,11 +395,38 @@ bool formatForFile(const QString &path, ExportFormat *format)
     return false;
 }
 
+namespace {
+
+// A text in pieces of at most width characters, broken only between words: a word or a
+// number longer than the room stays whole (an account number copied from the text must
+// be the number printed).
+QStringList wrapWords(const QString &text, int width)
+{
+    QStringList out;
+    QString line;
+    const QStringList words = text.split(QLatin1Char(' '));
+    for (int i = 0; i < words.size(); ++i) {
+        const QString &w = words[i];
+        if (line.isEmpty() && i == 0) {
+            line = w;
+        } else if (line.size() + 1 + w.size() <= width) {
+            line += QLatin1Char(' ') + w;
+        } else {
+            out << line;
+            line = w;
+        }
+    }
+    out << line;
+    return out;
+}
+
+} // namespace
+
 QString toText(const PreparedReport &r)
 {
     // Each line of text goes on a grid of 2 mm per character, so that columns stay aligned.
-    // A line longer than its box is carried on to the next text rows of the same column,
-    // so that it never runs into the column beside it.
+    // A line longer than its box is carried on, word by word, to the next text rows of the
+    // same column, so that it never runs into the column beside it.
     struct Piece {
         int col;
         int width;
@@ -422,7 +449,8 @@ QString toText(const PreparedReport &r)
                 pieces[k].width = std::max(1, std::min(pieces[k].width, pieces[k + 1].col - pieces[k].col - 1));
             std::vector<QString> rowsOut;
             for (const Piece &p : pieces) {
-                for (int part = 0; part * p.width < p.text.size(); ++part) {
+                const QStringList parts = wrapWords(p.text, p.width);
+                for (int part = 0; part < parts.size(); ++part) {
                     if (int(rowsOut.size()) <= part)
                         rowsOut.emplace_back();
                     QString &s = rowsOut[part];
@@ -430,7 +458,7 @@ QString toText(const PreparedReport &r)
                         s += QString(p.col - s.size(), QLatin1Char(' '));
                     else if (!s.isEmpty())
                         s += QLatin1Char(' ');
-                    s += p.text.mid(part * p.width, p.width);
+                    s += parts[part];
                 }
             }
             for (QString &s : rowsOut)

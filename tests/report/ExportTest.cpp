@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -255,13 +257,46 @@ TEST(Export, TextKeepsBlanksAndColumns)
         if (line.contains(QStringLiteral("СОСЕД")))
             neighbour = int(line.indexOf(QStringLiteral("СОСЕД")));
     EXPECT_EQ(neighbour, 16) << "the neighbour keeps its column (31 mm at 2 mm a character): " << toText(r).toStdString();
-    // the long text goes on below in its own column, nothing of it lost
-    QString column;
+    // the long text goes on below in its own column, word by word, nothing of it lost
+    QStringList column;
     bool below = false;
     for (const QString &line : text) {
         below = below || line.contains(QStringLiteral("СОСЕД"));
         if (below)
-            column += line.left(15);
+            column << QString(line).remove(QStringLiteral("СОСЕД")).trimmed();
     }
-    EXPECT_EQ(column.remove(QLatin1Char(' ')), QStringLiteral("Оченьдлинноенаименованиетовара")) << toText(r).toStdString();
+    column.removeAll(QString());
+    EXPECT_EQ(column, (QStringList{QStringLiteral("Очень"), QStringLiteral("длинное"), QStringLiteral("наименование"),
+                                   QStringLiteral("товара")}))
+        << toText(r).toStdString();
+}
+
+// A plain-text export keeps every word and number of the printed forms whole, in reading
+// order: an account number split over two lines would be copied wrongly.
+TEST(Export, TextKeepsEveryWordAndNumberWhole)
+{
+    for (const char *form : {"repPlat", "repSchet", "repNaklAlb", "repSchF"}) {
+        Rows r;
+        QVariantMap f = firm();
+        f.insert(QStringLiteral("RUK"), QStringLiteral("Сейткали Аслан Бекетович"));
+        r.rekvizity.setRows({f});
+        QVariantMap d = deal();
+        d.insert(QStringLiteral("IIK"), QStringLiteral("KZ18722S000012345678"));
+        d.insert(QStringLiteral("NAZNPLAT"), QStringLiteral("Оплата по счету № 12 от 05.12.2026 за офисную технику"));
+        r.docs.setRows({d});
+        r.detail.setRows({invoiceLine(1, QStringLiteral("Бумага офисная А4, 80 г/м², 500 листов"), 10, 2150)});
+        const PreparedReport rep = prepare(loadTemplate(QString::fromLatin1(form)), r.data);
+        const QString text = toText(rep);
+        QSet<QString> printed;
+        for (const QString &w : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            printed.insert(w);
+        for (const Page &p : rep.pages)
+            for (const TextBox &b : p.boxes)
+                for (const TextLine &l : b.lines)
+                    for (const QString &w : l.text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                        EXPECT_TRUE(printed.contains(w)) << form << ": «" << w.toStdString() << "» broken in the text";
+        for (const char *whole : {"KZ86601A861001725631", "KZ18722S000012345678"})
+            if (rep.pageText(0).contains(QString::fromLatin1(whole)))
+                EXPECT_TRUE(text.contains(QString::fromLatin1(whole))) << form << " " << whole;
+    }
 }
