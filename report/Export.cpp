@@ -235,6 +235,8 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
     constexpr double MmPerInch = 25.4;
     worksheet_set_margins(ws, r.marginLeft / MmPerInch, r.marginRight / MmPerInch, r.marginTop / MmPerInch,
                           r.marginBottom / MmPerInch);
+    // the form's width on one page, as it prints; its length runs on over the pages
+    worksheet_fit_to_pages(ws, 1, 0);
     // columns at every distinct left edge of the whole report
     std::set<long> edges;
     for (const Page &p : r.pages)
@@ -248,13 +250,18 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
         const double w = (c + 1 < int(cols.size()) ? cols[c + 1] - cols[c] : 40) / 2.0; // mm
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(2.0, w / 2.0), nullptr);
     }
-    std::map<std::tuple<bool, bool, bool, bool, bool, int, int>, lxw_format *> formats;
+    std::map<std::tuple<bool, bool, bool, bool, bool, int, int, int, QString>, lxw_format *> formats;
     auto formatFor = [&](const TextBox &b, int decimals) {
-        const auto key = std::make_tuple(b.frame.left, b.frame.top, b.frame.right, b.frame.bottom, b.font.bold, int(b.halign), decimals);
+        const auto key = std::make_tuple(b.frame.left, b.frame.top, b.frame.right, b.frame.bottom, b.font.bold, int(b.halign),
+                                         decimals, int(std::lround(b.font.size * 2)), b.font.family);
         auto it = formats.find(key);
         if (it != formats.end())
             return it->second;
         lxw_format *f = workbook_add_format(wb);
+        // the form's own font (Arial, as the forms name it), not the spreadsheet's default
+        const QByteArray family = b.font.family.toUtf8();
+        format_set_font_name(f, family.constData());
+        format_set_font_size(f, std::round(b.font.size * 2) / 2);
         format_set_text_wrap(f);
         format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
         if (b.font.bold)
@@ -282,7 +289,16 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
     std::vector<lxw_row_t> breaks;
     for (int i = 0; i < int(r.pages.size()); ++i) {
         std::vector<std::pair<double, lxw_row_t>> rowTops; // where each row of this page begins, mm
+        // the empty room between rows of the printed page is kept (under a letterhead, say),
+        // so that pictures stand over empty rows as they stand over blank paper
+        double printedBottom = r.marginTop;
         for (const auto &line : rows(r.pages[i])) {
+            const double top = line.front()->rect.top();
+            if (top > printedBottom + 2.0) {
+                rowTops.emplace_back(printedBottom, row);
+                worksheet_set_row(ws, row, (top - printedBottom) / MmPerInch * 72, nullptr);
+                ++row;
+            }
             // Boxes of one row whose columns meet share no cell: a box that finds its first
             // column taken goes to a row of its own below, so that no two merged ranges overlap.
             std::vector<const TextBox *> pending(line.begin(), line.end());
@@ -319,22 +335,29 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
                         worksheet_write_number(ws, row, lxw_col_t(col), value, f);
                     else
                         worksheet_write_string(ws, row, lxw_col_t(col), utf8.constData(), f);
-                    height = std::max(height, b->rect.height());
+                    // as high as the box, and never lower than its printed lines need
+                    const double lines = double(std::max<std::size_t>(1, b->lines.size()));
+                    height = std::max({height, b->rect.height() / MmPerInch * 72, lines * b->font.size * 1.25 + 2});
+                    printedBottom = std::max(printedBottom, b->rect.bottom());
                 }
-                worksheet_set_row(ws, row, std::max(12.0, height / MmPerInch * 72), nullptr);
+                worksheet_set_row(ws, row, std::max(12.0, height), nullptr);
                 ++row;
                 pending = later;
             }
         }
         // pictures (stamp, letterhead) stand at the row and column of their top left corner
         for (const PictureItem &pi : r.pages[i].pictures) {
-            const QImage img(pi.path);
+            // with its transparency, as the page shows it
+            const QImage &img = printedPicture(pi.path, pi.whiteTransparent);
             if (pi.path.isEmpty() || img.isNull())
                 continue;
             lxw_row_t at = rowTops.empty() ? row : rowTops.front().second;
+            double atTop = rowTops.empty() ? pi.rect.top() : rowTops.front().first;
             for (const auto &[top, rr] : rowTops)
-                if (top <= pi.rect.top() + 0.5)
+                if (top <= pi.rect.top() + 0.5) {
                     at = rr;
+                    atTop = top;
+                }
             QByteArray png;
             QBuffer buf(&png);
             buf.open(QIODevice::WriteOnly);
@@ -344,7 +367,12 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
             // the sheet draws pictures at 96 points per inch
             opt.x_scale = pi.rect.width() / MmPerInch * 96 / img.width();
             opt.y_scale = pi.rect.height() / MmPerInch * 96 / img.height();
-            worksheet_insert_image_buffer_opt(ws, at, lxw_col_t(colOf(pi.rect.left())),
+            // at its own place within the cell of its top left corner
+            const int col = std::max(0, int(std::upper_bound(cols.begin(), cols.end(), std::lround(pi.rect.left() * 2)) - cols.begin()) - 1);
+            const double colLeft = cols.empty() ? pi.rect.left() : cols[std::size_t(col)] / 2.0;
+            opt.x_offset = int(std::max(0.0, (pi.rect.left() - colLeft) / MmPerInch * 96));
+            opt.y_offset = int(std::max(0.0, (pi.rect.top() - atTop) / MmPerInch * 96));
+            worksheet_insert_image_buffer_opt(ws, at, lxw_col_t(col),
                                               reinterpret_cast<const unsigned char *>(images.back().constData()),
                                               std::size_t(images.back().size()), &opt);
         }

@@ -7,10 +7,8 @@
 
 namespace report {
 
-namespace {
-
 // Pictures are read once per file; the white-transparent form is made once too.
-const QImage &picture(const QString &path, bool whiteTransparent)
+const QImage &printedPicture(const QString &path, bool whiteTransparent)
 {
     static QHash<QString, QImage> cache;
     static const QImage none;
@@ -33,8 +31,6 @@ const QImage &picture(const QString &path, bool whiteTransparent)
     return cache.insert(key, img).value();
 }
 
-} // namespace
-
 void paintPage(QPainter &p, const Page &page, double dpi, const QPointF &origin)
 {
     const double k = dpi / 25.4;
@@ -46,7 +42,7 @@ void paintPage(QPainter &p, const Page &page, double dpi, const QPointF &origin)
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
 
     for (const PictureItem &pi : page.pictures) {
-        const QImage &img = picture(pi.path, pi.whiteTransparent);
+        const QImage &img = printedPicture(pi.path, pi.whiteTransparent);
         if (img.isNull())
             continue;
         p.drawImage(QRectF(pt(pi.rect.left(), pi.rect.top()), QSizeF(px(pi.rect.width()), px(pi.rect.height()))), img);

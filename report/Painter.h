@@ -13,5 +13,7 @@ namespace report {
 void paintPage(QPainter &p, const Page &page, double dpi, const QPointF &origin = QPointF());
 // A page as a picture with a white background.
 QImage renderPage(const Page &page, double dpi);
+// A picture as the pages show it: a white-transparent one with its white see-through.
+const QImage &printedPicture(const QString &path, bool whiteTransparent);
 
 } // namespace report

@@ -10,6 +10,7 @@
 
 #include <QSet>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -183,7 +184,9 @@ TEST(Export, SpreadsheetIsWellFormedAndKeepsFormatsPicturesAndPage)
 {
     TestDir dir;
     QImage stamp(40, 40, QImage::Format_RGB32);
-    stamp.fill(Qt::blue);
+    stamp.fill(Qt::white);
+    for (int x = 10; x < 30; ++x)
+        stamp.setPixel(x, 20, qRgb(0, 0, 255));
     ASSERT_TRUE(stamp.save(dir.file(QStringLiteral("stamp.png"))));
     PreparedReport r;
     r.marginLeft = 10;
@@ -227,6 +230,16 @@ TEST(Export, SpreadsheetIsWellFormedAndKeepsFormatsPicturesAndPage)
     list.start(QStringLiteral("unzip"), {QStringLiteral("-l"), out});
     list.waitForFinished(20000);
     EXPECT_TRUE(QString::fromUtf8(list.readAllStandardOutput()).contains(QStringLiteral("xl/media/image1.png")));
+    // the stamp keeps its see-through white, as on the printed page: the total in words
+    // under it stays readable
+    QProcess media;
+    media.start(QStringLiteral("unzip"), {QStringLiteral("-p"), out, QStringLiteral("xl/media/image1.png")});
+    media.waitForFinished(20000);
+    const QImage back = QImage::fromData(media.readAllStandardOutput());
+    ASSERT_FALSE(back.isNull());
+    EXPECT_TRUE(back.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0) << "white is see-through";
+    EXPECT_EQ(qAlpha(back.pixel(15, 20)), 255) << "the ink is not";
 }
 
 // Text exports keep a cell's text as it is, and a long line in the text file never runs
@@ -298,5 +311,56 @@ TEST(Export, TextKeepsEveryWordAndNumberWhole)
         for (const char *whole : {"KZ86601A861001725631", "KZ18722S000012345678"})
             if (rep.pageText(0).contains(QString::fromLatin1(whole)))
                 EXPECT_TRUE(text.contains(QString::fromLatin1(whole))) << form << " " << whole;
+    }
+}
+
+// The proposal in a spreadsheet: the sheet prints one page wide in the form's orientation
+// and font, and the letterhead stands over empty rows as over blank paper, never over the
+// heading or the lines.
+TEST(Export, SpreadsheetKeepsTheFormsPageFontAndPictures)
+{
+    TestDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("img"));
+    QImage head(760, 152, QImage::Format_RGB32);
+    head.fill(Qt::white);
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 100; ++y)
+            head.setPixel(x, y, qRgb(200, 0, 0));
+    ASSERT_TRUE(head.save(dir.file(QStringLiteral("img/1head.png"))));
+    Rows r;
+    QVariantMap f = firm();
+    f.insert(QStringLiteral("IMGPREDL"), QStringLiteral(".\\img\\1head.png"));
+    r.rekvizity.setRows({f});
+    QVariantMap d = deal();
+    d.insert(QStringLiteral("SPEC"), QStringLiteral("КОММЕРЧЕСКОЕ ПРЕДЛОЖЕНИЕ"));
+    d.insert(QStringLiteral("NUMPREDL"), 5);
+    r.docs.setRows({d});
+    r.detail.setRows({invoiceLine(1, QStringLiteral("Ноутбук"), 1, 1500)});
+    r.data.workingDir = dir.path();
+    const PreparedReport rep = prepare(loadTemplate(QStringLiteral("repPredl")), r.data);
+    ASSERT_FALSE(rep.pages.empty());
+    ASSERT_FALSE(rep.pages[0].pictures.empty());
+    const QString out = dir.file(QStringLiteral("p.xlsx"));
+    ASSERT_EQ(exportReport(rep, ExportFormat::Xlsx, out).size(), 1);
+
+    const QString sheet = unzipped(out, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>"))) << "fit to the page";
+    EXPECT_TRUE(sheet.contains(QStringLiteral("fitToHeight=\"0\""))) << "one page wide, as long as it runs";
+    EXPECT_TRUE(sheet.contains(QStringLiteral("orientation=\"portrait\"")));
+    const QString styles = unzipped(out, QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(styles.contains(QStringLiteral("<name val=\"Arial\"/>"))) << "the form's font";
+
+    // the rows under the letterhead hold no text
+    const QString drawing = unzipped(out, QStringLiteral("xl/drawings/drawing1.xml"));
+    static const QRegularExpression anchor(QStringLiteral("<xdr:from>.*?<xdr:row>(\\d+)</xdr:row>.*?</xdr:from><xdr:to>.*?<xdr:row>(\\d+)</xdr:row>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const auto m = anchor.match(drawing);
+    ASSERT_TRUE(m.hasMatch()) << drawing.left(400).toStdString();
+    const int firstRow = m.captured(1).toInt() + 1, lastRow = m.captured(2).toInt() + 1; // sheet rows count from 1
+    static const QRegularExpression cellWithValue(QStringLiteral("<c r=\"[A-Z]+(\\d+)\"[^>]*>(<v>|<is>)"));
+    for (auto it = cellWithValue.globalMatch(sheet); it.hasNext();) {
+        const int rowOfCell = it.next().captured(1).toInt();
+        EXPECT_FALSE(rowOfCell >= firstRow && rowOfCell < lastRow) << "text in row " << rowOfCell << " under the letterhead (rows "
+                                                                   << firstRow << "–" << lastRow << ")";
     }
 }
