@@ -106,7 +106,8 @@ int main(int argc, char **argv)
     TfrmMain *main = program->mainWindow.get();
     main->resize(1280, 780);
     // the main window is wider than a page: its parts, each at its own size
-    ok &= shootPart(main, {main->btnRekviz, main->btnDolg}, "main-top");
+    ok &= shootPart(main, {main->btnRekviz, main->BitBtn2}, "main-top");
+    ok &= shootPart(main, {main->btnVypiska, main->btnDolg}, "main-payments");
     ok &= shootPart(main, {main->rgrPeriod, main->rgrTipDocs, main->date1, main->date2, main->edOrg}, "main-filter");
     ok &= shootPart(main, {main->grpOplata}, "main-marks");
     ok &= shootPart(main, {main->btnAdd, main->btnClose}, "main-buttons");
