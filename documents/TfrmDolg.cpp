@@ -9,11 +9,13 @@
 #include "platform/Messages.h"
 #include "report/PreviewWindow.h"
 
+#include <QAbstractTableModel>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,6 +27,52 @@ const std::pair<const char *, const char *> Columns[] = {
     {"0–30", "B0"},         {"31–60", "B1"},     {"61–90", "B2"},      {"СВЫШЕ 90", "B3"}};
 
 } // namespace
+
+// The rows of the list as a model, so that a register with tens of thousands of unpaid
+// deals shows at once: a subtotal row in bold on grey.
+class DebtsModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setRows(QList<QVariantMap> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    int dealAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row].value(QStringLiteral("DEAL")).toInt() : 0; }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(std::size(Columns)); }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(std::size(Columns)))
+            return QString::fromUtf8(Columns[section].first);
+        return {};
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const QVariantMap &row = m_rows[index.row()];
+        const bool subtotal = row.value(QStringLiteral("DEAL")).toInt() == 0;
+        switch (role) {
+        case Qt::DisplayRole: return row.value(QString::fromLatin1(Columns[index.column()].second)).toString();
+        case Qt::TextAlignmentRole:
+            return index.column() >= 4 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::FontRole:
+            if (subtotal) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        case Qt::BackgroundRole: return subtotal ? QVariant(QColor(235, 235, 235)) : QVariant();
+        default: return {};
+        }
+    }
+
+private:
+    QList<QVariantMap> m_rows;
+};
 
 TfrmDolg::TfrmDolg(QWidget *parent) : QDialog(parent)
 {
@@ -42,16 +90,18 @@ TfrmDolg::TfrmDolg(QWidget *parent) : QDialog(parent)
     top->addStretch();
     root->addLayout(top);
 
-    grid = new QTableWidget(0, int(std::size(Columns)), this);
+    grid = new QTableView(this);
     grid->setObjectName(QStringLiteral("grid"));
-    QStringList titles;
-    for (const auto &[title, field] : Columns)
-        titles << QString::fromUtf8(title);
-    grid->setHorizontalHeaderLabels(titles);
+    m_model = new DebtsModel(this);
+    grid->setModel(m_model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    const int widths[] = {230, 95, 165, 75, 95, 95, 95, 45, 85, 85, 85, 85};
+    for (int c = 0; c < int(std::size(widths)); ++c)
+        grid->setColumnWidth(c, widths[c]);
     root->addWidget(grid, 1);
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
@@ -68,7 +118,7 @@ TfrmDolg::TfrmDolg(QWidget *parent) : QDialog(parent)
     connect(btnShow, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnShowClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPrintClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row) { guarded(this, [this, row] { gridDblClick(row); }); });
+    connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { guarded(this, [this, i] { gridDblClick(i.row()); }); });
     resize(1180, 600);
     guarded(this, [this] { btnShowClick(); });
 }
@@ -76,27 +126,7 @@ TfrmDolg::TfrmDolg(QWidget *parent) : QDialog(parent)
 void TfrmDolg::btnShowClick()
 {
     m_list = debtors::on(dm().transaction(), dateOn->date().isValid() ? dateOn->date() : Clock::today());
-    const QList<QVariantMap> rows = debtorsreport::rows(m_list);
-    grid->setRowCount(int(rows.size()));
-    m_deals.clear();
-    for (int r = 0; r < rows.size(); ++r) {
-        const QVariantMap &row = rows[r];
-        const bool subtotal = row.value(QStringLiteral("DEAL")).toInt() == 0;
-        m_deals << row.value(QStringLiteral("DEAL")).toInt();
-        for (int c = 0; c < int(std::size(Columns)); ++c) {
-            auto *item = new QTableWidgetItem(row.value(QString::fromLatin1(Columns[c].second)).toString());
-            if (c >= 4)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (subtotal) {
-                QFont f = item->font();
-                f.setBold(true);
-                item->setFont(f);
-                item->setBackground(QColor(235, 235, 235));
-            }
-            grid->setItem(r, c, item);
-        }
-    }
-    grid->resizeColumnsToContents();
+    m_model->setRows(debtorsreport::rows(m_list));
     QStringList ages;
     for (int b = 0; b < debtors::Buckets; ++b)
         ages << QStringLiteral("%1: %2").arg(debtors::bucketTitle(b), fmt::money(m_list.byAge[b]));
@@ -112,7 +142,7 @@ void TfrmDolg::btnPrintClick()
 
 void TfrmDolg::gridDblClick(int row)
 {
-    const int deal = row >= 0 && row < m_deals.size() ? m_deals[row] : 0;
+    const int deal = m_model->dealAt(row);
     if (deal == 0 || !openDeal)
         return;
     openDeal(deal);

@@ -10,9 +10,10 @@
 #include <functional>
 
 class DateBox;
+class DebtsModel;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 class TfrmDolg : public QDialog {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     void gridDblClick(int row);
 
     DateBox *dateOn = nullptr;
-    QTableWidget *grid = nullptr;
+    QTableView *grid = nullptr; // the list's text: grid->model()->index(row, column).data()
     QLabel *lblTotal = nullptr;
     QPushButton *btnShow = nullptr, *btnPrint = nullptr, *btnClose = nullptr;
 
@@ -34,5 +35,5 @@ public:
 
 private:
     debtors::List m_list;
-    QList<int> m_deals; // the deal of each grid row, 0 for a subtotal
+    DebtsModel *m_model = nullptr;
 };

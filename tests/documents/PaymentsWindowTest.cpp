@@ -16,9 +16,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -186,14 +188,16 @@ TEST_F(PaymentWindows, DebtorsListOpensTheDealOfARow)
         return false;
     };
     w.showDebtors = [&](TfrmDolg &d) {
+        const auto cell = [&d](int row, int column) { return d.grid->model()->index(row, column).data().toString(); };
         // by payer: ИП Береке's two deals and their subtotal, then ТОО Ромашка's
-        ASSERT_EQ(d.grid->rowCount(), 5);
-        EXPECT_EQ(d.grid->item(0, 2)->text(), QStringLiteral("Счет № 14 от 11.03.2026"));
-        EXPECT_EQ(d.grid->item(2, 0)->text(), QStringLiteral("ИТОГО: ИП Береке"));
-        EXPECT_EQ(d.grid->item(2, 6)->text(), money("60 000,00"));
-        EXPECT_EQ(d.grid->item(3, 6)->text(), money("20 000,00"));
-        EXPECT_EQ(d.grid->item(3, 7)->text(), QStringLiteral("46")) << "days since 05.03.2026";
-        EXPECT_EQ(d.grid->item(3, 9)->text(), money("20 000,00")) << "31–60 days";
+        ASSERT_EQ(d.grid->model()->rowCount(), 5);
+        EXPECT_EQ(cell(0, 2), QStringLiteral("Счет № 14 от 11.03.2026"));
+        EXPECT_EQ(cell(2, 0), QStringLiteral("ИТОГО: ИП Береке"));
+        EXPECT_TRUE(d.grid->model()->index(2, 0).data(Qt::FontRole).value<QFont>().bold()) << "a subtotal in bold";
+        EXPECT_EQ(cell(2, 6), money("60 000,00"));
+        EXPECT_EQ(cell(3, 6), money("20 000,00"));
+        EXPECT_EQ(cell(3, 7), QStringLiteral("46")) << "days since 05.03.2026";
+        EXPECT_EQ(cell(3, 9), money("20 000,00")) << "31–60 days";
         EXPECT_TRUE(d.lblTotal->text().startsWith(money("ВСЕГО НЕ ОПЛАЧЕНО: 80 000,00")));
         // a subtotal opens nothing; a deal's row opens that deal
         d.gridDblClick(2);
