@@ -369,6 +369,21 @@ int Statement::apply()
     return stored;
 }
 
+int Statement::applyTold()
+{
+    try {
+        return apply();
+    } catch (const fb::Error &e) {
+        // another user is storing payments of the same deals, or the same bank rows
+        if (!e.isConflict() && !e.message().contains(QLatin1String("PAYMENTS_FINGERPRINT")))
+            throw;
+        throw fb::Error(QStringLiteral("ДРУГОЙ ПОЛЬЗОВАТЕЛЬ СЕЙЧАС ЗАПИСЫВАЕТ ПЛАТЕЖИ ЭТИХ СДЕЛОК. НИЧЕГО НЕ ЗАПИСАНО: "
+                                       "ПОДОЖДИТЕ, ПОКА ОН ЗАКОНЧИТ, И ЗАГРУЗИТЕ ВЫПИСКУ ЕЩЕ РАЗ.\n")
+                            + e.message(),
+                        e.gdsCode(), e.sqlCode());
+    }
+}
+
 // ------------------------------------------------------------------ one deal
 
 Paid recompute(fb::Transaction &tr, int dealKod)

@@ -84,6 +84,8 @@ public:
     // or nothing (rows stored meanwhile by someone else are left out). Returns how many
     // were stored. The caller commits.
     int apply();
+    // The same, telling another user's payments of the same deals in Russian.
+    int applyTold();
 
 private:
     void load(const QString &bin);

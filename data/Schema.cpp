@@ -84,7 +84,7 @@ std::vector<IndexDef> makeIndexes()
 {
     std::vector<IndexDef> ix;
     auto add = [&](const QString &name, const QString &table, const QString &cols, bool desc = false) {
-        ix.push_back({name, table, cols, desc});
+        ix.push_back({name, table, cols, desc, false});
     };
     // The register: its filter and every column a title click sorts by, both ways.
     for (const char *c : {"DATASCH", "NUMSCH", "NUMSCHF", "NUMACT", "NUMNAKL", "NUMPRIX", "NUMDOV", "NUMPLAT",
@@ -102,7 +102,8 @@ std::vector<IndexDef> makeIndexes()
     add(QStringLiteral("JURN_KODNOM"), QStringLiteral("JURN"), QStringLiteral("KODNOM"));
     add(QStringLiteral("DETRASX_KODRASX"), QStringLiteral("DETRASX"), QStringLiteral("KODRASX"));
     add(QStringLiteral("PAYMENTS_KODDOCS"), QStringLiteral("PAYMENTS"), QStringLiteral("KODDOCS"));
-    add(QStringLiteral("PAYMENTS_FINGERPRINT"), QStringLiteral("PAYMENTS"), QStringLiteral("FINGERPRINT"));
+    // a bank row is stored once, whoever applies the statement, and however often
+    ix.push_back({QStringLiteral("PAYMENTS_FINGERPRINT"), QStringLiteral("PAYMENTS"), QStringLiteral("FINGERPRINT"), false, true});
     // a bank statement's payments are matched to deals by the payer's number
     add(QStringLiteral("DOCS_BINIIN"), QStringLiteral("DOCS"), QStringLiteral("BINIIN"));
     for (const char *t : {"DOCS", "DETAILDOCS", "CLIENTS", "RASSCHET", "KNP", "OSNOVANIE", "NOMENKLOTURA", "JURN",
@@ -168,6 +169,17 @@ QString sqlType(const ColumnDef &c)
     return {};
 }
 
+namespace {
+
+QString indexStatement(const IndexDef &ix)
+{
+    return QStringLiteral("CREATE %1%2INDEX %3 ON %4 (%5)")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.descending ? QStringLiteral("DESCENDING ") : QString(),
+             ix.name, ix.table, ix.columns);
+}
+
+} // namespace
+
 QStringList createStatements()
 {
     QStringList out;
@@ -186,8 +198,7 @@ QStringList createStatements()
             out << QStringLiteral("CREATE GENERATOR %1").arg(t.generator);
     }
     for (const auto &ix : indexes())
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.descending ? QStringLiteral("DESCENDING ") : QString(), ix.name, ix.table, ix.columns);
+        out << indexStatement(ix);
     return out;
 }
 
@@ -238,9 +249,7 @@ int createMissingIndexes(fb::Transaction &tr)
     for (const auto &ix : indexes()) {
         if (have.contains(ix.name) || !columns.contains(ix.table + QLatin1Char('.') + ix.columns))
             continue;
-        fb::executeSql(tr, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                               .arg(ix.descending ? QStringLiteral("DESCENDING ") : QString(), ix.name,
-                                    ix.table, ix.columns));
+        fb::executeSql(tr, indexStatement(ix));
         tr.commit();
         ++made;
     }

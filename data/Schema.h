@@ -37,6 +37,7 @@ struct IndexDef {
     QString table;
     QString columns;         // as written in CREATE INDEX
     bool descending = false;
+    bool unique = false;
 };
 
 const std::vector<TableDef> &tables();

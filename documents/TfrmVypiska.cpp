@@ -216,7 +216,7 @@ void TfrmVypiska::btnApplyClick()
 {
     // stored whole, and on disk before the window closes; should the disk refuse, the
     // window stays, and ПРИМЕНИТЬ again never stores a payment twice
-    applied = m_st.apply();
+    applied = m_st.applyTold();
     dm().makeDurable();
     accept();
 }

@@ -379,7 +379,7 @@ int importStatement(const QStringList &args)
                     << Qt::endl;
             }
             if (!dryRun)
-                st.apply();
+                st.applyTold();
             out << QStringLiteral("%1: %2, БЕЗ СДЕЛКИ: %3, ПРОПУЩЕНО: %4")
                        .arg(dryRun ? QStringLiteral("БУДЕТ ПРИМЕНЕНО") : QStringLiteral("ПРИМЕНЕНО"))
                        .arg(applied)

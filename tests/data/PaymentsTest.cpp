@@ -267,3 +267,29 @@ TEST_F(Payments, AnOlderFileGetsThePaymentsTableInPlace)
     import({{"45", QDate(2026, 3, 16), 120000, "111111111111", "ТОО Ромашка", "Оплата по счету №12 от 05.03.2026"}});
     EXPECT_EQ(column(1, "TIPOPL").toInt(), 3);
 }
+
+// Two users apply the same statement at once: the bank row is stored once; the later
+// user's apply is refused whole and, tried again, finds the payments loaded.
+TEST_F(Payments, TwoUsersApplyingOneStatementStoreItOnce)
+{
+    const QByteArray bytes = statement({{"45", QDate(2026, 3, 16), 120000, "111111111111", "ТОО Ромашка", "Оплата по счету №12"}});
+    DataModule other;
+    other.connectTo(db.dir());
+    payments::Statement first(db.dm().transaction(), bank::parse(bytes, QStringLiteral("s.txt")));
+    payments::Statement second(other.transaction(), bank::parse(bytes, QStringLiteral("s.txt")));
+    EXPECT_EQ(second.countApplying(), 1) << "the other user's payment is not committed yet";
+    EXPECT_EQ(first.apply(), 1);
+    try {
+        second.applyTold();
+        ADD_FAILURE() << "stored twice";
+    } catch (const fb::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("ДРУГОЙ ПОЛЬЗОВАТЕЛЬ СЕЙЧАС ЗАПИСЫВАЕТ ПЛАТЕЖИ"))) << e.message().toStdString();
+    }
+    db.dm().transaction().commit();
+    other.transaction().rollback();
+    payments::Statement again(other.transaction(), bank::parse(bytes, QStringLiteral("s.txt")));
+    EXPECT_EQ(again.apply(), 0);
+    other.transaction().commit();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(column(1, "SUMOPL").toDouble(), 120000);
+}
