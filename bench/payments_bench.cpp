@@ -32,35 +32,22 @@ bank::File statementFor(DataModule &dm)
     return file;
 }
 
-void BM_StatementOf5000PaymentsMatched(benchmark::State &state)
+// Matched only (argument 0), or matched and stored (1); the bench database stays unpaid.
+void BM_StatementOf5000Payments(benchmark::State &state)
 {
     const QString dir = benchDatabase(100000);
     DataModule dm;
     dm.start(dir);
     const bank::File file = statementFor(dm);
-    int matched = 0;
+    const bool store = state.range(0) != 0;
+    int done = 0;
     for (auto _ : state) {
         payments::Statement st(dm.transaction(), file);
-        matched = st.countApplying();
+        done = store ? st.apply() : st.countApplying();
         dm.transaction().rollback();
     }
-    state.counters["matched"] = matched;
+    state.counters[store ? "stored" : "matched"] = done;
     state.counters["peak_MB"] = peakMemoryMb();
-}
-
-void BM_StatementOf5000PaymentsApplied(benchmark::State &state)
-{
-    const QString dir = benchDatabase(100000);
-    DataModule dm;
-    dm.start(dir);
-    const bank::File file = statementFor(dm);
-    int stored = 0;
-    for (auto _ : state) {
-        payments::Statement st(dm.transaction(), file);
-        stored = st.apply();
-        dm.transaction().rollback(); // the bench database stays unpaid
-    }
-    state.counters["stored"] = stored;
 }
 
 void BM_DebtorsOf100000Deals(benchmark::State &state)
@@ -80,6 +67,5 @@ void BM_DebtorsOf100000Deals(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_StatementOf5000PaymentsMatched)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StatementOf5000PaymentsApplied)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatementOf5000Payments)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DebtorsOf100000Deals)->Unit(benchmark::kMillisecond)->Iterations(3);

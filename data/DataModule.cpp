@@ -203,11 +203,7 @@ void DataModule::start(const QString &workingDir, const QString &databasePath,
     m_tr.startIfInactive();
     try {
         upgradeSchema(*this);
-        m_tr.startIfInactive();
-        schema::createMissingTables(m_tr);
-        m_tr.startIfInactive();
-        schema::createMissingIndexes(m_tr);
-        m_tr.startIfInactive();
+        schema::createMissing(m_tr);
         schema::raiseGenerators(m_tr);
         dropNeverConfirmedExpenses();
     } catch (const fb::Error &e) {

@@ -54,13 +54,9 @@ List on(fb::Transaction &tr, const QDate &day)
         d.numschf = s.value(5).toInt();
         d.dataschf = s.value(6).toDate();
         d.total = std::round(s.value(7).toDouble() * 100) / 100;
+        // the payments up to the day; a deal that has none counts what is stored
         const auto r = received.constFind(d.kod);
-        if (r != received.cend())
-            d.paid = r->sum;
-        else if (!s.value(8).isNull())
-            d.paid = s.value(8).toDouble();
-        else
-            d.paid = s.value(9).toInt() == 3 ? d.total : 0.0;
+        d.paid = r != received.cend() ? r->sum : payments::paidOf(s.value(8), s.value(9).toInt(), d.total);
         const double rest = std::round(d.rest() * 100) / 100;
         if (rest < payments::Tolerance)
             continue;

@@ -48,20 +48,19 @@ QString Deal::title() const
     return QStringLiteral("Сделка от %1").arg(datasch.toString(f));
 }
 
-class DealReader {
-public:
-    explicit DealReader(fb::Transaction &tr) : s(tr) {}
-    static QString columns()
-    {
-        return QStringLiteral("KOD, NAMEORG, BINIIN, NUMSCH, DATASCH, NUMSCHF, DATASCHF, NUMSCHPRED, DATASCHPRED, "
-                              "NUMSCHOKON, DATASCHOKON, STREALIZSUM, SUMOPL, TIPOPL");
-    }
-    fb::Statement s;
-};
-
-Deal Statement::readDeal(DealReader &r)
+double paidOf(const QVariant &sumopl, int tipopl, double total)
 {
-    const fb::Statement &s = r.s;
+    return !sumopl.isNull() ? sumopl.toDouble() : (tipopl == MarkPaid ? total : 0.0);
+}
+
+namespace {
+
+const QString DealColumns = QStringLiteral("KOD, NAMEORG, BINIIN, NUMSCH, DATASCH, NUMSCHF, DATASCHF, NUMSCHPRED, "
+                                           "DATASCHPRED, NUMSCHOKON, DATASCHOKON, STREALIZSUM, SUMOPL, TIPOPL");
+
+// A deal from a row of "select DealColumns …".
+Deal readDeal(const fb::Statement &s)
+{
     Deal d;
     d.kod = s.value(0).toInt();
     d.org = s.value(1).toString().trimmed();
@@ -75,10 +74,11 @@ Deal Statement::readDeal(DealReader &r)
     d.numokon = s.value(9).toInt();
     d.dataokon = s.value(10).toDate();
     d.total = std::round(s.value(11).toDouble() * 100) / 100;
-    const QVariant paid = s.value(12);
-    d.paid = !paid.isNull() ? paid.toDouble() : (s.value(13).toInt() == MarkPaid ? d.total : 0.0);
+    d.paid = paidOf(s.value(12), s.value(13).toInt(), d.total);
     return d;
 }
+
+} // namespace
 
 // ------------------------------------------------------------------ purposes
 
@@ -185,12 +185,12 @@ void Statement::load(const QString &bin)
     QList<int> &list = m_byBin[bin];
     if (bin.isEmpty())
         return;
-    DealReader r(m_tr);
-    r.s.prepare(QStringLiteral("select %1 from DOCS where BINIIN = :B").arg(DealReader::columns()));
-    r.s.setParameter(QStringLiteral("B"), bin);
-    r.s.execute();
-    while (r.s.fetch()) {
-        const Deal d = readDeal(r);
+    fb::Statement s(m_tr);
+    s.prepare(QStringLiteral("select %1 from DOCS where BINIIN = :B").arg(DealColumns));
+    s.setParameter(QStringLiteral("B"), bin);
+    s.execute();
+    while (s.fetch()) {
+        const Deal d = readDeal(s);
         if (!m_deals.contains(d.kod))
             m_deals.insert(d.kod, d);
         list << d.kod;
@@ -202,42 +202,39 @@ const Deal *Statement::deal(int kod)
     if (kod == 0)
         return nullptr;
     if (!m_deals.contains(kod)) {
-        DealReader r(m_tr);
-        r.s.prepare(QStringLiteral("select %1 from DOCS where KOD = :K").arg(DealReader::columns()));
-        r.s.setParameter(QStringLiteral("K"), kod);
-        r.s.execute();
-        if (!r.s.fetch())
+        fb::Statement s(m_tr);
+        s.prepare(QStringLiteral("select %1 from DOCS where KOD = :K").arg(DealColumns));
+        s.setParameter(QStringLiteral("K"), kod);
+        s.execute();
+        if (!s.fetch())
             return nullptr;
-        m_deals.insert(kod, readDeal(r));
+        m_deals.insert(kod, readDeal(s));
     }
     return &m_deals[kod];
 }
 
-std::vector<const Deal *> Statement::candidates(const QString &bin, int limit)
+std::vector<Deal> Statement::candidates(const QString &bin, int limit)
 {
-    std::vector<const Deal *> out;
+    std::vector<Deal> out;
     QSet<int> listed;
     load(bin);
     for (int kod : m_byBin.value(bin)) {
-        const Deal *d = deal(kod);
-        if (d->rest() >= Tolerance) {
+        const Deal &d = m_deals[kod];
+        if (d.rest() >= Tolerance) {
             out.push_back(d);
             listed.insert(kod);
         }
     }
-    DealReader r(m_tr);
-    r.s.prepare(QStringLiteral("select first %1 %2 from DOCS where KODARCHIV = 0 and coalesce(TIPOPL, 0) <> 3 and "
-                               "coalesce(STREALIZSUM, 0) - coalesce(SUMOPL, 0) >= 0.005 order by DATASCH desc")
-                    .arg(limit)
-                    .arg(DealReader::columns()));
-    r.s.execute();
-    while (r.s.fetch()) {
-        const Deal d = readDeal(r);
-        if (listed.contains(d.kod))
-            continue;
-        if (!m_deals.contains(d.kod))
-            m_deals.insert(d.kod, d);
-        out.push_back(&m_deals[d.kod]);
+    fb::Statement s(m_tr);
+    s.prepare(QStringLiteral("select first %1 %2 from DOCS where KODARCHIV = 0 and coalesce(TIPOPL, 0) <> 3 and "
+                             "coalesce(STREALIZSUM, 0) - coalesce(SUMOPL, 0) >= 0.005 order by DATASCH desc")
+                  .arg(limit)
+                  .arg(DealColumns));
+    s.execute();
+    while (s.fetch()) {
+        const Deal d = readDeal(s);
+        if (!listed.contains(d.kod))
+            out.push_back(d);
     }
     return out;
 }
@@ -267,10 +264,10 @@ void Statement::match()
             }
             // numbers start again each year: the latest invoice still owed, else the latest
             std::sort(hits.begin(), hits.end(), [&](int a, int b) { return m_deals[a].datasch > m_deals[b].datasch; });
-            for (int kod : hits)
-                if (restOf(kod) >= Tolerance && (!found))
-                    found = kod;
-            if (!found && !hits.empty())
+            const auto owed = std::find_if(hits.begin(), hits.end(), [&](int kod) { return restOf(kod) >= Tolerance; });
+            if (owed != hits.end())
+                found = *owed;
+            else if (!hits.empty())
                 found = hits.front();
             if (found)
                 break;

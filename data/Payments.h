@@ -28,7 +28,7 @@ struct Deal {
     int numsch = 0, numschf = 0, numpred = 0, numokon = 0;
     QDate datasch, dataschf, datapred, dataokon;
     double total = 0; // the deal's sum (STREALIZSUM)
-    double paid = 0;  // SUMOPL; a deal marked ОПЛАЧЕН by hand without any sum counts as paid
+    double paid = 0;  // see paidOf
     // "Счет № 12 от 05.03.2026"
     QString title() const;
     double rest() const { return total - paid; }
@@ -46,6 +46,10 @@ struct Row {
     double restAfter = 0;  // the deal's rest after this payment and the rows above it
     bool applies() const { return side == Side::Incoming && how != How::Seen && deal != 0; }
 };
+
+// What a deal has been paid by the stored figures: SUMOPL when it has one; a deal marked
+// ОПЛАЧЕН by hand without any sum counts as paid in full.
+double paidOf(const QVariant &sumopl, int tipopl, double total);
 
 // What a row is, in the words of the review window and tallyvo-cli.
 QString howText(const Row &row);
@@ -72,10 +76,11 @@ public:
 
     std::vector<Row> rows;
 
-    // A deal by key (read once, then kept); nullptr when there is none.
+    // A deal by key (read once, then kept); nullptr when there is none. The pointer holds
+    // until the next call that reads deals.
     const Deal *deal(int kod);
     // Current deals with a rest, the payer's own first, for choosing a deal by hand.
-    std::vector<const Deal *> candidates(const QString &bin, int limit = 300);
+    std::vector<Deal> candidates(const QString &bin, int limit = 300);
     // The user's choice for a row (0 clears it); the rests are worked out again.
     void choose(int row, int kod);
     int countApplying() const;
@@ -89,7 +94,6 @@ public:
 
 private:
     void load(const QString &bin);
-    Deal readDeal(class DealReader &reader);
     void match();
     void recount();
 

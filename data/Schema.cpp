@@ -229,6 +229,15 @@ int createMissingTables(fb::Transaction &tr)
     return made;
 }
 
+void createMissing(fb::Transaction &tr)
+{
+    tr.startIfInactive();
+    createMissingTables(tr);
+    tr.startIfInactive();
+    createMissingIndexes(tr);
+    tr.startIfInactive();
+}
+
 int createMissingIndexes(fb::Transaction &tr)
 {
     // Tables and columns the database really has: an older file may lack a column an

@@ -57,6 +57,9 @@ int createMissingTables(fb::Transaction &tr);
 // Creates the indexes missing from the database (older files have none); returns how many.
 int createMissingIndexes(fb::Transaction &tr);
 
+// The tables, then the indexes, that an older file lacks; each step committed.
+void createMissing(fb::Transaction &tr);
+
 // Moves every generator up to the greatest key of its table, so that a file filled by
 // other tools never hands out a key that is already in use; returns how many moved.
 int raiseGenerators(fb::Transaction &tr);

@@ -27,7 +27,7 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment align = Qt::AlignLeft 
 
 // "ВЫБОР СДЕЛКИ": the deals still owed, the payer's own first; a search narrows them by
 // number or name. Enter or a double click takes the deal, Escape takes none.
-int chooseInWindow(QWidget *parent, const std::vector<const payments::Deal *> &deals)
+int chooseInWindow(QWidget *parent, const std::vector<payments::Deal> &deals)
 {
     QDialog w(parent);
     w.setWindowTitle(QStringLiteral("ВЫБОР СДЕЛКИ"));
@@ -42,10 +42,10 @@ int chooseInWindow(QWidget *parent, const std::vector<const payments::Deal *> &d
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
     for (int r = 0; r < int(deals.size()); ++r) {
-        table->setItem(r, 0, cell(deals[r]->title()));
-        table->setItem(r, 1, cell(deals[r]->org));
-        table->setItem(r, 2, cell(deals[r]->bin));
-        table->setItem(r, 3, cell(fmt::money(deals[r]->rest()), Qt::AlignRight | Qt::AlignVCenter));
+        table->setItem(r, 0, cell(deals[r].title()));
+        table->setItem(r, 1, cell(deals[r].org));
+        table->setItem(r, 2, cell(deals[r].bin));
+        table->setItem(r, 3, cell(fmt::money(deals[r].rest()), Qt::AlignRight | Qt::AlignVCenter));
     }
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
@@ -111,7 +111,7 @@ TfrmVypiska::TfrmVypiska(payments::Statement &statement, const QString &fileName
     root->addLayout(buttons);
     btnApply->setDefault(true);
 
-    chooseDeal = [this](const std::vector<const payments::Deal *> &deals) { return chooseInWindow(this, deals); };
+    chooseDeal = [this](const std::vector<payments::Deal> &deals) { return chooseInWindow(this, deals); };
     connect(btnDeal, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnDealClick(); }); });
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { guarded(this, [this] { btnDealClick(); }); });
     connect(btnClearDeal, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnClearDealClick(); }); });
@@ -172,14 +172,9 @@ void TfrmVypiska::fill()
         grid->selectRow(std::min(keep, grid->rowCount() - 1));
 }
 
-int TfrmVypiska::currentRow() const
-{
-    return grid->currentRow();
-}
-
 void TfrmVypiska::btnDealClick()
 {
-    const int r = currentRow();
+    const int r = grid->currentRow();
     if (r < 0)
         return;
     const payments::Row &row = m_st.rows[r];
@@ -199,13 +194,13 @@ void TfrmVypiska::btnDealClick()
     const int picked = chooseDeal(deals);
     if (picked < 0 || picked >= int(deals.size()))
         return;
-    m_st.choose(r, deals[picked]->kod);
+    m_st.choose(r, deals[picked].kod);
     fill();
 }
 
 void TfrmVypiska::btnClearDealClick()
 {
-    const int r = currentRow();
+    const int r = grid->currentRow();
     if (r < 0 || !m_st.rows[r].applies())
         return;
     m_st.choose(r, 0);

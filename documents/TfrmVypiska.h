@@ -31,11 +31,10 @@ public:
 
     // Picks one of the deals offered for a row (index, or -1 for none); the chooser window
     // by default, a script in tests.
-    std::function<int(const std::vector<const payments::Deal *> &)> chooseDeal;
+    std::function<int(const std::vector<payments::Deal> &)> chooseDeal;
 
 private:
     void fill();
-    int currentRow() const;
 
     payments::Statement &m_st;
 };

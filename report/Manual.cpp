@@ -113,7 +113,6 @@ Built build(const QString &markdownFile, const QString &pdfOut)
         }
     }
     // Pictures are shown at their own size; only one wider than the text is made smaller.
-    built.smallestScale = 1.0;
     for (Placed &p : placed) {
         const QString name = p.format.name();
         QImage picture(base.filePath(name));
@@ -126,7 +125,6 @@ Built build(const QString &markdownFile, const QString &pdfOut)
         const double dpi = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() * 0.0254 : 96.0;
         const double own = picture.width() * 96.0 / (std::abs(dpi - 96.0) < 2 ? 96.0 : dpi);
         const double width = std::min<double>(textWidthMm / 25.4 * 96.0, own);
-        built.smallestScale = std::min(built.smallestScale, width / own);
         QTextImageFormat size;
         size.setWidth(width);
         size.setHeight(width * picture.height() / picture.width());

@@ -10,7 +10,6 @@ struct Built {
     QStringList sections;        // the headings, in order
     QStringList missingPictures; // pictures the text names that are not there
     int pictures = 0;            // pictures placed
-    double smallestScale = 1.0;  // of the pictures made smaller to fit the page
 };
 
 // Lays the Markdown text out into pdfOut; pictures are looked up relative to the text's

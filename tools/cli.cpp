@@ -314,16 +314,6 @@ bool openDeal(DataModule &dm, int deal)
     return true;
 }
 
-// The tables and indexes of payments, for a file the program has not opened since they came.
-void upgradeInPlace(DataModule &dm)
-{
-    dm.transaction().startIfInactive();
-    schema::createMissingTables(dm.transaction());
-    dm.transaction().startIfInactive();
-    schema::createMissingIndexes(dm.transaction());
-    dm.transaction().startIfInactive();
-}
-
 // A bank statement: every row printed with what became of it; the payments found by an
 // invoice number or by БИН/ИИН and rest are stored (not with --dry-run).
 int importStatement(const QStringList &args)
@@ -352,7 +342,8 @@ int importStatement(const QStringList &args)
     return onDatabase(
         dir,
         [&](DataModule &dm) {
-            upgradeInPlace(dm);
+            // the payments' table of a file the program has not opened since it came
+            schema::createMissing(dm.transaction());
             payments::Statement st(dm.transaction(), file);
             QTextStream out(stdout);
             int applied = 0, unmatched = 0, skipped = 0;
@@ -632,7 +623,8 @@ int debtorsReport(const QString &dir, const QString &on, const QString &out)
     if (const int rc = outputFormat(out, &format))
         return rc;
     return onDatabase(dir, [&](DataModule &dm) {
-        upgradeInPlace(dm);
+        // the payments' table of a file the program has not opened since it came
+        schema::createMissing(dm.transaction());
         dm.DSetRekvizity->open();
         const debtors::List list = debtors::on(dm.transaction(), day);
         return writeReport(debtorsreport::prepare(dm, list), format, out);

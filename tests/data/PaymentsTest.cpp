@@ -171,7 +171,7 @@ TEST_F(Payments, AnAmbiguousPaymentWaitsForTheUsersChoice)
     EXPECT_EQ(st.countApplying(), 0);
     const auto offered = st.candidates(QStringLiteral("222222222222"));
     ASSERT_GE(offered.size(), 2u);
-    EXPECT_EQ(offered[0]->bin, QStringLiteral("222222222222"));
+    EXPECT_EQ(offered[0].bin, QStringLiteral("222222222222"));
     st.choose(0, 5);
     EXPECT_EQ(int(st.rows[0].how), int(payments::How::Chosen));
     EXPECT_DOUBLE_EQ(st.rows[0].restAfter, 0);

@@ -120,10 +120,10 @@ TEST_F(PaymentWindows, AStatementIsReviewedThenAppliedWhole)
         EXPECT_EQ(v.grid->item(2, 8)->text(), QStringLiteral("РАСХОД, ПРОПУЩЕН"));
         // the payer's own deals are offered first; the user takes the later invoice
         v.grid->selectRow(1);
-        v.chooseDeal = [](const std::vector<const payments::Deal *> &deals) {
-            EXPECT_EQ(deals.front()->bin, QStringLiteral("222222222222"));
+        v.chooseDeal = [](const std::vector<payments::Deal> &deals) {
+            EXPECT_EQ(deals.front().bin, QStringLiteral("222222222222"));
             for (size_t i = 0; i < deals.size(); ++i)
-                if (deals[i]->kod == 3)
+                if (deals[i].kod == 3)
                     return int(i);
             return -1;
         };

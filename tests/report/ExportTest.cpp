@@ -153,12 +153,17 @@ TextBox box(double left, double top, double width, const QString &text)
     return b;
 }
 
-QString unzipped(const QString &zip, const QString &member)
+QByteArray unzippedBytes(const QString &zip, const QString &member)
 {
     QProcess p;
     p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
     p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return p.readAllStandardOutput();
+}
+
+QString unzipped(const QString &zip, const QString &member)
+{
+    return QString::fromUtf8(unzippedBytes(zip, member));
 }
 
 // Columns of a cell range such as "B2:D2" (one row per range here).
@@ -232,10 +237,7 @@ TEST(Export, SpreadsheetIsWellFormedAndKeepsFormatsPicturesAndPage)
     EXPECT_TRUE(QString::fromUtf8(list.readAllStandardOutput()).contains(QStringLiteral("xl/media/image1.png")));
     // the stamp keeps its see-through white, as on the printed page: the total in words
     // under it stays readable
-    QProcess media;
-    media.start(QStringLiteral("unzip"), {QStringLiteral("-p"), out, QStringLiteral("xl/media/image1.png")});
-    media.waitForFinished(20000);
-    const QImage back = QImage::fromData(media.readAllStandardOutput());
+    const QImage back = QImage::fromData(unzippedBytes(out, QStringLiteral("xl/media/image1.png")));
     ASSERT_FALSE(back.isNull());
     EXPECT_TRUE(back.hasAlphaChannel());
     EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0) << "white is see-through";
