@@ -203,7 +203,8 @@ void TfrmMain::buildUi()
 
     grpOplata = new QGroupBox(QStringLiteral("ОПЛАТА"), central);
     grpOplata->setObjectName(QStringLiteral("grpOplata"));
-    auto *opl = new QHBoxLayout(grpOplata);
+    // two rows of two, so that the filters beside keep their room in a window of 1280
+    auto *opl = new QGridLayout(grpOplata);
     btnWhite = makeButton(grpOplata, "btnWhite", QStringLiteral("ВЫПИСАН"));
     btnRed = makeButton(grpOplata, "btnRed", QStringLiteral("ПЕРЕДАН"));
     btnYellow = makeButton(grpOplata, "btnYellow", QStringLiteral("ЧАСТИЧНО"));
@@ -219,9 +220,9 @@ void TfrmMain::buildUi()
     };
     int mark = 0;
     for (QPushButton *b : {btnWhite, btnRed, btnYellow, btnGreen}) {
-        b->setIcon(swatch(mark++));
         b->setToolTip(QStringLiteral("Отметить выделенную сделку: ") + b->text().toLower());
-        opl->addWidget(b);
+        opl->addWidget(b, mark / 2, mark % 2);
+        b->setIcon(swatch(mark++));
     }
     // as wide as its buttons: the filters keep their room
     grpOplata->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
