@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -103,6 +104,18 @@ protected:
                 && !w->property("tabsOrdered").toBool()) {
                 w->setProperty("tabsOrdered", true);
                 orderTabs(w);
+            } else if (w && !w->isWindow() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+                // a panel shown only in some modes (the proposal's picture) was left out of the chain
+                // while hidden and would be reached last: the window's chain is ordered again once
+                // the layout has placed it
+                QWidget *window = w->window();
+                if (window->property("tabsOrdered").toBool() && !window->property("tabsPending").toBool()) {
+                    window->setProperty("tabsPending", true);
+                    QTimer::singleShot(0, window, [window] {
+                        window->setProperty("tabsPending", false);
+                        orderTabs(window);
+                    });
+                }
             }
         }
         return false;

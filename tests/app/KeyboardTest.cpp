@@ -148,12 +148,30 @@ TEST_F(Keyboard, EditorStartsAtTheNumberAndReachesABoxBeforeItsPicker)
     EXPECT_TRUE(before(e.edits.value(QStringLiteral("edKNP_0")), e.buttons.value(QStringLiteral("btnKNP"))));
     EXPECT_TRUE(before(e.edits.value(QStringLiteral("edNumSch")), e.edits.value(QStringLiteral("edKNP_0"))));
     EXPECT_TRUE(before(e.btnCancel, e.btnOk));
+    // the advance invoice's own number box takes the number's place in the chain
+    e.pgctrlSchet->setCurrentIndex(1);
+    QApplication::processEvents();
+    order = tabRound(&e);
+    EXPECT_TRUE(before(e.edits.value(QStringLiteral("edNumSchPred")), e.edits.value(QStringLiteral("edKNP_0"))))
+        << names(order).toStdString();
+    e.pgctrlSchet->setCurrentIndex(0);
+    QApplication::processEvents();
     // another tab, once shown, is gone through in its own order
     e.pgCtrl->setCurrentIndex(1);
     QApplication::processEvents();
     order = tabRound(&e);
     EXPECT_TRUE(before(e.edits.value(QStringLiteral("edNAMEORG_1")), e.buttons.value(QStringLiteral("btnOrg1"))));
     EXPECT_TRUE(before(e.edits.value(QStringLiteral("edUSLOVOPLATY_1")), e.edits.value(QStringLiteral("edSPOSOBOTPR_1"))));
+    // the proposal's picture panel, shown only on its tab, is reached beside its lines, not after ОК
+    e.pgCtrl->setCurrentIndex(8);
+    QApplication::processEvents();
+    order = tabRound(&e);
+    QWidget *open = e.findChild<QWidget *>(QStringLiteral("btnOpen"));
+    QWidget *lastPicture = e.findChild<QWidget *>(QStringLiteral("Button4"));
+    ASSERT_TRUE(open && lastPicture);
+    EXPECT_TRUE(before(e.edits.value(QStringLiteral("edSPEC_8")), open));
+    EXPECT_TRUE(before(lastPicture, e.btnOk)) << names(order).toStdString();
+    EXPECT_TRUE(before(lastPicture, e.findChild<QWidget *>(QStringLiteral("edNOTE"))));
     e.btnCancelClick();
     m.SchetMode = 0;
 }
