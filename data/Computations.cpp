@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "data/Format.h"
+#include "data/Vat.h"
 
 #include <cmath>
 
@@ -24,6 +25,8 @@ double r0(double x)
 LineSums lineSums(int varRaschet, double kolvo, double cenaSht, double stNds)
 {
     LineSums s;
+    if (vat::isExempt(stNds))
+        stNds = 0;
     if (varRaschet != 0) {
         s.sumNds = stNds != 0 ? r2(kolvo * cenaSht * stNds / 100.0) : 0.0;
         s.cenaSumBezNds = r2(kolvo * cenaSht);
@@ -101,7 +104,21 @@ QString bezNds(int varRaschet, double rate)
 {
     if (varRaschet == 2)
         return QStringLiteral("без НДС");
+    if (vat::isExempt(rate))
+        return QStringLiteral("Без НДС");
     return fmt::plainNumber(rate);
+}
+
+double lineRate(Dataset &line, Dataset &rek)
+{
+    return line.isNull(QStringLiteral("STNDS")) ? rek.num(QStringLiteral("STNDS")) : line.num(QStringLiteral("STNDS"));
+}
+
+double recordRate(const vat::RateTotals &rates, double firmRate, const QDate &invoiceDate)
+{
+    if (rates.single() && !rates.rates().empty() && !vat::isExempt(rates.rates().front().rate))
+        return rates.rates().front().rate;
+    return vat::firmRateOn(firmRate, invoiceDate);
 }
 
 void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
@@ -112,10 +129,10 @@ void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
 
     // The totals first, so that a total that cannot be written in words stops the print
     // before anything is changed.
-    const double firmRate = rek.num(QStringLiteral("STNDS"));
-    const double rate = paymentOrder ? docs.num(QStringLiteral("STNDS")) : firmRate;
+    const double rate = docs.num(QStringLiteral("STNDS"));
     double total = 0, vat = 0, net = 0, q = 0;
     int count = 0;
+    vat::RateTotals rates;
     for (lines.first(); !lines.eof(); lines.next()) {
         total = r2(total + lines.num(QStringLiteral("STREALIZ")));
         if (!paymentOrder) {
@@ -123,6 +140,7 @@ void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
             net = r2(net + lines.num(QStringLiteral("CENASUMBEZNDS")));
             ++count;
             q += lines.num(QStringLiteral("KOLVO"));
+            rates.add(lineRate(lines, rek), lines.num(QStringLiteral("SUMNDS")), lines.num(QStringLiteral("STREALIZ")));
         }
     }
     if (paymentOrder) {
@@ -154,7 +172,7 @@ void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
     // 2 to 5. The totals and the total in words.
     docs.edit();
     if (!paymentOrder)
-        docs.setValue(QStringLiteral("STNDS"), firmRate);
+        docs.setValue(QStringLiteral("STNDS"), recordRate(rates, rek.num(QStringLiteral("STNDS")), docs.date(QStringLiteral("DATASCH"))));
     docs.setValue(QStringLiteral("STREALIZSUM"), total);
     docs.setValue(QStringLiteral("VTNDS"), vat);
     docs.setValue(QStringLiteral("SUMBEZNDS"), net);
@@ -164,6 +182,18 @@ void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
 
     // 6 and 7. Calculated print fields, written after the last column change.
     docs.setValue(QStringLiteral("sumtovpropis"), sumtovpropis(q));
+    // The VAT under the total: one line as ever, or a line a rate when the lines hold several.
+    if (rates.single() && !rates.rates().empty() && vat::isExempt(rates.rates().front().rate)) {
+        docs.setValue(QStringLiteral("ndslabel"), QString());
+        docs.setValue(QStringLiteral("ndssumma"), QStringLiteral("Без НДС"));
+    } else if (rates.single()) {
+        docs.setValue(QStringLiteral("ndslabel"), QStringLiteral("В том числе НДС:"));
+        docs.setValue(QStringLiteral("ndssumma"), fmt::plainNumber(vat));
+    } else {
+        docs.setValue(QStringLiteral("ndslabel"), rates.labels());
+        docs.setValue(QStringLiteral("ndssumma"), rates.amounts(&fmt::plainNumber));
+        docs.setValue(QStringLiteral("ndsstroki"), rates.lines(&fmt::fixed2));
+    }
     QString num = QStringLiteral("NUMSCH"), date = QStringLiteral("DATASCH");
     if (dm.CurTip == 1) {
         num = QStringLiteral("NUMSCHPRED");
@@ -181,7 +211,7 @@ void install(DataModule &dm)
     Dataset *rek = dm.DSetRekvizity;
 
     // A document line: its sums follow quantity and price.
-    dm.DSetDetail->addFieldRule({QStringLiteral("KOLVO"), QStringLiteral("CENASHT")}, [rek](Dataset &d) {
+    dm.DSetDetail->addFieldRule({QStringLiteral("KOLVO"), QStringLiteral("CENASHT"), QStringLiteral("STNDS")}, [rek](Dataset &d) {
         const LineSums s = lineSums(rek->integer(QStringLiteral("VARRASCHET")), d.num(QStringLiteral("KOLVO")),
                                     d.num(QStringLiteral("CENASHT")), d.num(QStringLiteral("STNDS")));
         d.setValue(QStringLiteral("CENASUMBEZNDS"), s.cenaSumBezNds);
@@ -214,6 +244,9 @@ void install(DataModule &dm)
     dm.DSetDocs->addCalculatedField(QStringLiteral("sumtovpropis"), fb::Type::Text);
     dm.DSetDocs->addCalculatedField(QStringLiteral("numprntsch"), fb::Type::Integer);
     dm.DSetDocs->addCalculatedField(QStringLiteral("dataprntsch"), fb::Type::Text);
+    dm.DSetDocs->addCalculatedField(QStringLiteral("ndslabel"), fb::Type::Text);
+    dm.DSetDocs->addCalculatedField(QStringLiteral("ndssumma"), fb::Type::Text);
+    dm.DSetDocs->addCalculatedField(QStringLiteral("ndsstroki"), fb::Type::Text);
     dm.DSetDocs->addCalculatedField(QStringLiteral("sumpred"), fb::Type::BigInt);
     dm.DSetDocs->addCalculatedField(QStringLiteral("ostprocpred"), fb::Type::Integer);
     dm.DSetDocs->addCalculatedField(QStringLiteral("sumostpred"), fb::Type::BigInt);
@@ -222,6 +255,9 @@ void install(DataModule &dm)
         r.set(QStringLiteral("sumtovpropis"), QVariant());
         r.set(QStringLiteral("numprntsch"), QVariant());
         r.set(QStringLiteral("dataprntsch"), QVariant());
+        r.set(QStringLiteral("ndslabel"), QVariant());
+        r.set(QStringLiteral("ndssumma"), QVariant());
+        r.set(QStringLiteral("ndsstroki"), QVariant());
         const double sum1 = r.num(QStringLiteral("SUM1")), pred = r.num(QStringLiteral("PREDSUM"));
         const double sumpred = r0(sum1 * pred / 100.0);
         r.set(QStringLiteral("sumpred"), sumpred);

@@ -7,6 +7,10 @@
 
 class DataModule;
 class Dataset;
+class QDate;
+namespace vat {
+class RateTotals;
+}
 
 namespace computations {
 
@@ -30,8 +34,15 @@ LineSums lineSums(int varRaschet, double kolvo, double cenaSht, double stNds);
 QString kolpropis(double kolvo);
 // A total quantity in words with its tenths or hundredths ("Две целых двадцать пять сотых").
 QString sumtovpropis(double q);
-// The VAT column text of a line: "без НДС" for a firm without VAT, else the rate written plainly.
+// The VAT column text of a line: "без НДС" for a firm without VAT, "Без НДС" for an exempt
+// line, else the rate written plainly.
 QString bezNds(int varRaschet, double rate);
+
+// The rate of a line: its own, or the firm's for a line stored without one.
+double lineRate(Dataset &line, Dataset &rek);
+// The rate a record's totals carry: its lines' one rate, else the firm's rate on the
+// invoice's date (several rates, or none).
+double recordRate(const vat::RateTotals &rates, double firmRate, const QDate &invoiceDate);
 
 // A print that cannot go on; nothing has been changed when this is thrown.
 class PrintError : public std::runtime_error {

@@ -1,5 +1,7 @@
 #include "data/DataModule.h"
 
+#include "data/Vat.h"
+
 #include "data/Computations.h"
 #include "data/Schema.h"
 #include "data/Upgrade.h"
@@ -146,6 +148,8 @@ void DataModule::setupRecordDefaults()
         d.setValue(QStringLiteral("KODDOCS"), DSetDocs->value(QStringLiteral("KOD")));
         d.setValue(QStringLiteral("TIP"), CurTip);
         d.setValue(QStringLiteral("USLUGA"), CurUsluga == 1 ? 1 : 0);
+        // a line typed by hand takes the firm's rate on the deal's date; one from the goods its item's
+        d.setValue(QStringLiteral("STNDS"), lineRateFor(QVariant()));
     });
     DSetClients->setNewRecordHandler([this](Dataset &d) { d.setValue(QStringLiteral("TIP"), ClientsTab); });
     DSetSchets->setNewRecordHandler([this](Dataset &d) {
@@ -168,6 +172,15 @@ void DataModule::setupRecordDefaults()
     DSetDetRasx->setNewRecordHandler([this](Dataset &d) {
         d.setValue(QStringLiteral("KODRASX"), DSetRasx->value(QStringLiteral("KOD")));
     });
+}
+
+double DataModule::lineRateFor(const QVariant &itemRate) const
+{
+    QDate date = DealDate;
+    if (!date.isValid() && DSetDocs->isOpen() && !DSetDocs->isEmpty())
+        date = DSetDocs->date(QStringLiteral("DATASCH"));
+    return vat::lineRate(itemRate, DSetRekvizity->num(QStringLiteral("STNDS")), DSetRekvizity->integer(QStringLiteral("VARRASCHET")),
+                         date);
 }
 
 std::vector<Dataset *> DataModule::datasets() const

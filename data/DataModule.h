@@ -85,6 +85,9 @@ public:
     void setRegisterView(RegisterView *view) { m_view = view; }
 
     std::vector<Dataset *> datasets() const;
+    // The VAT rate a new line of the current deal takes: the item's own rate (NULL: none),
+    // else the firm's rate on the deal's invoice date.
+    double lineRateFor(const QVariant &itemRate) const;
     Dataset *dataset(const QString &name) const;
 
     // The shared datasets.
@@ -103,6 +106,8 @@ public:
     // The date of the open document as its window shows it (the invoice-facture's of a deal,
     // the expense's): every stock card row the document writes takes it. Invalid when none.
     QDate MovesDate;
+    // The invoice date the open deal editor shows: new lines take the VAT rate in force on it.
+    QDate DealDate;
     int OrgMode = 0;
     int KnpMode = 0;
     int OsnovanieMode = 0;

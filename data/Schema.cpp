@@ -28,7 +28,9 @@ std::vector<TableDef> makeTables()
         T("ADRES", 512), T("RUK", 512), T("GLBUX", 512), T("KBE", 512), T("BINIIN", 512),
         S("NUMSTART"), T("IIK", 512), T("BANK", 512), T("BIK", 512), F("STNDS"), S("VARRASCHET"),
         T("TEL", 512), T("VLICE", 512), T("PODPECH", 128), T("NAOSN", 128), T("IMGPREDL", 512),
-        T("SAIT", 64), T("EMAIL", 64), T("ADRES2", 128)}});
+        T("SAIT", 64), T("EMAIL", 64), T("ADRES2", 128),
+        // the first day of the change of the VAT rate the firm was last asked about
+        DT("NDSVOPROS")}});
     t.push_back({"CLIENTS", "CLIENTS_KOD_GEN", {
         KEY(), S("TIP"), T("NAMEORG", 512), T("KBE", 512), T("RNN", 512), T("BINIIN", 512),
         T("ADRES", 512), T("IIK", 512), T("BANK", 512), T("BIK", 512), T("TEL", 512),
@@ -40,7 +42,9 @@ std::vector<TableDef> makeTables()
     t.push_back({"OSNOVANIE", "OSNOVANIE_KOD_GEN", {KEY(), I("KODORG", true), T("OSNOVANIE", 2048)}});
     t.push_back({"NOMENKLOTURA", "NOMENKLOTURA_KOD_GEN", {
         KEY(), S("TIP"), T("NAME", 1024), T("EDIZM", 512), F("CENA"), F("OSTATOK"), T("ROOT", 256),
-        T("NOTE", 256)}});
+        T("NOTE", 256),
+        // the item's own VAT rate; NULL: the firm's, -1: exempt
+        F("STNDS")}});
     t.push_back({"DOCS", "DOCS_KOD_GEN", {
         KEY(), S("KODARCHIV"), T("NAMEORG", 512), C("KBE", 128), T("NAZNPLAT", 512), C("BINIIN", 128),
         T("ADRES", 512), C("IIK", 128), C("BIK", 128), T("BANK", 512), T("OSNOVANIE", 512),
@@ -229,10 +233,41 @@ int createMissingTables(fb::Transaction &tr)
     return made;
 }
 
+int createMissingColumns(fb::Transaction &tr)
+{
+    QSet<QString> tablesHad, columns;
+    {
+        fb::Statement s(tr);
+        s.prepare(QStringLiteral("select trim(RDB$RELATION_NAME), trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS"));
+        s.execute();
+        while (s.fetch()) {
+            tablesHad.insert(s.value(0).toString());
+            columns.insert(s.value(0).toString() + QLatin1Char('.') + s.value(1).toString());
+        }
+    }
+    // a column added in a later version goes to the end of its table; the rows keep their values
+    int made = 0;
+    for (const TableDef &t : tables()) {
+        if (!tablesHad.contains(t.name))
+            continue;
+        for (const ColumnDef &c : t.columns) {
+            if (columns.contains(t.name + QLatin1Char('.') + c.name))
+                continue;
+            fb::executeSql(tr, QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t.name, c.name, sqlType(c)));
+            tr.commit();
+            tr.startIfInactive();
+            ++made;
+        }
+    }
+    return made;
+}
+
 void createMissing(fb::Transaction &tr)
 {
     tr.startIfInactive();
     createMissingTables(tr);
+    tr.startIfInactive();
+    createMissingColumns(tr);
     tr.startIfInactive();
     createMissingIndexes(tr);
     tr.startIfInactive();

@@ -56,6 +56,8 @@ int createMissingTables(fb::Transaction &tr);
 
 // Creates the indexes missing from the database (older files have none); returns how many.
 int createMissingIndexes(fb::Transaction &tr);
+// Adds to a table of an older file the columns a later version gave it.
+int createMissingColumns(fb::Transaction &tr);
 
 // The tables, then the indexes, that an older file lacks; each step committed.
 void createMissing(fb::Transaction &tr);

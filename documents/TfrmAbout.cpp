@@ -113,7 +113,6 @@ void TfrmAbout::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     // the newest good backup of the books, read again each time the window shows
-    const DataModule *m = DataModule::instance();
     showBackups();
 }
 

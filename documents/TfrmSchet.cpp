@@ -1,9 +1,11 @@
 #include "documents/TfrmSchet.h"
 
 #include "data/Computations.h"
+#include "data/Vat.h"
 #include "data/DataModule.h"
 #include "documents/LineTools.h"
 #include "documents/Numbering.h"
+#include "documents/VatQuestion.h"
 #include "documents/TfrmPlatezhi.h"
 #include "data/Format.h"
 #include "reference/TfrmKNP.h"
@@ -213,7 +215,7 @@ void TfrmSchet::buildUi()
                           {QStringLiteral("KOLVO"), QStringLiteral("КОЛ-ВО"), 70},
                           {QStringLiteral("CENASHT"), QStringLiteral("ЦЕНА"), 95, false, 2},
                           {QStringLiteral("CENASUMBEZNDS"), QStringLiteral("СТ-ТЬ БЕЗ НДС"), 100, false, 2},
-                          {QStringLiteral("STNDS"), QStringLiteral("СТ. НДС"), 60},
+                          {QStringLiteral("STNDS"), QStringLiteral("СТ. НДС"), 70, false, -1, true, gridChoices(vat::lineChoices())},
                           {QStringLiteral("SUMNDS"), QStringLiteral("СУМ. НДС"), 90, false, 2},
                           {QStringLiteral("STREALIZ"), QStringLiteral("СТ-ТЬ РЕАЛИЗАЦИИ"), 115, false, 2},
                           {QStringLiteral("STAKCIZ"), QStringLiteral("СТ.АКЦИЗ"), 70},
@@ -718,8 +720,9 @@ void TfrmSchet::pgCtrlChange()
         pgctrlSchet->setCurrentIndex(3);
         pgctrlSchetChange();
     }
-    for (int c : {cBezNds, cStNds, cSumNds, cStAkciz, cSumAkciz})
+    for (int c : {cBezNds, cSumNds, cStAkciz, cSumAkciz})
         DBGrid1->setColumnShown(c, tab == 1);
+    DBGrid1->setColumnShown(cStNds, true); // every line's rate can be seen and changed
     m.CurUsluga = tab == 2 ? 1 : 0;
     if (tab == 3)
         setLinesView(ViewWaybill);
@@ -912,17 +915,22 @@ void TfrmSchet::closeStep()
                 docs->edit();
             double total = 0, vat = 0, net = 0;
             int count = 0;
+            vat::RateTotals rates;
             for (lines->first(); !lines->eof(); lines->next()) {
                 total = computations::r2(total + lines->num(QStringLiteral("STREALIZ")));
                 vat = computations::r2(vat + lines->num(QStringLiteral("SUMNDS")));
                 net = computations::r2(net + lines->num(QStringLiteral("CENASUMBEZNDS")));
                 ++count;
+                rates.add(computations::lineRate(*lines, *m.DSetRekvizity), lines->num(QStringLiteral("SUMNDS")),
+                          lines->num(QStringLiteral("STREALIZ")));
             }
             docs->setValue(QStringLiteral("STREALIZSUM"), total);
             docs->setValue(QStringLiteral("VTNDS"), vat);
             docs->setValue(QStringLiteral("SUMBEZNDS"), net);
             docs->setValue(QStringLiteral("SUMTOV"), count);
-            docs->setValue(QStringLiteral("STNDS"), m.DSetRekvizity->value(QStringLiteral("STNDS")));
+            // the rate the deal was made with, so that a deal of an earlier year keeps its own
+            docs->setValue(QStringLiteral("STNDS"), computations::recordRate(rates, m.DSetRekvizity->num(QStringLiteral("STNDS")),
+                                                                             docs->date(QStringLiteral("DATASCH"))));
         }
         {
             const QSignalBlocker block(pgctrlSchet);
@@ -941,6 +949,7 @@ void TfrmSchet::closeStep()
     });
     m.CurTip = 0;
     m.CurUsluga = 0;
+    m.DealDate = QDate();
     if (parentWidget())
         parentWidget()->setEnabled(true);
 }
@@ -980,6 +989,18 @@ void TfrmSchet::showEvent(QShowEvent *e)
         pgctrlSchetChange();
         // the work starts at the document number of the tab on show
         edits.value(QStringLiteral("edNumSch"))->setFocus(Qt::OtherFocusReason);
+        // new lines take the VAT rate in force on the invoice's date; a firm still on an old
+        // rate is asked once when it makes or dates a deal after the change
+        DataModule &m = dm();
+        m.DealDate = pickerDate("dateSchet");
+        if (m.SchetMode == 1)
+            askAboutVatChange(this, m, m.DealDate);
+        connect(picker("dateSchet"), &DateBox::dateChanged, this, [this](const QDate &d) {
+            guarded(this, [this, d] {
+                dm().DealDate = d;
+                askAboutVatChange(this, dm(), d);
+            });
+        });
         // the contract's city from the firm's address when the record has none
         Dataset *docs = dm().DSetDocs;
         if (docs->isOpen() && !docs->isEmpty() && docs->str(QStringLiteral("CITY")).isEmpty()) {

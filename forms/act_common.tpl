@@ -9,6 +9,7 @@
 #   c1size, c4size: font sizes of the two captions that must fit the narrower portrait columns
 #   zapasylabel, zapasyline, zapasynote, prilozh, sdal, prinyal, datesign, datesignline,
 #   mpleft, mpright, notes: the footer blocks
+#   ratelines: the box under the totals for the VAT of each rate
 # and adds the signature lines to the footer band after the include.
 datasets DSetRekvizity DSetDocs DSetDetail
 page A4 ${orientation}
@@ -115,7 +116,7 @@ band line height=4.0 grows
   cell ${c8x} 0 ${c8w} 4.0 shrink
     "[DSetDetail."STREALIZ"]"
 
-band footer height=${footer}
+band footer height=${footer} grows
   default size=8 frame=box align=center valign=middle
   cell ${c5x} 0 ${c5w} 4.0
     "Итого"
@@ -125,6 +126,9 @@ band footer height=${footer}
     "Х"
   cell ${c8x} 0 ${c8w} 4.0 shrink
     "[SUM(<DSetDetail."STREALIZ">,MasterData1)]"
+  # the VAT of each rate when the lines hold several; empty otherwise
+  cell ${ratelines} frame=none align=right valign=top grow=fit
+    "[DSetDocs."ndsstroki"]"
   default frame=none align=left valign=bottom
   cell ${zapasylabel}
     "Сведения об использовании запасов, полученных от заказчика:"

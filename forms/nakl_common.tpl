@@ -8,6 +8,7 @@
 #   t1x, t1w … t5x, t5w                   the five columns of the parties table
 #   c1x, c1w … c9x, c9w, c56x, c56w       the columns of the line table
 #   totlabel                              the "Итого" cell
+#   ratelines                             the box under the totals for the VAT of each rate
 #   kolwordslabel, kolwords, sumwordslabel, sumwordslabelalign, sumwords   amounts in words
 # and adds the signatures to the footer band after the include.
 datasets DSetRekvizity DSetDocs DSetDetail
@@ -140,6 +141,9 @@ band footer height=${footer} grows
     "[SUM(<DSetDetail."STREALIZ">,MasterData1)]"
   cell ${c9x} 0 ${c9w} 4.0 format=%2.2f shrink
     "[SUM(<DSetDetail."SUMNDS">,MasterData1)]"
+  # the VAT of each rate when the lines hold several; empty otherwise
+  cell ${ratelines} frame=none align=right valign=top grow=fit
+    "[DSetDocs."ndsstroki"]"
   default frame=none align=left valign=bottom
   cell ${kolwordslabel}
     "Всего отпущено количество запасов (прописью):"

@@ -38,6 +38,7 @@ set c7x 166.4
 set c7w 14.4
 set c8x 180.8
 set c8w 22.3
+set ratelines 133.7 4.0 69.3 3.0
 set zapasylabel 10.0 7.0 95.0 4.0
 set zapasyline 105.0 7.0 98.0 4.0
 set zapasynote 105.0 11.0 98.0 3.0

@@ -38,6 +38,7 @@ set c7x 239.0
 set c7w 23.1
 set c8x 262.1
 set c8w 27.7
+set ratelines 191.0 4.0 99.0 3.0
 set zapasylabel 10.0 7.0 95.0 4.0
 set zapasyline 105.0 7.0 185.0 4.0
 set zapasynote 105.0 11.0 185.0 3.0

@@ -45,6 +45,7 @@ set c8w 25.2
 set c9x 173.4
 set c9w 26.6
 set totlabel 53.9 0 30.5 4.0
+set ratelines 84.4 4.0 115.6 2.0
 set kolwordslabel 10.0 6.0 66.0 5.0
 set kolwords 76.0 6.0 124.0 5.0
 set sumwordslabel 10.0 11.0 66.0 5.0

@@ -45,6 +45,7 @@ set c8w 38.0
 set c9x 250.0
 set c9w 40.0
 set totlabel 70.0 0 46.0 4.0
+set ratelines 116.0 4.0 174.0 2.0
 set kolwordslabel 10.0 6.0 66.0 9.0
 set kolwords 76.0 6.0 52.0 9.0
 set sumwordslabel 129.0 6.0 43.0 9.0

@@ -3,6 +3,6 @@ set money plain
 set numcaption "  №"
 set numalign left
 set footer 61.0
-set vatlabel "В том числе НДС:"
-set vatvalue "[DSetDocs."VTNDS"]"
+set vatlabel "[DSetDocs."ndslabel"]"
+set vatvalue "[DSetDocs."ndssumma"]"
 include schet_common

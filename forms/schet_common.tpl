@@ -2,7 +2,7 @@
 #   money      number format of the price, the line sum and the "Итого" amount
 #   numcaption text of the number column caption, numalign its alignment
 #   footer     design height of the footer band
-#   vatlabel / vatvalue   the second total line: "В том числе НДС:" and the VAT amount, or "" and "Без НДС"
+#   vatlabel / vatvalue   the VAT under the total: its label and amount (a line a rate), or "" and "Без НДС"
 #   then it may add a picture to the footer band after the include.
 datasets DSetRekvizity DSetDocs DSetDetail
 page A4 portrait
@@ -80,9 +80,10 @@ band footer height=${footer} grows
     "Итого:"
   cell 158.0 2.0 40.0 5.0 bold align=center format=${money}
     "[DSetDocs."STREALIZSUM"]"
-  cell 158.0 7.0 40.0 5.0 bold align=center
+  # one line of VAT, or a line a rate when the lines hold several rates
+  cell 158.0 7.0 40.0 5.0 bold align=center grow=row
     "${vatvalue}"
-  cell 118.0 7.0 40.0 5.0 align=right
+  cell 118.0 7.0 40.0 5.0 align=right grow=row
     "${vatlabel}"
   # One phrase with its amount, so that a long count ("Всего наименований 1250,") never
   # parts "на сумму" from the amount; a longer line wraps and the band grows.

@@ -1,5 +1,7 @@
 #include "platform/DatasetModel.h"
 
+#include <cmath>
+
 #include "data/Dataset.h"
 #include "data/Format.h"
 
@@ -87,12 +89,31 @@ int DatasetModel::fieldIndex(int column) const
     return m_ds->fieldIndex(m_columns[column].field);
 }
 
+namespace {
+
+bool sameChoice(const QVariant &choice, const QVariant &v)
+{
+    const bool choiceNull = !choice.isValid() || choice.isNull(), valueNull = !v.isValid() || v.isNull();
+    if (choiceNull || valueNull)
+        return choiceNull == valueNull;
+    bool a = false, b = false;
+    const double x = choice.toDouble(&a), y = v.toDouble(&b);
+    if (a && b)
+        return std::fabs(x - y) < 1e-9;
+    return choice.toString() == v.toString();
+}
+
+} // namespace
+
 QString DatasetModel::text(int row, int column) const
 {
     const int fi = fieldIndex(column);
     if (fi < 0)
         return {};
     const QVariant v = m_ds->valueAt(row, fi);
+    for (const GridChoice &c : m_columns[column].choices)
+        if (sameChoice(c.value, v))
+            return c.text;
     if (!v.isValid() || v.isNull())
         return {};
     if (m_columns[column].decimals == 2 && (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Int))
@@ -145,8 +166,12 @@ bool DatasetModel::setData(const QModelIndex &idx, const QVariant &value, int ro
     const int fi = fieldIndex(idx.column());
     if (fi < 0)
         return false;
+    QVariant stored = value;
+    for (const GridChoice &c : m_columns[idx.column()].choices)
+        if (c.text.compare(value.toString().trimmed(), Qt::CaseInsensitive) == 0)
+            stored = c.value.isNull() ? QVariant() : c.value;
     try {
-        m_ds->setValueAt(idx.row(), fi, value);
+        m_ds->setValueAt(idx.row(), fi, stored);
     } catch (const fb::Error &e) {
         emit failed(e.message());
         return false;

@@ -11,6 +11,22 @@
 #include <functional>
 #include <vector>
 
+// A value of a column chosen from a list, and the words it shows as.
+struct GridChoice {
+    QVariant value; // NULL for a stored NULL
+    QString text;
+};
+
+// Any list of value and words (the VAT rates) as a column's choices.
+template <class Choice>
+std::vector<GridChoice> gridChoices(const std::vector<Choice> &from)
+{
+    std::vector<GridChoice> out;
+    for (const Choice &c : from)
+        out.push_back({c.value, c.text});
+    return out;
+}
+
 struct GridColumn {
     QString field;
     QString title;
@@ -18,6 +34,7 @@ struct GridColumn {
     bool readOnly = false;
     int decimals = -1;   // -1: plain number text; 2: "%2.2f"
     bool visible = true;
+    std::vector<GridChoice> choices = {}; // when given, the cell shows the words and is edited by a list
 };
 
 class DatasetModel : public QAbstractTableModel {

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QScopedValueRollback>
 #include <QRadioButton>
 #include <QTextBlock>
@@ -346,6 +347,44 @@ DbCheckBox::DbCheckBox(const QString &text, Dataset *ds, const QString &field, Q
         }
         try {
             m_link->write(on ? 1 : 0);
+        } catch (const fb::Error &e) {
+            messages().error(window(), e.message());
+        }
+    });
+    load();
+}
+
+DbChoiceBox::DbChoiceBox(Dataset *ds, const QString &field, std::vector<GridChoice> choices, QWidget *parent)
+    : QComboBox(parent), m_link(new FieldLink(ds, field, this)), m_choices(std::move(choices))
+{
+    for (const GridChoice &c : m_choices)
+        addItem(c.text);
+    auto load = [this] {
+        const QVariant v = m_link->value();
+        const bool isNull = !v.isValid() || v.isNull();
+        int found = -1;
+        for (int i = 0; i < int(m_choices.size()) && found < 0; ++i) {
+            const QVariant &c = m_choices[i].value;
+            const bool cNull = !c.isValid() || c.isNull();
+            if (cNull || isNull ? cNull == isNull : qFuzzyCompare(1.0 + c.toDouble(), 1.0 + v.toDouble()))
+                found = i;
+        }
+        const QSignalBlocker block(this);
+        if (found < 0 && !isNull) { // a value outside the list is shown as it is stored
+            addItem(v.toString());
+            m_choices.push_back({v, v.toString()});
+            found = count() - 1;
+        }
+        setCurrentIndex(found);
+    };
+    connect(m_link, &FieldLink::refresh, this, load);
+    connect(this, &QComboBox::activated, this, [this, load](int index) {
+        if (index < 0 || index >= int(m_choices.size()) || !m_link->beginEdit()) {
+            load();
+            return;
+        }
+        try {
+            m_link->write(m_choices[index].value);
         } catch (const fb::Error &e) {
             messages().error(window(), e.message());
         }

@@ -4,8 +4,10 @@
 
 #include "data/Dataset.h"
 #include "data/IdChecks.h"
+#include "platform/DatasetModel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -160,4 +162,16 @@ public:
 
 private:
     FieldLink *m_link;
+};
+
+// A list of values bound to a field: choosing an item writes its value at once.
+class DbChoiceBox : public QComboBox {
+    Q_OBJECT
+public:
+    DbChoiceBox(Dataset *ds, const QString &field, std::vector<GridChoice> choices, QWidget *parent = nullptr);
+    FieldLink *link() const { return m_link; }
+
+private:
+    FieldLink *m_link;
+    std::vector<GridChoice> m_choices;
 };

@@ -5,15 +5,66 @@
 #include "data/Dataset.h"
 #include "platform/Messages.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+
+namespace {
+
+// A column with a list of values is edited by choosing from the list, so that nothing but
+// one of its values can be typed into it.
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    ChoiceDelegate(DatasetModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto &choices = choicesOf(index);
+        if (choices.empty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *box = new QComboBox(parent);
+        for (const GridChoice &c : choices)
+            box->addItem(c.text);
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor); box && !choicesOf(index).empty()) {
+            const int i = box->findText(index.data(Qt::EditRole).toString());
+            box->setCurrentIndex(std::max(0, i));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor); box && !choicesOf(index).empty()) {
+            model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    const std::vector<GridChoice> &choicesOf(const QModelIndex &index) const
+    {
+        static const std::vector<GridChoice> none;
+        const auto &cols = m_model->columns();
+        return index.column() >= 0 && index.column() < int(cols.size()) ? cols[index.column()].choices : none;
+    }
+    DatasetModel *m_model;
+};
+
+} // namespace
 
 DbGrid::DbGrid(Dataset *ds, std::vector<GridColumn> columns, QWidget *parent)
     : QTableView(parent), m_model(new DatasetModel(ds, std::move(columns), this))
 {
     setModel(m_model);
+    setItemDelegate(new ChoiceDelegate(m_model, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,6 +1,7 @@
 #include "stock/TfrmJurn.h"
 
 #include "data/DataModule.h"
+#include "data/Vat.h"
 #include "platform/Buttons.h"
 #include "platform/Clock.h"
 #include "platform/DateBox.h"
@@ -77,6 +78,9 @@ TfrmJurn::TfrmJurn(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("НАИМЕНОВАНИЕ:"), edName);
     form->addRow(QStringLiteral("ЕД. ИЗМ.:"), edEdizm);
     form->addRow(QStringLiteral("СТОИМОСТЬ:"), edCena);
+    cbStNds = new DbChoiceBox(item, QStringLiteral("STNDS"), gridChoices(vat::itemChoices()), info);
+    cbStNds->setObjectName(QStringLiteral("cbStNds"));
+    form->addRow(QStringLiteral("СТАВКА НДС:"), cbStNds);
     form->addRow(QStringLiteral("ОСТАТОК:"), edOstatok);
     form->addRow(QStringLiteral("КОММЕНТАРИЙ"), edNote);
     il->addLayout(form, 1);

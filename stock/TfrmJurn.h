@@ -8,6 +8,7 @@
 
 class DateBox;
 class DbEdit;
+class DbChoiceBox;
 class DbGrid;
 class DbRadioGroup;
 class PictureBox;
@@ -38,6 +39,7 @@ public:
     QLineEdit *edOrg = nullptr;
     QPushButton *btnOrg, *btnClear, *btnZapros;
     DbEdit *edName, *edEdizm, *edCena, *edOstatok, *edNote;
+    DbChoiceBox *cbStNds;
     DbRadioGroup *rgTip = nullptr;
     PictureBox *picture = nullptr;
     DbGrid *grid = nullptr;

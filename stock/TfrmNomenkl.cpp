@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/SqlText.h"
+#include "data/Vat.h"
 #include "stock/TfrmJurn.h"
 #include "stock/TfrmKolvo.h"
 #include "platform/Messages.h"
@@ -41,7 +42,7 @@ void fillDocumentLine(DataModule &dm, Dataset &line)
     line.setCopied(QStringLiteral("EDIZM"), item.value(QStringLiteral("EDIZM")));
     line.setValue(QStringLiteral("CENASHT"), item.value(QStringLiteral("CENA")));
     line.setCopied(QStringLiteral("ROOT"), item.value(QStringLiteral("ROOT")));
-    line.setValue(QStringLiteral("STNDS"), dm.DSetRekvizity->value(QStringLiteral("STNDS")));
+    line.setValue(QStringLiteral("STNDS"), dm.lineRateFor(item.value(QStringLiteral("STNDS"))));
 }
 
 } // namespace
@@ -126,6 +127,7 @@ TfrmNomenkl::TfrmNomenkl(QWidget *parent) : ListWindow("TfrmNomenkl", QStringLit
                          {{QStringLiteral("NAME"), QStringLiteral("НАИМЕНОВАНИЕ"), 420},
                           {QStringLiteral("EDIZM"), QStringLiteral("ЕДИНИЦА ИЗМЕРЕНИЯ"), 130},
                           {QStringLiteral("CENA"), QStringLiteral("СТОИМОСТЬ"), 110, false, 2},
+                          {QStringLiteral("STNDS"), QStringLiteral("СТАВКА НДС"), 130, false, -1, true, gridChoices(vat::itemChoices())},
                           {QStringLiteral("OSTATOK"), QStringLiteral("ОСТАТОК"), 90}},
                          this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -1,6 +1,7 @@
 // Line sums, calculated fields and the print values of a deal.
 
 #include "data/Computations.h"
+#include "data/Vat.h"
 #include "data/DataModule.h"
 #include "tests/support/TestDb.h"
 
@@ -37,6 +38,12 @@ TEST(LineSums, ThreeVatVariants)
         {2, 5, 99.99, 0, 499.95, 0, 499.95},
         {0, 3, 0.333, 12, 0.89, 0.11, 1.00},
         {1, 1.5, 1234.57, 12, 1851.86, 222.22, 2074.08},
+        // an exempt line has no VAT under any variant
+        {0, 1, 300, vat::Exempt, 300.00, 0, 300.00},
+        {1, 2, 150, vat::Exempt, 300.00, 0, 300.00},
+        {0, 2, 580, 16, 1000.00, 160.00, 1160.00},
+        {1, 3, 100, 16, 300.00, 48.00, 348.00},
+        {0, 1, 1100, 10, 1000.00, 100.00, 1100.00},
     };
     for (const auto &c : cases) {
         const LineSums s = lineSums(c.variant, c.kolvo, c.price, c.rate);

@@ -47,8 +47,9 @@ TEST(Schema, TablesHaveTheirColumnsInOrder)
         int position; // 1-based
         const char *column;
     } cases[] = {
-        {"REKVIZITY", 24, 24, "ADRES2"}, {"CLIENTS", 20, 15, "TIPLICA"}, {"RASSCHET", 5, 2, "KODORG"},
-        {"KNP", 3, 3, "NAME"},          {"OSNOVANIE", 3, 3, "OSNOVANIE"}, {"NOMENKLOTURA", 8, 6, "OSTATOK"},
+        {"REKVIZITY", 25, 24, "ADRES2"}, {"REKVIZITY", 25, 25, "NDSVOPROS"}, {"CLIENTS", 20, 15, "TIPLICA"},
+        {"RASSCHET", 5, 2, "KODORG"},   {"KNP", 3, 3, "NAME"},            {"OSNOVANIE", 3, 3, "OSNOVANIE"},
+        {"NOMENKLOTURA", 9, 6, "OSTATOK"}, {"NOMENKLOTURA", 9, 9, "STNDS"},
         {"DOCS", 78, 4, "KBE"},         {"DOCS", 78, 12, "KNP"},          {"DOCS", 78, 53, "DIRECTOR2"},
         {"DOCS", 78, 78, "SUMOPL"},     {"DETAILDOCS", 21, 21, "USLUGA"}, {"JURN", 12, 12, "KODDOCS"},
         {"RASX", 6, 6, "OSNOVANIE"},    {"DETRASX", 9, 9, "OPRIXOD"},     {"TABLNASTR", 4, 4, "B"},

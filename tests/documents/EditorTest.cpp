@@ -247,6 +247,7 @@ TEST_F(Editor, AddingAServiceAndIssuingGoodsFromTheEditor)
     db.exec(QStringLiteral("insert into NOMENKLOTURA (KOD, TIP, NAME, EDIZM, CENA, OSTATOK) values (gen_id(NOMENKLOTURA_KOD_GEN, 1), 1, 'Монтаж', 'точка', 12000, NULL)"));
     db.exec(QStringLiteral("insert into NOMENKLOTURA (KOD, TIP, NAME, EDIZM, CENA, OSTATOK) values (gen_id(NOMENKLOTURA_KOD_GEN, 1), 0, 'Кабель', 'м', 210, 300)"));
     m.commitAndRefresh();
+    boxes.script.answers.push_back(false); // the firm keeps its 12 % when asked about 16 %
     auto e = open(1);
     // the goods window as the editor opens it, driven here instead of by a person
     e->openGoods = [&](int mode) {

@@ -35,7 +35,7 @@ inline QVariantMap deal()
             {"BINIIN", QStringLiteral("150340021478")}, {"ADRES", QStringLiteral("Алматы, ул. Толе би, д. 286")},
             {"TEL", QStringLiteral("+7 (727) 244-10-10")}, {"OSNOVANIE", QStringLiteral("Договор № 1 от 01.11.2026")},
             {"numprntsch", 12}, {"dataprntsch", QStringLiteral("05.12.2026")}, {"STREALIZSUM", 3000.0},
-            {"VTNDS", 321.43}, {"SUMTOV", 1}, {"SUMPROPIS", QStringLiteral("Три тысячи тенге 00 тиын")}};
+            {"VTNDS", 321.43}, {"ndslabel", QStringLiteral("В том числе НДС:")}, {"ndssumma", QStringLiteral("321,43")}, {"SUMTOV", 1}, {"SUMPROPIS", QStringLiteral("Три тысячи тенге 00 тиын")}};
 }
 
 inline QVariantMap invoiceLine(int num, const QString &name, double kolvo, double price)

@@ -1,0 +1,147 @@
+#include "data/Vat.h"
+
+#include "data/Computations.h"
+#include "data/Format.h"
+
+#include <cmath>
+
+namespace vat {
+
+namespace {
+
+struct InForce {
+    QDate from;
+    double rate;
+};
+
+// The standard rate of the Tax Code by the day it came into force.
+const std::vector<InForce> &table()
+{
+    static const std::vector<InForce> t = {
+        {QDate(1900, 1, 1), 12},
+        {QDate(2026, 1, 1), 16},
+    };
+    return t;
+}
+
+bool same(double a, double b)
+{
+    return std::fabs(a - b) < 1e-9;
+}
+
+} // namespace
+
+bool isExempt(double rate)
+{
+    return rate < 0;
+}
+
+bool isExempt(const QVariant &rate)
+{
+    return rate.isValid() && !rate.isNull() && isExempt(rate.toDouble());
+}
+
+double standardRate(const QDate &d)
+{
+    double rate = table().front().rate;
+    for (const InForce &r : table())
+        if (!d.isValid() || r.from <= d)
+            rate = r.rate;
+    return rate;
+}
+
+double firmRateOn(double firmRate, const QDate &d)
+{
+    if (same(firmRate, table().back().rate))
+        return standardRate(d);
+    return firmRate;
+}
+
+double lineRate(const QVariant &itemRate, double firmRate, int varRaschet, const QDate &documentDate)
+{
+    if (varRaschet == 2)
+        return firmRate;
+    if (itemRate.isValid() && !itemRate.isNull())
+        return itemRate.toDouble();
+    return firmRateOn(firmRate, documentDate);
+}
+
+std::optional<Change> changeToAsk(double firmRate, int varRaschet, const QDate &askedFor, const QDate &documentDate)
+{
+    if (varRaschet == 2 || same(firmRate, 0) || !documentDate.isValid())
+        return std::nullopt;
+    const auto &t = table();
+    for (std::size_t i = t.size() - 1; i > 0; --i) {
+        if (t[i].from > documentDate)
+            continue;
+        // the latest change in force on the document's date
+        if (!same(firmRate, t[i - 1].rate) || (askedFor.isValid() && askedFor >= t[i].from))
+            return std::nullopt;
+        return Change{t[i].from, t[i - 1].rate, t[i].rate};
+    }
+    return std::nullopt;
+}
+
+QString rateText(double rate)
+{
+    if (isExempt(rate))
+        return QStringLiteral("Без НДС");
+    return fmt::plainNumber(rate) + QStringLiteral(" %");
+}
+
+std::vector<Choice> lineChoices()
+{
+    std::vector<Choice> out;
+    for (double r : {16.0, 12.0, 10.0, 5.0, 0.0})
+        out.push_back({QVariant(r), fmt::plainNumber(r)});
+    out.push_back({QVariant(Exempt), QStringLiteral("БЕЗ НДС")});
+    return out;
+}
+
+std::vector<Choice> itemChoices()
+{
+    std::vector<Choice> out = {{QVariant(), QStringLiteral("ПО СТАВКЕ ФИРМЫ")}};
+    for (const Choice &c : lineChoices())
+        if (!same(c.value.toDouble(), 12)) // an item is sold at today's rates
+            out.push_back(c);
+    return out;
+}
+
+void RateTotals::add(double rate, double vatSum, double total)
+{
+    for (RateTotal &r : m_rates) {
+        if (same(r.rate, rate) || (isExempt(r.rate) && isExempt(rate))) {
+            r.vat = computations::r2(r.vat + vatSum);
+            r.total = computations::r2(r.total + total);
+            return;
+        }
+    }
+    m_rates.push_back({rate, computations::r2(vatSum), computations::r2(total)});
+}
+
+QString RateTotals::labels() const
+{
+    QStringList out;
+    for (const RateTotal &r : m_rates)
+        out << (isExempt(r.rate) ? QStringLiteral("Без НДС:") : QStringLiteral("В том числе НДС %1:").arg(rateText(r.rate)));
+    return out.join(QLatin1Char('\n'));
+}
+
+QString RateTotals::amounts(QString (*format)(double)) const
+{
+    QStringList out;
+    for (const RateTotal &r : m_rates)
+        out << format(isExempt(r.rate) ? r.total : r.vat);
+    return out.join(QLatin1Char('\n'));
+}
+
+QString RateTotals::lines(QString (*format)(double)) const
+{
+    QStringList out;
+    const QStringList l = labels().split(QLatin1Char('\n')), a = amounts(format).split(QLatin1Char('\n'));
+    for (int i = 0; i < l.size(); ++i)
+        out << l[i] + QLatin1Char(' ') + a[i];
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace vat
