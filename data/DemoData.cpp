@@ -6,6 +6,7 @@
 #include "data/CreateDatabase.h"
 #include "data/fb/fb.h"
 #include "data/Pictures.h"
+#include "data/Vat.h"
 
 #include <QDate>
 #include <QDir>
@@ -59,6 +60,7 @@ struct Item {
     double price;
     int tip; // 0 goods, 1 service, 2 other
     QString root; // picture reference, empty without a picture
+    QVariant rate; // the item's own VAT rate; NULL: the firm's
 };
 
 // A round blue stamp with a signature stroke: the firm's "signature and stamp" picture.
@@ -263,11 +265,13 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
 
     // ---- goods, services and other items
     QList<Item> items;
-    auto addItem = [&](int tip, const QString &name, const QString &unit, double price, const QString &note) {
+    auto addItem = [&](int tip, const QString &name, const QString &unit, double price, const QString &note,
+                       const QVariant &rate = QVariant()) {
         const int kod = f.insert(QStringLiteral("NOMENKLOTURA"),
-                                 {{"TIP", tip}, {"NAME", name}, {"EDIZM", unit}, {"CENA", price}, {"OSTATOK", 0.0}, {"NOTE", note}},
+                                 {{"TIP", tip}, {"NAME", name}, {"EDIZM", unit}, {"CENA", price}, {"OSTATOK", 0.0}, {"NOTE", note},
+                                  {"STNDS", rate}},
                                  QStringLiteral("NOMENKLOTURA_KOD_GEN"));
-        items.push_back({kod, name, unit, price, tip, QString()});
+        items.push_back({kod, name, unit, price, tip, QString(), rate});
         return kod;
     };
     const int paper = addItem(0, QStringLiteral("Бумага офисная А4, 80 г/м², 500 листов"), QStringLiteral("пачка"), 2150, QString());
@@ -279,6 +283,11 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
     const int service = addItem(1, QStringLiteral("Обслуживание компьютерной техники"), QStringLiteral("мес."), 85000, QString());
     const int delivery = addItem(1, QStringLiteral("Доставка по городу"), QStringLiteral("рейс"), 5000, QString());
     addItem(2, QStringLiteral("Упаковка картонная"), QStringLiteral("шт."), 150, QString());
+    // an item of a reduced rate and a service exempt from VAT
+    const int firstAid = addItem(0, QStringLiteral("Аптечка первой помощи офисная"), QStringLiteral("шт."), 4500,
+                                 QStringLiteral("Изделия медицинского назначения: НДС 10 %"), 10.0);
+    const int training = addItem(1, QStringLiteral("Обучение пользователей работе с оргтехникой"), QStringLiteral("час"), 6000,
+                                 QStringLiteral("Образовательные услуги: без НДС"), vat::Exempt);
     if (canPaint) {
         const QString stored = pictures::storedName(laptop, QStringLiteral("laptop.png"));
         drawLaptop(QDir(img).filePath(stored));
@@ -309,6 +318,7 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
     move(paper, today.addDays(-45), true, 150, supplier, 1600);
     move(cartridge, today.addDays(-45), true, 20, supplier, 14000);
     move(cable, today.addDays(-60), true, 610, supplier, 150);
+    move(firstAid, today.addDays(-45), true, 10, supplier, 3200);
     move(laptop, today.addDays(-30), true, 5, supplier, 240000);
 
     // ---- an expense with lines; its goods were received onto the stock cards above
@@ -333,8 +343,8 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
                                           {"OPRIXOD", 0}},
              QStringLiteral("DETRASX_KOD_GEN"));
 
-    // ---- deals
-    const double rate = 16; // the rate in force since 1 January 2026
+    // ---- deals: each line at its item's rate or at the rate in force on the deal's date
+    const double firmRate = 16;
     struct Line {
         int nom;
         double qty;
@@ -355,7 +365,6 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
         v.insert(QStringLiteral("DIRECTOR2"), c.vlice);
         v.insert(QStringLiteral("NAOSN"), c.naosn);
         v.insert(QStringLiteral("TIPUL"), c.tiplica);
-        v.insert(QStringLiteral("STNDS"), rate);
         v.insert(QStringLiteral("CITY"), QStringLiteral("Алматы, "));
         if (!v.contains(QStringLiteral("KODARCHIV")))
             v.insert(QStringLiteral("KODARCHIV"), 0);
@@ -366,14 +375,19 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
             v.insert(QStringLiteral("SPEC"), QStringLiteral("КОММЕРЧЕСКОЕ ПРЕДЛОЖЕНИЕ"));
         if (!v.contains(QStringLiteral("ITOG")))
             v.insert(QStringLiteral("ITOG"), QStringLiteral("НАСТОЯЩЕЕ ПРЕДЛОЖЕНИЕ ДЕЙСТВИТЕЛЬНО В ТЕЧЕНИЕ 7 ДНЕЙ"));
+        const QDate date = v.value(QStringLiteral("DATASCH")).toDate();
         const int kod = f.insert(QStringLiteral("DOCS"), v, QStringLiteral("DOCS_KOD_GEN"));
         int num[4] = {0, 0, 0, 0};
         double total = 0, nds = 0, bez = 0;
         int count = 0;
+        vat::RateTotals rates;
         for (const Line &l : lines) {
             const Item &it = item(l.nom);
             const double price = l.price >= 0 ? l.price : it.price;
+            const double rate = vat::lineRate(it.rate, firmRate, 0, date);
             const auto s = computations::lineSums(0, l.qty, price, rate);
+            if (l.kind == 0)
+                rates.add(rate, s.sumNds, s.strealiz);
             f.insert(QStringLiteral("DETAILDOCS"),
                      {{"KODDOCS", kod}, {"NUM", ++num[l.kind]}, {"NAME", it.name}, {"EDIZM", it.unit}, {"KOLVO", l.qty},
                       {"CENASHT", price}, {"CENASUMBEZNDS", s.cenaSumBezNds}, {"STNDS", rate}, {"SUMNDS", s.sumNds},
@@ -387,12 +401,14 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
                 ++count;
             }
         }
-        f.update(QStringLiteral("update DOCS set STREALIZSUM=:T, VTNDS=:N, SUMBEZNDS=:B, SUMTOV=:C where KOD=:K"),
-                 {{"T", total}, {"N", nds}, {"B", bez}, {"C", count}, {"K", kod}});
+        f.update(QStringLiteral("update DOCS set STREALIZSUM=:T, VTNDS=:N, SUMBEZNDS=:B, SUMTOV=:C, STNDS=:R where KOD=:K"),
+                 {{"T", total}, {"N", nds}, {"B", bez}, {"C", count}, {"R", computations::recordRate(rates, firmRate, date)},
+                  {"K", kod}});
         return kod;
     };
 
     const QDate d1 = today.addDays(-35), d2 = today.addDays(-18), d3 = today.addDays(-9), d4 = today.addDays(-2);
+    auto ratePercent = [](const QDate &d) { return QStringLiteral("%1%").arg(vat::standardRate(d)); };
     const QString texzd = QStringLiteral(
         "<p><b>офисные расходные материалы и кабельную продукцию</b> согласно счету на оплату</p>");
 
@@ -405,14 +421,15 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
          {"USLOVOPLATY", QStringLiteral("безналичный расчет")}, {"PUNKTNAZN", QStringLiteral("Алматы, ул. Розыбакиева, д. 247")},
          {"SPOSOBOTPR", QStringLiteral("автотранспорт продавца")}, {"NAKL", QStringLiteral("№ 1 от %1").arg(d1.addDays(3).toString(QStringLiteral("dd.MM.yyyy")))},
          {"PODOVER", QStringLiteral("Омаров Е. С.")}, {"OSNOVANIE", contract1}, {"KNP", QStringLiteral("710")},
-         {"NAZNPLAT", QStringLiteral("Оплата по счету № 1, в т.ч. НДС 12%")},
-         {"NUMDOG", 1}, {"DATADOG", d1.addDays(-5)}, {"TIPDOG", 0}, {"SUM1", 197000.0}, {"PREDSUM", 50.0}, {"SROK", 10}, {"SROK2", 12},
-         {"TEXZD", texzd}, {"DT1", d1}, {"DT2", d1.addDays(3)}, {"TIPOPL", 3}, {"DATAOPL", d1.addDays(8)}, {"SUMOPL", 197000.0},
+         {"NAZNPLAT", QStringLiteral("Оплата по счету № 1, в т.ч. НДС %1 и 10%").arg(ratePercent(d1))},
+         {"NUMDOG", 1}, {"DATADOG", d1.addDays(-5)}, {"TIPDOG", 0}, {"SUM1", 206000.0}, {"PREDSUM", 50.0}, {"SROK", 10}, {"SROK2", 12},
+         {"TEXZD", texzd}, {"DT1", d1}, {"DT2", d1.addDays(3)}, {"TIPOPL", 3}, {"DATAOPL", d1.addDays(8)}, {"SUMOPL", 206000.0},
          {"NOTE", QStringLiteral("Доставка до склада покупателя")}},
-        {{paper, 30, 0}, {cable, 150, 0}, {mounting, 8, 0}, {delivery, 1, 0}});
+        {{paper, 30, 0}, {cable, 150, 0}, {firstAid, 2, 0}, {mounting, 8, 0}, {delivery, 1, 0}});
     const QString issued = QStringLiteral("%1 (СЧ-Ф №1 от %2)").arg(clients[0].name, d1.addDays(3).toString(QStringLiteral("dd.MM.yyyy")));
     move(paper, d1.addDays(3), false, 30, issued, 2150);
     move(cable, d1.addDays(3), false, 150, issued, 210);
+    move(firstAid, d1.addDays(3), false, 2, issued, 4500);
     f.update(QStringLiteral("update DETAILDOCS set SPISAN=1 where KODDOCS=:K and USLUGA=0"), {{"K", deal1}});
 
     // Advance and final invoices, a cash receipt order and a contract for services, with an individual.
@@ -430,7 +447,7 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
     // A payment order and a commercial proposal to a partner.
     addDeal(clients[2],
         {{"NUMSCH", 3}, {"DATASCH", d3}, {"NUMPLAT", 1}, {"DATAPLAT", d3.addDays(1)}, {"KNP", QStringLiteral("710")},
-         {"KBK", QStringLiteral("105101")}, {"NAZNPLAT", QStringLiteral("Оплата за ноутбуки по счету № 3, в т.ч. НДС 12%")},
+         {"KBK", QStringLiteral("105101")}, {"NAZNPLAT", QStringLiteral("Оплата за ноутбуки по счету № 3, в т.ч. НДС %1").arg(ratePercent(d3))},
          {"NUMPREDL", 1}, {"DATAPREDL", d3.addDays(-3)}, {"TIPSCHPRNT", 3}, {"TIPOPL", 1},
          {"SPEC", QStringLiteral("КОММЕРЧЕСКОЕ ПРЕДЛОЖЕНИЕ НА ПОСТАВКУ ОРГТЕХНИКИ")},
          {"NUMNAKL", 2}, {"DATANAKL", d3.addDays(2)}, {"PODOVER", QStringLiteral("Мухамеджанов Т. Р.")},
@@ -441,7 +458,7 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
     addDeal(clients[0],
         {{"NUMSCH", 4}, {"DATASCH", d4}, {"NUMACT", 3}, {"DATAACT", d4}, {"DT1", d4.addDays(-30)}, {"DT2", d4},
          {"OSNOVANIE", QStringLiteral("Договор поставки № 12/25 от 15.12.2025")}, {"KNP", QStringLiteral("859")}},
-        {{service, 1, 0}, {delivery, 2, 0}});
+        {{service, 1, 0}, {delivery, 2, 0}, {training, 4, 0}});
 
     // An archived deal of last year.
     addDeal(clients[3], {{"NUMSCH", 27}, {"DATASCH", QDate(today.year() - 1, 12, 20)}, {"NUMSCHF", 31},

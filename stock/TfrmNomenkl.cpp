@@ -124,10 +124,10 @@ TfrmNomenkl::TfrmNomenkl(QWidget *parent) : ListWindow("TfrmNomenkl", QStringLit
     rootLayout()->addWidget(cbZero);
 
     DBGrid1 = new DbGrid(m.DSetNomenkl,
-                         {{QStringLiteral("NAME"), QStringLiteral("НАИМЕНОВАНИЕ"), 420},
-                          {QStringLiteral("EDIZM"), QStringLiteral("ЕДИНИЦА ИЗМЕРЕНИЯ"), 130},
+                         {{QStringLiteral("NAME"), QStringLiteral("НАИМЕНОВАНИЕ"), 330},
+                          {QStringLiteral("EDIZM"), QStringLiteral("ЕД. ИЗМ."), 80},
                           {QStringLiteral("CENA"), QStringLiteral("СТОИМОСТЬ"), 110, false, 2},
-                          {QStringLiteral("STNDS"), QStringLiteral("СТАВКА НДС"), 130, false, -1, true, gridChoices(vat::itemChoices())},
+                          {QStringLiteral("STNDS"), QStringLiteral("СТАВКА НДС"), 125, false, -1, true, gridChoices(vat::itemChoices())},
                           {QStringLiteral("OSTATOK"), QStringLiteral("ОСТАТОК"), 90}},
                          this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -90,7 +90,7 @@ TEST(CliPrint, InvoiceToEveryFormatLeavesTheDatabaseAsItWas)
     QFile f(dir.file(QStringLiteral("inv.csv")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("Всего к оплате: Сто девяносто семь тысяч тенге 00 тиын"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Всего к оплате: Двести шесть тысяч тенге 00 тиын"))) << text.toStdString();
     EXPECT_EQ(snapshot(), before) << "the command leaves the database as it found it";
 }
 
@@ -168,10 +168,10 @@ TEST(CliImport, CountsAndLeavesTheSourceAsItWas)
     f.close();
     const CliRun r = cli({QStringLiteral("import"), QStringLiteral("goods"), QStringLiteral("--from"), file, QStringLiteral("--dir"), here.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("ДОБАВЛЕНО ЗАПИСЕЙ: 8"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("ДОБАВЛЕНО ЗАПИСЕЙ: 10"))) << r.out.toStdString();
     {
         TestDb::Reader reader(here.path());
-        EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from NOMENKLOTURA")).toInt(), 8);
+        EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from NOMENKLOTURA")).toInt(), 10);
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll() == before) << "the source file is byte for byte the same";
