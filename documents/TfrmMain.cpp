@@ -9,6 +9,7 @@
 #include "data/Payments.h"
 #include "documents/PaymentOrderFile.h"
 #include "documents/TfrmDolg.h"
+#include "documents/TfrmSvodka.h"
 #include "documents/TfrmSchet.h"
 #include "documents/TfrmVypiska.h"
 #include "reference/TfrmConst.h"
@@ -150,7 +151,8 @@ void TfrmMain::buildUi()
     btnVypiska = makeButton(central, "btnVypiska", QStringLiteral("ВЫПИСКА БАНКА"),
                             QStringLiteral("Загрузить выписку банка и записать платежи к сделкам"));
     btnDolg = makeButton(central, "btnDolg", QStringLiteral("ДОЛЖНИКИ"), QStringLiteral("Неоплаченные сделки по контрагентам и срокам"));
-    for (QPushButton *b : {btnRekviz, BitBtn1, btnTovUsl, btnOrg, BitBtn3, btnAktSverki, BitBtn2, btnVypiska, btnDolg}) {
+    btnSvodka = makeButton(central, "btnSvodka", QStringLiteral("СВОДКА"), QStringLiteral("Год фирмы в графиках: продажи, доходы и расходы, должники, покупатели"));
+    for (QPushButton *b : {btnRekviz, BitBtn1, btnTovUsl, btnOrg, BitBtn3, btnAktSverki, BitBtn2, btnVypiska, btnDolg, btnSvodka}) {
         b->setMinimumHeight(30);
         top->addWidget(b);
     }
@@ -462,6 +464,15 @@ void TfrmMain::buildUi()
     connect(btnVypiska, &QPushButton::clicked, this, [this] {
         guarded(this, [this] { btnVypiskaClick(); });
         guarded(this, [] { dm().commitAndRefresh(); });
+    });
+    connect(btnSvodka, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] {
+            TfrmSvodka w(this);
+            if (showOverview)
+                showOverview(w);
+            else
+                w.exec();
+        });
     });
     connect(btnDolg, &QPushButton::clicked, this, [this] {
         guarded(this, [this] { btnDolgClick(); });

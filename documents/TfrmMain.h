@@ -73,7 +73,7 @@ public:
     static const QStringList ChooserItems;     // the 22 items of the column chooser
 
     // Controls, named as the window names them.
-    QPushButton *btnRekviz, *BitBtn1, *btnTovUsl, *btnOrg, *BitBtn3, *btnAktSverki, *BitBtn2, *btnVypiska, *btnDolg;
+    QPushButton *btnRekviz, *BitBtn1, *btnTovUsl, *btnOrg, *BitBtn3, *btnAktSverki, *BitBtn2, *btnVypiska, *btnDolg, *btnSvodka;
     RadioGroup *rgrPeriod, *rgrTipDocs;
     QStackedWidget *editSlot = nullptr;   // ИЗМЕНИТЬ, or ВЕРНУТЬ in the archive view
     DateBox *date1, *date2;
@@ -101,6 +101,7 @@ public:
     // The statement review and the debtors list (tests drive them before they show).
     std::function<void(class TfrmVypiska &)> showStatement;
     std::function<void(class TfrmDolg &)> showDebtors;
+    std::function<void(class TfrmSvodka &)> showOverview;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -14,6 +14,7 @@
 #include "data/DataModule.h"
 #include "data/Import.h"
 #include "documents/DebtorsReport.h"
+#include "overview/OverviewReport.h"
 #include "documents/PaymentOrderFile.h"
 #include "documents/PrintStep.h"
 #include "report/Manual.h"
@@ -25,6 +26,7 @@
 #include "stock/StockCard.h"
 #include "data/fb/fb.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QDir>
 #include <QHash>
@@ -74,6 +76,9 @@ int usage()
         "      --dry-run: только показать, ничего не записывая. Повторная выписка платеж не удваивает.\n"
         "  tallyvo-cli export payment-order --deal KOD [--dir КАТАЛОГ] --out ФАЙЛ\n"
         "      платежное поручение сделки файлом для клиент-банка (Windows-1251).\n"
+        "  tallyvo-cli report overview [--year ГГГГ] [--dir КАТАЛОГ] --out ФАЙЛ\n"
+        "      сводка года (по умолчанию текущего) на одной странице: продажи, доходы и расходы,\n"
+        "      должники по срокам, крупнейшие покупатели; pdf или png.\n"
         "  tallyvo-cli report debtors [--on ДД.ММ.ГГГГ] [--dir КАТАЛОГ] --out ФАЙЛ\n"
         "      должники на дату (по умолчанию сегодня): неоплаченные остатки по контрагентам и срокам.\n"
         "  tallyvo-cli report СПИСОК [--dir КАТАЛОГ] --out ФАЙЛ\n"
@@ -631,6 +636,26 @@ int debtorsReport(const QString &dir, const QString &on, const QString &out)
     });
 }
 
+// The year at a glance, the page the overview window's ПЕЧАТЬ prints.
+int overviewReport(const QString &dir, const QString &year, const QString &out)
+{
+    bool ok = year.isEmpty();
+    const int y = year.isEmpty() ? QDate::currentDate().year() : year.toInt(&ok);
+    if (!ok || y < 1900 || y > 9999) {
+        printErr(QStringLiteral("ГОД ДОЛЖЕН БЫТЬ ЗАПИСАН ЧЕТЫРЬМЯ ЦИФРАМИ, НАПРИМЕР 2026."));
+        return 2;
+    }
+    report::ExportFormat format;
+    if (const int rc = outputFormat(out, &format))
+        return rc;
+    return onDatabase(dir, [&](DataModule &dm) {
+        schema::createMissing(dm.transaction());
+        dm.DSetRekvizity->open();
+        const overview::Printout p = overview::printout(dm, overview::figures(dm.transaction(), y, QDate::currentDate()));
+        return writeReport(p.report, format, out);
+    });
+}
+
 int listReport(const QStringList &args)
 {
     if (args.isEmpty())
@@ -638,6 +663,7 @@ int listReport(const QStringList &args)
     const QString list = args[0];
     const bool act = list == QLatin1String("reconciliation");
     const bool debts = list == QLatin1String("debtors");
+    const bool year = list == QLatin1String("overview");
     const bool books = act || list == QLatin1String("income") || list == QLatin1String("expenses") || list == QLatin1String("balance");
     QString dir = QDir::currentPath(), out, item, from, to, org;
     for (int i = 1; i < args.size(); ++i) {
@@ -657,11 +683,15 @@ int listReport(const QStringList &args)
             org = value();
         else if (a == QLatin1String("--on") && debts)
             from = value();
+        else if (a == QLatin1String("--year") && year)
+            from = value();
         else
             return usage();
     }
     if (debts)
         return debtorsReport(dir, from, out);
+    if (year)
+        return overviewReport(dir, from, out);
     if (list == QLatin1String("stock-card"))
         return stockCardReport(dir, item, out);
     if (act)
@@ -681,7 +711,7 @@ int listReport(const QStringList &args)
          {QStringLiteral("Select * from NOMENKLOTURA order by NAME"), QStringLiteral("repNomenkl"), QStringLiteral("DSetNomenkl"), &DataModule::DSetNomenkl}},
     };
     if (!lists.contains(list)) {
-        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК «%1»: ОЖИДАЕТСЯ counterparties, knp, goods, stock-card, income, expenses, "
+        printErr(QStringLiteral("НЕИЗВЕСТНЫЙ СПИСОК «%1»: ОЖИДАЕТСЯ counterparties, knp, goods, stock-card, income, expenses, debtors, overview, "
                                 "balance ИЛИ reconciliation.").arg(list));
         return 2;
     }
@@ -734,7 +764,11 @@ int main(int argc, char **argv)
             QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         }
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        // the overview's charts are drawn by Qt Charts, which needs the widgets' application
+        if (command == QLatin1String("report") && argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("overview"))
+            app = std::make_unique<QApplication>(argc, argv);
+        else
+            app = std::make_unique<QGuiApplication>(argc, argv);
     }
     report::initResources();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Kazakhstan));

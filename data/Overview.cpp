@@ -1,0 +1,97 @@
+#include "data/Overview.h"
+
+#include "data/Computations.h"
+#include "data/fb/fb.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace overview {
+
+namespace {
+
+bool any(const Months &m)
+{
+    return std::any_of(m.begin(), m.end(), [](double x) { return x != 0; });
+}
+
+// One statement: a sum of a column by the month of a date within [from, to).
+void byMonth(fb::Transaction &tr, const QString &sql, const QDate &from, const QDate &to, const std::function<void(int, int, double)> &take)
+{
+    fb::Statement s(tr);
+    s.prepare(sql);
+    s.setParameter(QStringLiteral("A"), from);
+    s.setParameter(QStringLiteral("B"), to);
+    s.execute();
+    while (s.fetch())
+        take(s.value(0).toInt(), s.value(1).toInt() - 1, computations::r2(s.value(2).toDouble()));
+}
+
+} // namespace
+
+bool Year::anySales() const { return any(sales) || any(salesBefore); }
+bool Year::anyMoney() const { return any(income) || any(expenses); }
+bool Year::anyDebts() const
+{
+    return std::any_of(byAge.begin(), byAge.end(), [](double x) { return x != 0; });
+}
+
+QString monthTitle(int month)
+{
+    static const char *titles[12] = {"ЯНВ", "ФЕВ", "МАР", "АПР", "МАЙ", "ИЮН", "ИЮЛ", "АВГ", "СЕН", "ОКТ", "НОЯ", "ДЕК"};
+    return QString::fromUtf8(titles[std::clamp(month, 0, 11)]);
+}
+
+Year figures(fb::Transaction &tr, int year, const QDate &today)
+{
+    tr.startIfInactive();
+    Year y;
+    y.year = year;
+    const QDate first(year, 1, 1), next(year + 1, 1, 1);
+
+    // sales of this year and the one before, current and archived deals alike
+    byMonth(tr,
+            QStringLiteral("select extract(year from DATASCH), extract(month from DATASCH), sum(STREALIZSUM) from DOCS "
+                           "where DATASCH >= :A and DATASCH < :B group by 1, 2"),
+            first.addYears(-1), next, [&](int yr, int m, double sum) { (yr == year ? y.sales : y.salesBefore)[m] = sum; });
+    // the income and expense book: income by the invoice-facture's date, expenses by their own
+    byMonth(tr,
+            QStringLiteral("select 0, extract(month from DATASCHF), sum(STREALIZSUM) from DOCS "
+                           "where NUMSCHF <> 0 and DATASCHF >= :A and DATASCHF < :B group by 2"),
+            first, next, [&](int, int m, double sum) { y.income[m] = sum; });
+    byMonth(tr,
+            QStringLiteral("select 0, extract(month from DATA), sum(SUMMA) from RASX where DATA >= :A and DATA < :B group by 2"),
+            first, next, [&](int, int m, double sum) { y.expenses[m] = sum; });
+
+    {
+        fb::Statement s(tr);
+        s.prepare(QStringLiteral("select first 10 trim(NAMEORG), sum(STREALIZSUM) from DOCS where DATASCH >= :A and DATASCH < :B "
+                                 "group by 1 having sum(STREALIZSUM) > 0 order by 2 desc, 1"));
+        s.setParameter(QStringLiteral("A"), first);
+        s.setParameter(QStringLiteral("B"), next);
+        s.execute();
+        while (s.fetch())
+            y.customers.emplace_back(s.value(0).toString(), computations::r2(s.value(1).toDouble()));
+    }
+
+    // the debtors as the debtors report counts them, on the year's last day or today
+    y.debtorsOn = std::min(next.addDays(-1), today);
+    const debtors::List list = debtors::on(tr, y.debtorsOn, debtors::Order::None);
+    y.byAge = list.byAge;
+    std::array<QHash<QString, double>, debtors::Buckets> owed;
+    for (const debtors::Debt &d : list.debts)
+        owed[debtors::bucketOf(d.days)][d.org] += d.rest;
+    for (int b = 0; b < debtors::Buckets; ++b) {
+        Named all;
+        for (auto it = owed[b].cbegin(); it != owed[b].cend(); ++it)
+            all.emplace_back(it.key(), computations::r2(it.value()));
+        std::sort(all.begin(), all.end(), [](const auto &a, const auto &c) { return a.second != c.second ? a.second > c.second : a.first < c.first; });
+        if (all.size() > 3)
+            all.resize(3);
+        y.largestByAge[b] = all;
+    }
+    return y;
+}
+
+} // namespace overview

@@ -1,0 +1,323 @@
+#include "overview/OverviewCharts.h"
+
+#include "data/Format.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QHorizontalBarSeries>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPen>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace overview {
+
+namespace {
+
+const QString NoData = QStringLiteral("НЕТ ДАННЫХ");
+
+// Tenge with spaced thousands and no kopecks, for an axis.
+QString axisMoney(double x)
+{
+    QString s = QString::number(std::llround(std::fabs(x)));
+    for (int i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, QChar(0x00A0));
+    return x < 0 ? QLatin1Char('-') + s : s;
+}
+
+QString cell(double x)
+{
+    return x == 0 ? NoData : fmt::money(x);
+}
+
+// A money axis from min to max with round steps, its labels in tenge with spaced thousands.
+QCategoryAxis *moneyAxis(double lo, double hi)
+{
+    lo = std::min(lo, 0.0);
+    hi = std::max(hi, 0.0);
+    if (hi - lo <= 0)
+        hi = lo + 1;
+    const double raw = (hi - lo) / 5;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = mag;
+    for (double f : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (f * mag >= raw) {
+            step = f * mag;
+            break;
+        }
+    const double from = std::floor(lo / step) * step, to = std::ceil(hi / step) * step;
+    auto *axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setRange(from, to);
+    axis->setStartValue(from);
+    for (double v = from; v <= to + step / 2; v += step)
+        axis->append(axisMoney(v), v);
+    QFont f = axis->labelsFont();
+    f.setPointSizeF(7);
+    axis->setLabelsFont(f);
+    return axis;
+}
+
+QBarCategoryAxis *monthAxis()
+{
+    auto *axis = new QBarCategoryAxis;
+    for (int m = 0; m < 12; ++m)
+        axis->append(monthTitle(m));
+    QFont f = axis->labelsFont();
+    f.setPointSizeF(7);
+    axis->setLabelsFont(f);
+    return axis;
+}
+
+QChart *newChart(const QString &title)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    QFont f = chart->titleFont();
+    f.setBold(true);
+    f.setPointSizeF(9);
+    chart->setTitleFont(f);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    QFont lf = chart->legend()->font();
+    lf.setPointSizeF(7);
+    chart->legend()->setFont(lf);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    return chart;
+}
+
+void attach(QChart *chart, QAbstractSeries *s, QAbstractAxis *x, QAbstractAxis *y)
+{
+    chart->addSeries(s);
+    s->attachAxis(x);
+    s->attachAxis(y);
+}
+
+QString shortName(const QString &n)
+{
+    return n.size() > 28 ? n.left(27) + QChar(0x2026) : n;
+}
+
+} // namespace
+
+QString chartTitle(Chart c, const Year &y)
+{
+    switch (c) {
+    case Chart::Sales:
+        return QStringLiteral("ПРОДАЖИ ПО МЕСЯЦАМ");
+    case Chart::Money:
+        return QStringLiteral("ДОХОДЫ И РАСХОДЫ ПО МЕСЯЦАМ");
+    case Chart::Debtors:
+        return QStringLiteral("ДОЛЖНИКИ ПО СРОКАМ НА %1").arg(y.debtorsOn.toString(QStringLiteral("dd.MM.yyyy")));
+    case Chart::Customers:
+        return QStringLiteral("10 КРУПНЕЙШИХ ПОКУПАТЕЛЕЙ");
+    }
+    return {};
+}
+
+bool hasData(Chart c, const Year &y)
+{
+    switch (c) {
+    case Chart::Sales:
+        return std::any_of(y.sales.begin(), y.sales.end(), [](double x) { return x != 0; });
+    case Chart::Money:
+        return y.anyMoney();
+    case Chart::Debtors:
+        return y.anyDebts();
+    case Chart::Customers:
+        return !y.customers.empty();
+    }
+    return false;
+}
+
+QChart *makeChart(Chart c, const Year &y)
+{
+    QChart *chart = newChart(chartTitle(c, y));
+    if (!hasData(c, y)) {
+        chart->legend()->hide();
+        return chart;
+    }
+    switch (c) {
+    case Chart::Sales: {
+        auto *bars = new QBarSeries;
+        auto *set = new QBarSet(QString::number(y.year));
+        double hi = 0;
+        for (double v : y.sales) {
+            *set << v;
+            hi = std::max(hi, v);
+        }
+        bars->append(set);
+        auto *before = new QLineSeries;
+        before->setName(QString::number(y.year - 1));
+        before->setPen(QPen(QColor(90, 90, 90), 1.2));
+        for (int m = 0; m < 12; ++m) {
+            before->append(m, y.salesBefore[m]);
+            hi = std::max(hi, y.salesBefore[m]);
+        }
+        QBarCategoryAxis *x = monthAxis();
+        QCategoryAxis *v = moneyAxis(0, hi);
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(v, Qt::AlignLeft);
+        attach(chart, bars, x, v);
+        attach(chart, before, x, v);
+        break;
+    }
+    case Chart::Money: {
+        auto *bars = new QBarSeries;
+        auto *in = new QBarSet(QStringLiteral("Доходы"));
+        auto *out = new QBarSet(QStringLiteral("Расходы"));
+        auto *balance = new QLineSeries;
+        balance->setName(QStringLiteral("Сальдо"));
+        balance->setPen(QPen(QColor(30, 30, 30), 1.5));
+        double lo = 0, hi = 0;
+        for (int m = 0; m < 12; ++m) {
+            *in << y.income[m];
+            *out << y.expenses[m];
+            balance->append(m, y.balance(m));
+            lo = std::min({lo, y.balance(m)});
+            hi = std::max({hi, y.income[m], y.expenses[m], y.balance(m)});
+        }
+        bars->append(in);
+        bars->append(out);
+        QBarCategoryAxis *x = monthAxis();
+        QCategoryAxis *v = moneyAxis(lo, hi);
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(v, Qt::AlignLeft);
+        attach(chart, bars, x, v);
+        attach(chart, balance, x, v);
+        break;
+    }
+    case Chart::Debtors: {
+        // one stacked bar a bucket: its largest debtors by name, the rest as "Прочие"
+        auto *stack = new QStackedBarSeries;
+        QStringList names;
+        for (const Named &n : y.largestByAge)
+            for (const auto &[name, sum] : n)
+                if (!names.contains(name))
+                    names << name;
+        for (const QString &name : names) {
+            auto *set = new QBarSet(shortName(name));
+            for (int b = 0; b < debtors::Buckets; ++b) {
+                double v = 0;
+                for (const auto &[n, sum] : y.largestByAge[b])
+                    if (n == name)
+                        v = sum;
+                *set << v;
+            }
+            stack->append(set);
+        }
+        auto *others = new QBarSet(QStringLiteral("Прочие"));
+        bool anyOthers = false;
+        for (int b = 0; b < debtors::Buckets; ++b) {
+            double named = 0;
+            for (const auto &[n, sum] : y.largestByAge[b])
+                named += sum;
+            const double rest = std::max(0.0, std::round((y.byAge[b] - named) * 100) / 100);
+            anyOthers = anyOthers || rest > 0;
+            *others << rest;
+        }
+        if (anyOthers)
+            stack->append(others);
+        else
+            delete others;
+        auto *x = new QBarCategoryAxis;
+        for (const char *ages : {"0–30 дн.", "31–60 дн.", "61–90 дн.", "свыше 90 дн."})
+            x->append(QString::fromUtf8(ages));
+        QFont f = x->labelsFont();
+        f.setPointSizeF(7);
+        x->setLabelsFont(f);
+        QCategoryAxis *v = moneyAxis(0, *std::max_element(y.byAge.begin(), y.byAge.end()));
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(v, Qt::AlignLeft);
+        attach(chart, stack, x, v);
+        break;
+    }
+    case Chart::Customers: {
+        auto *bars = new QHorizontalBarSeries;
+        auto *set = new QBarSet(QStringLiteral("Продажи"));
+        auto *names = new QBarCategoryAxis;
+        // the largest on top
+        for (auto it = y.customers.rbegin(); it != y.customers.rend(); ++it) {
+            *set << it->second;
+            names->append(shortName(it->first) + QStringLiteral(" — ") + axisMoney(it->second));
+        }
+        bars->append(set);
+        QFont f = names->labelsFont();
+        f.setPointSizeF(7);
+        names->setLabelsFont(f);
+        QCategoryAxis *v = moneyAxis(0, y.customers.front().second);
+        chart->addAxis(names, Qt::AlignLeft);
+        chart->addAxis(v, Qt::AlignBottom);
+        attach(chart, bars, v, names);
+        chart->legend()->hide();
+        break;
+    }
+    }
+    return chart;
+}
+
+QImage drawChart(Chart c, const Year &y, const QSize &size)
+{
+    QChart *chart = makeChart(c, y);
+    chart->setTitle(QString()); // the page prints the title above the picture
+    // laid out at half the picture's size and drawn twice as fine, so that the words keep
+    // a readable size on paper
+    const QSizeF logical(size.width() / 2.0, size.height() / 2.0);
+    QGraphicsScene scene;
+    scene.addItem(chart); // the scene owns the chart
+    chart->setGeometry(QRectF(QPointF(0, 0), logical));
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    scene.render(&p, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(QPointF(0, 0), logical));
+    return img;
+}
+
+Table table(Chart c, const Year &y)
+{
+    Table t;
+    switch (c) {
+    case Chart::Sales:
+        t.columns = {QStringLiteral("МЕСЯЦ"), QString::number(y.year), QString::number(y.year - 1)};
+        for (int m = 0; m < 12; ++m)
+            t.rows.push_back({monthTitle(m), cell(y.sales[m]), cell(y.salesBefore[m])});
+        break;
+    case Chart::Money:
+        t.columns = {QStringLiteral("МЕСЯЦ"), QStringLiteral("ДОХОДЫ"), QStringLiteral("РАСХОДЫ"), QStringLiteral("САЛЬДО")};
+        for (int m = 0; m < 12; ++m) {
+            const bool none = y.income[m] == 0 && y.expenses[m] == 0;
+            t.rows.push_back({monthTitle(m), cell(y.income[m]), cell(y.expenses[m]), none ? NoData : fmt::money(y.balance(m))});
+        }
+        break;
+    case Chart::Debtors:
+        t.columns = {QStringLiteral("СРОК"), QStringLiteral("ОСТАТОК"), QStringLiteral("КРУПНЕЙШИЕ ДОЛЖНИКИ")};
+        for (int b = 0; b < debtors::Buckets; ++b) {
+            QStringList who;
+            for (const auto &[name, sum] : y.largestByAge[b])
+                who << name + QStringLiteral(": ") + fmt::money(sum);
+            t.rows.push_back({debtors::bucketTitle(b), cell(y.byAge[b]), who.join(QStringLiteral("; "))});
+        }
+        break;
+    case Chart::Customers:
+        t.columns = {QStringLiteral("№"), QStringLiteral("ПОКУПАТЕЛЬ"), QStringLiteral("ПРОДАЖИ")};
+        for (int i = 0; i < int(y.customers.size()); ++i)
+            t.rows.push_back({QString::number(i + 1), y.customers[i].first, fmt::money(y.customers[i].second)});
+        if (y.customers.empty())
+            t.rows.push_back({QString(), NoData, QString()});
+        break;
+    }
+    return t;
+}
+
+} // namespace overview

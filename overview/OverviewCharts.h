@@ -1,0 +1,35 @@
+#pragma once
+// The four charts of the overview, drawn with Qt Charts from a year's figures, and the
+// words and sums under each of them.
+
+#include "data/Overview.h"
+
+#include <QImage>
+#include <QStringList>
+
+#include <vector>
+
+class QChart;
+
+namespace overview {
+
+enum class Chart { Sales, Money, Debtors, Customers };
+constexpr int ChartCount = 4;
+
+QString chartTitle(Chart c, const Year &y);
+// Whether the chart has anything to show; without it the place says "НЕТ ДАННЫХ".
+bool hasData(Chart c, const Year &y);
+// A new chart, owned by the caller; an empty chart has only its title.
+QChart *makeChart(Chart c, const Year &y);
+// The chart drawn into a picture of that size in pixels, without its title (the page has it).
+QImage drawChart(Chart c, const Year &y, const QSize &size);
+
+// The small table under a chart: its column titles and rows of text (tenge with spaced
+// thousands; a month without figures reads "НЕТ ДАННЫХ").
+struct Table {
+    QStringList columns;
+    std::vector<QStringList> rows;
+};
+Table table(Chart c, const Year &y);
+
+} // namespace overview
