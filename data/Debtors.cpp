@@ -21,7 +21,7 @@ QString bucketTitle(int bucket)
     return QString::fromUtf8(titles[bucket]);
 }
 
-List on(fb::Transaction &tr, const QDate &day, Order order)
+List on(fb::Transaction &tr, const QDate &day)
 {
     tr.startIfInactive();
     List list;
@@ -72,8 +72,7 @@ List on(fb::Transaction &tr, const QDate &day, Order order)
         debt.days = int(d.datasch.daysTo(day));
         list.debts.push_back(debt);
     }
-    if (order == Order::ByCounterparty)
-        std::sort(list.debts.begin(), list.debts.end(), [](const Debt &a, const Debt &b) {
+    std::sort(list.debts.begin(), list.debts.end(), [](const Debt &a, const Debt &b) {
         const int byName = QString::localeAwareCompare(a.org, b.org);
         if (byName != 0)
             return byName < 0;

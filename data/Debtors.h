@@ -34,11 +34,8 @@ struct List {
     double total = 0;
 };
 
-// How the list comes: by counterparty and date (for reading), or as found (for sums only).
-enum class Order { ByCounterparty, None };
-
 // Payments dated after the day do not count; a deal without payments counts its paid sum
 // as stored (a deal marked ОПЛАЧЕН by hand without a sum owes nothing).
-List on(fb::Transaction &tr, const QDate &day, Order order = Order::ByCounterparty);
+List on(fb::Transaction &tr, const QDate &day);
 
 } // namespace debtors

@@ -3,7 +3,6 @@
 #include "data/Computations.h"
 #include "data/fb/fb.h"
 
-#include <QHash>
 
 #include <algorithm>
 
@@ -66,30 +65,46 @@ Year figures(fb::Transaction &tr, int year, const QDate &today)
 
     {
         fb::Statement s(tr);
-        s.prepare(QStringLiteral("select first 10 trim(NAMEORG), sum(STREALIZSUM) from DOCS where DATASCH >= :A and DATASCH < :B "
-                                 "group by 1 having sum(STREALIZSUM) > 0 order by 2 desc, 1"));
+        s.prepare(QStringLiteral("select first 10 NAMEORG, sum(STREALIZSUM) from DOCS where DATASCH >= :A and DATASCH < :B "
+                                 "group by NAMEORG having sum(STREALIZSUM) > 0 order by 2 desc, 1"));
         s.setParameter(QStringLiteral("A"), first);
         s.setParameter(QStringLiteral("B"), next);
         s.execute();
         while (s.fetch())
-            y.customers.emplace_back(s.value(0).toString(), computations::r2(s.value(1).toDouble()));
+            y.customers.emplace_back(s.value(0).toString().trimmed(), computations::r2(s.value(1).toDouble()));
     }
 
-    // the debtors as the debtors report counts them, on the year's last day or today
+    // the debtors as the debtors report counts them (what each deal had received by the day
+    // from its payments, or its stored paid sum when it has none), on the year's last day or
+    // today, summed in one statement by age and counterparty
     y.debtorsOn = std::min(next.addDays(-1), today);
-    const debtors::List list = debtors::on(tr, y.debtorsOn, debtors::Order::None);
-    y.byAge = list.byAge;
-    std::array<QHash<QString, double>, debtors::Buckets> owed;
-    for (const debtors::Debt &d : list.debts)
-        owed[debtors::bucketOf(d.days)][d.org] += d.rest;
-    for (int b = 0; b < debtors::Buckets; ++b) {
-        Named all;
-        for (auto it = owed[b].cbegin(); it != owed[b].cend(); ++it)
-            all.emplace_back(it.key(), computations::r2(it.value()));
-        std::sort(all.begin(), all.end(), [](const auto &a, const auto &c) { return a.second != c.second ? a.second > c.second : a.first < c.first; });
-        if (all.size() > 3)
-            all.resize(3);
-        y.largestByAge[b] = all;
+    {
+        fb::Statement s(tr);
+        s.prepare(QStringLiteral(
+            "select case when AGE <= 30 then 0 when AGE <= 60 then 1 when AGE <= 90 then 2 else 3 end, ORG, sum(REST) from ("
+            "  select datediff(day from d.DATASCH to :D) AGE, d.NAMEORG ORG,"
+            "    round(round(d.STREALIZSUM, 2) - coalesce((select sum(case when p.DATA <= :D then p.SUMMA else 0 end)"
+            "      from PAYMENTS p where p.KODDOCS = d.KOD),"
+            "      d.SUMOPL, case when d.TIPOPL = 3 then round(d.STREALIZSUM, 2) else 0 end), 2) REST"
+            "  from DOCS d where d.KODARCHIV = 0 and d.DATASCH <= :D and d.STREALIZSUM > 0) "
+            "where REST >= 0.005 group by 1, 2"));
+        s.setParameter(QStringLiteral("D"), y.debtorsOn);
+        s.execute();
+        std::array<Named, debtors::Buckets> all;
+        while (s.fetch()) {
+            const int b = std::clamp(s.value(0).toInt(), 0, debtors::Buckets - 1);
+            const double sum = s.value(2).toDouble();
+            y.byAge[b] += sum;
+            all[b].emplace_back(s.value(1).toString().trimmed(), computations::r2(sum));
+        }
+        for (int b = 0; b < debtors::Buckets; ++b) {
+            y.byAge[b] = computations::r2(y.byAge[b]);
+            std::sort(all[b].begin(), all[b].end(),
+                      [](const auto &a, const auto &c) { return a.second != c.second ? a.second > c.second : a.first < c.first; });
+            if (all[b].size() > 3)
+                all[b].resize(3);
+            y.largestByAge[b] = all[b];
+        }
     }
     return y;
 }
