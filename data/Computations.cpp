@@ -121,6 +121,21 @@ double recordRate(const vat::RateTotals &rates, double firmRate, const QDate &in
     return vat::firmRateOn(firmRate, invoiceDate);
 }
 
+LineTotals totalsOf(Dataset &lines, Dataset &rek)
+{
+    LineTotals t;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const double strealiz = lines.num(QStringLiteral("STREALIZ")), sumNds = lines.num(QStringLiteral("SUMNDS"));
+        t.total = r2(t.total + strealiz);
+        t.vat = r2(t.vat + sumNds);
+        t.net = r2(t.net + lines.num(QStringLiteral("CENASUMBEZNDS")));
+        t.quantity += lines.num(QStringLiteral("KOLVO"));
+        ++t.count;
+        t.rates.add(lineRate(lines, rek), sumNds, strealiz);
+    }
+    return t;
+}
+
 void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
 {
     Dataset &docs = *dm.DSetDocs;
@@ -129,23 +144,19 @@ void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
 
     // The totals first, so that a total that cannot be written in words stops the print
     // before anything is changed.
-    const double rate = docs.num(QStringLiteral("STNDS"));
-    double total = 0, vat = 0, net = 0, q = 0;
-    int count = 0;
-    vat::RateTotals rates;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        total = r2(total + lines.num(QStringLiteral("STREALIZ")));
-        if (!paymentOrder) {
-            vat = r2(vat + lines.num(QStringLiteral("SUMNDS")));
-            net = r2(net + lines.num(QStringLiteral("CENASUMBEZNDS")));
-            ++count;
-            q += lines.num(QStringLiteral("KOLVO"));
-            rates.add(lineRate(lines, rek), lines.num(QStringLiteral("SUMNDS")), lines.num(QStringLiteral("STREALIZ")));
-        }
-    }
+    const LineTotals sums = totalsOf(lines, rek);
+    const double total = sums.total;
+    double vat = sums.vat, net = sums.net;
+    int count = sums.count;
+    double q = sums.quantity;
+    const vat::RateTotals &rates = sums.rates;
     if (paymentOrder) {
+        // the VAT contained in the total at the record's own rate; no count, no quantity
+        const double rate = docs.num(QStringLiteral("STNDS"));
         vat = rate != 0 ? r2(total * rate / (rate + 100.0)) : 0.0;
         net = r2(total - vat);
+        count = 0;
+        q = 0;
     }
     QString words;
     try {

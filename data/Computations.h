@@ -5,12 +5,10 @@
 
 #include <stdexcept>
 
+#include "data/Vat.h"
+
 class DataModule;
 class Dataset;
-class QDate;
-namespace vat {
-class RateTotals;
-}
 
 namespace computations {
 
@@ -37,6 +35,14 @@ QString sumtovpropis(double q);
 // The VAT column text of a line: "без НДС" for a firm without VAT, "Без НДС" for an exempt
 // line, else the rate written plainly.
 QString bezNds(int varRaschet, double rate);
+
+// The totals of a document's lines, each rounded after every addition, with the VAT by rate.
+struct LineTotals {
+    double total = 0, vat = 0, net = 0, quantity = 0;
+    int count = 0;
+    vat::RateTotals rates;
+};
+LineTotals totalsOf(Dataset &lines, Dataset &rek);
 
 // The rate of a line: its own, or the firm's for a line stored without one.
 double lineRate(Dataset &line, Dataset &rek);

@@ -10,11 +10,6 @@ namespace overview {
 
 namespace {
 
-bool any(const Months &m)
-{
-    return std::any_of(m.begin(), m.end(), [](double x) { return x != 0; });
-}
-
 // One statement: a sum of a column by the month of a date within [from, to).
 void byMonth(fb::Transaction &tr, const QString &sql, const QDate &from, const QDate &to, const std::function<void(int, int, double)> &take)
 {
@@ -28,13 +23,6 @@ void byMonth(fb::Transaction &tr, const QString &sql, const QDate &from, const Q
 }
 
 } // namespace
-
-bool Year::anySales() const { return any(sales) || any(salesBefore); }
-bool Year::anyMoney() const { return any(income) || any(expenses); }
-bool Year::anyDebts() const
-{
-    return std::any_of(byAge.begin(), byAge.end(), [](double x) { return x != 0; });
-}
 
 QString monthTitle(int month)
 {

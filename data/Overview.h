@@ -30,9 +30,6 @@ struct Year {
     Named customers;                 // the ten largest customers of the year by sales
 
     double balance(int month) const { return income[month] - expenses[month]; }
-    bool anySales() const;
-    bool anyMoney() const;
-    bool anyDebts() const;
 };
 
 // The figures of a year; `today` decides the day the debtors are counted on.

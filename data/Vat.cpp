@@ -119,11 +119,26 @@ void RateTotals::add(double rate, double vatSum, double total)
     m_rates.push_back({rate, computations::r2(vatSum), computations::r2(total)});
 }
 
+namespace {
+
+QString label(const RateTotal &r)
+{
+    return isExempt(r.rate) ? QStringLiteral("Без НДС:") : QStringLiteral("В том числе НДС %1:").arg(rateText(r.rate));
+}
+
+// An exempt rate shows the total of its lines, a rate its VAT.
+double amount(const RateTotal &r)
+{
+    return isExempt(r.rate) ? r.total : r.vat;
+}
+
+} // namespace
+
 QString RateTotals::labels() const
 {
     QStringList out;
     for (const RateTotal &r : m_rates)
-        out << (isExempt(r.rate) ? QStringLiteral("Без НДС:") : QStringLiteral("В том числе НДС %1:").arg(rateText(r.rate)));
+        out << label(r);
     return out.join(QLatin1Char('\n'));
 }
 
@@ -131,16 +146,15 @@ QString RateTotals::amounts(QString (*format)(double)) const
 {
     QStringList out;
     for (const RateTotal &r : m_rates)
-        out << format(isExempt(r.rate) ? r.total : r.vat);
+        out << format(amount(r));
     return out.join(QLatin1Char('\n'));
 }
 
 QString RateTotals::lines(QString (*format)(double)) const
 {
     QStringList out;
-    const QStringList l = labels().split(QLatin1Char('\n')), a = amounts(format).split(QLatin1Char('\n'));
-    for (int i = 0; i < l.size(); ++i)
-        out << l[i] + QLatin1Char(' ') + a[i];
+    for (const RateTotal &r : m_rates)
+        out << label(r) + QLatin1Char(' ') + format(amount(r));
     return out.join(QLatin1Char('\n'));
 }
 

@@ -913,23 +913,13 @@ void TfrmSchet::closeStep()
             setLinesView(variantView(variant));
             if (!docs->inEditMode())
                 docs->edit();
-            double total = 0, vat = 0, net = 0;
-            int count = 0;
-            vat::RateTotals rates;
-            for (lines->first(); !lines->eof(); lines->next()) {
-                total = computations::r2(total + lines->num(QStringLiteral("STREALIZ")));
-                vat = computations::r2(vat + lines->num(QStringLiteral("SUMNDS")));
-                net = computations::r2(net + lines->num(QStringLiteral("CENASUMBEZNDS")));
-                ++count;
-                rates.add(computations::lineRate(*lines, *m.DSetRekvizity), lines->num(QStringLiteral("SUMNDS")),
-                          lines->num(QStringLiteral("STREALIZ")));
-            }
-            docs->setValue(QStringLiteral("STREALIZSUM"), total);
-            docs->setValue(QStringLiteral("VTNDS"), vat);
-            docs->setValue(QStringLiteral("SUMBEZNDS"), net);
-            docs->setValue(QStringLiteral("SUMTOV"), count);
+            const computations::LineTotals sums = computations::totalsOf(*lines, *m.DSetRekvizity);
+            docs->setValue(QStringLiteral("STREALIZSUM"), sums.total);
+            docs->setValue(QStringLiteral("VTNDS"), sums.vat);
+            docs->setValue(QStringLiteral("SUMBEZNDS"), sums.net);
+            docs->setValue(QStringLiteral("SUMTOV"), sums.count);
             // the rate the deal was made with, so that a deal of an earlier year keeps its own
-            docs->setValue(QStringLiteral("STNDS"), computations::recordRate(rates, m.DSetRekvizity->num(QStringLiteral("STNDS")),
+            docs->setValue(QStringLiteral("STNDS"), computations::recordRate(sums.rates, m.DSetRekvizity->num(QStringLiteral("STNDS")),
                                                                              docs->date(QStringLiteral("DATASCH"))));
         }
         {

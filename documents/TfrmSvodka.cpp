@@ -45,13 +45,13 @@ TfrmSvodka::TfrmSvodka(QWidget *parent) : QDialog(parent)
         charts[i]->setObjectName(QStringLiteral("chart%1").arg(i));
         charts[i]->setRenderHint(QPainter::Antialiasing);
         charts[i]->setMinimumSize(420, 220);
-        auto *none = new QLabel(QStringLiteral("НЕТ ДАННЫХ"), places[i]);
-        none->setObjectName(QStringLiteral("none%1").arg(i));
-        none->setAlignment(Qt::AlignCenter);
-        none->setFont(big);
-        none->setFrameShape(QFrame::Box);
+        noData[i] = new QLabel(places[i]);
+        noData[i]->setObjectName(QStringLiteral("none%1").arg(i));
+        noData[i]->setAlignment(Qt::AlignCenter);
+        noData[i]->setFont(big);
+        noData[i]->setFrameShape(QFrame::Box);
         places[i]->addWidget(charts[i]);
-        places[i]->addWidget(none);
+        places[i]->addWidget(noData[i]);
         tables[i] = new QTableWidget(this);
         tables[i]->setObjectName(QStringLiteral("table%1").arg(i));
         tables[i]->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -90,9 +90,8 @@ void TfrmSvodka::showYear(int year)
         QChart *old = charts[i]->chart();
         charts[i]->setChart(overview::makeChart(c, m_year));
         delete old;
-        places[i]->setCurrentIndex(overview::hasData(c, m_year) ? 0 : 1);
-        if (!overview::hasData(c, m_year))
-            static_cast<QLabel *>(places[i]->widget(1))->setText(overview::chartTitle(c, m_year) + QStringLiteral("\n\nНЕТ ДАННЫХ"));
+        noData[i]->setText(overview::chartTitle(c, m_year) + QStringLiteral("\n\nНЕТ ДАННЫХ"));
+        places[i]->setCurrentWidget(overview::hasData(c, m_year) ? static_cast<QWidget *>(charts[i]) : noData[i]);
         const overview::Table t = overview::table(c, m_year);
         tables[i]->clear();
         tables[i]->setColumnCount(int(t.columns.size()));

@@ -28,6 +28,7 @@ public:
     QPushButton *btnPrev = nullptr, *btnNext = nullptr, *btnPrint = nullptr, *btnClose = nullptr;
     QChartView *charts[4] = {};
     QStackedWidget *places[4] = {}; // the chart, or "НЕТ ДАННЫХ" in its place
+    QLabel *noData[4] = {};
     QTableWidget *tables[4] = {};
 
 private:

@@ -28,10 +28,7 @@ const QString NoData = QStringLiteral("НЕТ ДАННЫХ");
 // Tenge with spaced thousands and no kopecks, for an axis.
 QString axisMoney(double x)
 {
-    QString s = QString::number(std::llround(std::fabs(x)));
-    for (int i = s.size() - 3; i > 0; i -= 3)
-        s.insert(i, QChar(0x00A0));
-    return x < 0 ? QLatin1Char('-') + s : s;
+    return fmt::money(std::round(x)).chopped(3);
 }
 
 QString cell(double x)
@@ -61,9 +58,6 @@ QCategoryAxis *moneyAxis(double lo, double hi)
     axis->setStartValue(from);
     for (double v = from; v <= to + step / 2; v += step)
         axis->append(axisMoney(v), v);
-    QFont f = axis->labelsFont();
-    f.setPointSizeF(7);
-    axis->setLabelsFont(f);
     return axis;
 }
 
@@ -72,9 +66,6 @@ QBarCategoryAxis *monthAxis()
     auto *axis = new QBarCategoryAxis;
     for (int m = 0; m < 12; ++m)
         axis->append(monthTitle(m));
-    QFont f = axis->labelsFont();
-    f.setPointSizeF(7);
-    axis->setLabelsFont(f);
     return axis;
 }
 
@@ -95,11 +86,21 @@ QChart *newChart(const QString &title)
     return chart;
 }
 
-void attach(QChart *chart, QAbstractSeries *s, QAbstractAxis *x, QAbstractAxis *y)
+// The axes at the bottom and at the left, and the series drawn against both.
+void place(QChart *chart, QAbstractAxis *bottom, QAbstractAxis *left, std::initializer_list<QAbstractSeries *> series)
 {
-    chart->addSeries(s);
-    s->attachAxis(x);
-    s->attachAxis(y);
+    for (QAbstractAxis *axis : {bottom, left}) {
+        QFont f = axis->labelsFont();
+        f.setPointSizeF(7); // month names and sums fit under a quarter of the window
+        axis->setLabelsFont(f);
+    }
+    chart->addAxis(bottom, Qt::AlignBottom);
+    chart->addAxis(left, Qt::AlignLeft);
+    for (QAbstractSeries *s : series) {
+        chart->addSeries(s);
+        s->attachAxis(bottom);
+        s->attachAxis(left);
+    }
 }
 
 QString shortName(const QString &n)
@@ -126,13 +127,14 @@ QString chartTitle(Chart c, const Year &y)
 
 bool hasData(Chart c, const Year &y)
 {
+    auto any = [](const auto &sums) { return std::any_of(sums.begin(), sums.end(), [](double x) { return x != 0; }); };
     switch (c) {
     case Chart::Sales:
-        return std::any_of(y.sales.begin(), y.sales.end(), [](double x) { return x != 0; });
+        return any(y.sales);
     case Chart::Money:
-        return y.anyMoney();
+        return any(y.income) || any(y.expenses);
     case Chart::Debtors:
-        return y.anyDebts();
+        return any(y.byAge);
     case Chart::Customers:
         return !y.customers.empty();
     }
@@ -163,12 +165,7 @@ QChart *makeChart(Chart c, const Year &y)
             before->append(m, y.salesBefore[m]);
             hi = std::max(hi, y.salesBefore[m]);
         }
-        QBarCategoryAxis *x = monthAxis();
-        QCategoryAxis *v = moneyAxis(0, hi);
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(v, Qt::AlignLeft);
-        attach(chart, bars, x, v);
-        attach(chart, before, x, v);
+        place(chart, monthAxis(), moneyAxis(0, hi), {bars, before});
         break;
     }
     case Chart::Money: {
@@ -188,12 +185,7 @@ QChart *makeChart(Chart c, const Year &y)
         }
         bars->append(in);
         bars->append(out);
-        QBarCategoryAxis *x = monthAxis();
-        QCategoryAxis *v = moneyAxis(lo, hi);
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(v, Qt::AlignLeft);
-        attach(chart, bars, x, v);
-        attach(chart, balance, x, v);
+        place(chart, monthAxis(), moneyAxis(lo, hi), {bars, balance});
         break;
     }
     case Chart::Debtors: {
@@ -232,13 +224,7 @@ QChart *makeChart(Chart c, const Year &y)
         auto *x = new QBarCategoryAxis;
         for (const char *ages : {"0–30 дн.", "31–60 дн.", "61–90 дн.", "свыше 90 дн."})
             x->append(QString::fromUtf8(ages));
-        QFont f = x->labelsFont();
-        f.setPointSizeF(7);
-        x->setLabelsFont(f);
-        QCategoryAxis *v = moneyAxis(0, *std::max_element(y.byAge.begin(), y.byAge.end()));
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(v, Qt::AlignLeft);
-        attach(chart, stack, x, v);
+        place(chart, x, moneyAxis(0, *std::max_element(y.byAge.begin(), y.byAge.end())), {stack});
         break;
     }
     case Chart::Customers: {
@@ -251,13 +237,7 @@ QChart *makeChart(Chart c, const Year &y)
             names->append(shortName(it->first) + QStringLiteral(" — ") + axisMoney(it->second));
         }
         bars->append(set);
-        QFont f = names->labelsFont();
-        f.setPointSizeF(7);
-        names->setLabelsFont(f);
-        QCategoryAxis *v = moneyAxis(0, y.customers.front().second);
-        chart->addAxis(names, Qt::AlignLeft);
-        chart->addAxis(v, Qt::AlignBottom);
-        attach(chart, bars, v, names);
+        place(chart, moneyAxis(0, y.customers.front().second), names, {bars});
         chart->legend()->hide();
         break;
     }

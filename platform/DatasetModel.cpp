@@ -89,8 +89,6 @@ int DatasetModel::fieldIndex(int column) const
     return m_ds->fieldIndex(m_columns[column].field);
 }
 
-namespace {
-
 bool sameChoice(const QVariant &choice, const QVariant &v)
 {
     const bool choiceNull = !choice.isValid() || choice.isNull(), valueNull = !v.isValid() || v.isNull();
@@ -102,8 +100,6 @@ bool sameChoice(const QVariant &choice, const QVariant &v)
         return std::fabs(x - y) < 1e-9;
     return choice.toString() == v.toString();
 }
-
-} // namespace
 
 QString DatasetModel::text(int row, int column) const
 {

@@ -17,6 +17,9 @@ struct GridChoice {
     QString text;
 };
 
+// Whether a stored value is a choice's (NULL is NULL's; numbers compare as numbers).
+bool sameChoice(const QVariant &choice, const QVariant &value);
+
 // Any list of value and words (the VAT rates) as a column's choices.
 template <class Choice>
 std::vector<GridChoice> gridChoices(const std::vector<Choice> &from)

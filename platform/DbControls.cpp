@@ -361,16 +361,12 @@ DbChoiceBox::DbChoiceBox(Dataset *ds, const QString &field, std::vector<GridChoi
         addItem(c.text);
     auto load = [this] {
         const QVariant v = m_link->value();
-        const bool isNull = !v.isValid() || v.isNull();
         int found = -1;
-        for (int i = 0; i < int(m_choices.size()) && found < 0; ++i) {
-            const QVariant &c = m_choices[i].value;
-            const bool cNull = !c.isValid() || c.isNull();
-            if (cNull || isNull ? cNull == isNull : qFuzzyCompare(1.0 + c.toDouble(), 1.0 + v.toDouble()))
+        for (int i = 0; i < int(m_choices.size()) && found < 0; ++i)
+            if (sameChoice(m_choices[i].value, v))
                 found = i;
-        }
         const QSignalBlocker block(this);
-        if (found < 0 && !isNull) { // a value outside the list is shown as it is stored
+        if (found < 0 && v.isValid() && !v.isNull()) { // a value outside the list is shown as it is stored
             addItem(v.toString());
             m_choices.push_back({v, v.toString()});
             found = count() - 1;

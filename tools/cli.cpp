@@ -242,6 +242,19 @@ int onDatabase(const QString &dir, const std::function<int(DataModule &)> &work,
     return rc;
 }
 
+// A command that reads what a later version added (the payments, the item rates) first gives
+// a file the program has not opened since it came the tables and columns of this version.
+int onCurrentDatabase(const QString &dir, const std::function<int(DataModule &)> &work, bool keep = false)
+{
+    return onDatabase(
+        dir,
+        [&](DataModule &dm) {
+            schema::createMissing(dm.transaction());
+            return work(dm);
+        },
+        keep);
+}
+
 // A checked backup of the database and its pictures: to --out, or into backup/ beside it.
 int backupCommand(const QStringList &args)
 {
@@ -344,11 +357,9 @@ int importStatement(const QStringList &args)
         printErr(e.message());
         return 1;
     }
-    return onDatabase(
+    return onCurrentDatabase(
         dir,
         [&](DataModule &dm) {
-            // the payments' table of a file the program has not opened since it came
-            schema::createMissing(dm.transaction());
             payments::Statement st(dm.transaction(), file);
             QTextStream out(stdout);
             int applied = 0, unmatched = 0, skipped = 0;
@@ -627,9 +638,7 @@ int debtorsReport(const QString &dir, const QString &on, const QString &out)
     report::ExportFormat format;
     if (const int rc = outputFormat(out, &format))
         return rc;
-    return onDatabase(dir, [&](DataModule &dm) {
-        // the payments' table of a file the program has not opened since it came
-        schema::createMissing(dm.transaction());
+    return onCurrentDatabase(dir, [&](DataModule &dm) {
         dm.DSetRekvizity->open();
         const debtors::List list = debtors::on(dm.transaction(), day);
         return writeReport(debtorsreport::prepare(dm, list), format, out);
@@ -648,9 +657,7 @@ int overviewReport(const QString &dir, const QString &year, const QString &out)
     report::ExportFormat format;
     if (const int rc = outputFormat(out, &format))
         return rc;
-    return onDatabase(dir, [&](DataModule &dm) {
-        schema::createMissing(dm.transaction());
-        dm.DSetRekvizity->open();
+    return onCurrentDatabase(dir, [&](DataModule &dm) {
         const overview::Printout p = overview::printout(dm, overview::figures(dm.transaction(), y, QDate::currentDate()));
         return writeReport(p.report, format, out);
     });
