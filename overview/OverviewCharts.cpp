@@ -66,6 +66,7 @@ QBarCategoryAxis *monthAxis()
     auto *axis = new QBarCategoryAxis;
     for (int m = 0; m < 12; ++m)
         axis->append(monthTitle(m));
+    axis->setTruncateLabels(false); // three letters fit a month's place even when it looks tight
     return axis;
 }
 

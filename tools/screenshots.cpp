@@ -9,6 +9,7 @@
 #include "data/Payments.h"
 #include "documents/TfrmAbout.h"
 #include "documents/TfrmDolg.h"
+#include "documents/TfrmSvodka.h"
 #include "documents/TfrmVypiska.h"
 #include "documents/TfrmMain.h"
 #include "documents/TfrmSchet.h"
@@ -107,7 +108,7 @@ int main(int argc, char **argv)
     main->resize(1280, 780);
     // the main window is wider than a page: its parts, each at its own size
     ok &= shootPart(main, {main->btnRekviz, main->BitBtn2}, "main-top");
-    ok &= shootPart(main, {main->btnVypiska, main->btnDolg}, "main-payments");
+    ok &= shootPart(main, {main->btnVypiska, main->btnDolg, main->btnSvodka}, "main-payments");
     ok &= shootPart(main, {main->rgrPeriod, main->rgrTipDocs, main->date1, main->date2, main->edOrg}, "main-filter");
     ok &= shootPart(main, {main->grpOplata}, "main-marks");
     ok &= shootPart(main, {main->btnAdd, main->btnClose}, "main-buttons");
@@ -212,6 +213,11 @@ int main(int argc, char **argv)
     {
         TfrmDolg w(main);
         ok &= shootNarrow(&w, "debtors", 380);
+        w.close();
+    }
+    {
+        TfrmSvodka w(main);
+        ok &= shootNarrow(&w, "overview", 760);
         w.close();
     }
     {
