@@ -278,6 +278,36 @@ TEST_F(Vat, DatingADealIntoTheNewYearAsks)
     m.SchetMode = 0;
 }
 
+// The answer is stored at once, and nothing of the deal being typed is stored with it: a
+// program killed before ОК leaves no half-made deal.
+TEST_F(Vat, TheAnswerIsStoredWithoutTheDealBeingTyped)
+{
+    FixedToday december(QDate(2025, 12, 20));
+    db.exec(QStringLiteral("update REKVIZITY set STNDS=12"));
+    m.commitAndRefresh();
+    boxes.script.answers = {true};
+    m.SchetMode = 1;
+    TfrmSchet e;
+    e.show();
+    QApplication::processEvents();
+    m.DSetDetail->append();
+    m.DSetDetail->setValue(QStringLiteral("NAME"), QStringLiteral("Товар"));
+    m.DSetDetail->setValue(QStringLiteral("KOLVO"), 1);
+    m.DSetDetail->setValue(QStringLiteral("CENASHT"), 1120);
+    m.DSetDetail->post();
+    e.findChild<DateBox *>(QStringLiteral("dateSchet"))->setDate(QDate(2026, 1, 5));
+    ASSERT_EQ(boxes.script.texts(QStringLiteral("confirm")), QStringList{Question});
+    {
+        TestDb::Reader other(db.dir());
+        EXPECT_DOUBLE_EQ(other.scalar(QStringLiteral("select STNDS from REKVIZITY")).toDouble(), 16) << "Да is stored at once";
+        EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from DETAILDOCS")).toInt(), 0) << "the line waits for ОК";
+        EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from DOCS")).toInt(), 0) << "the deal waits for ОК";
+    }
+    EXPECT_DOUBLE_EQ(m.DSetRekvizity->num(QStringLiteral("STNDS")), 16) << "the window's firm knows the new rate";
+    e.btnCancelClick();
+    m.SchetMode = 0;
+}
+
 // An older file: the goods and requisites get their new columns, every item takes the firm's
 // rate, every stored sum stays as it was.
 TEST(VatUpgrade, AnOlderFileKeepsEverySumAndItsItemsTakeTheFirmsRate)
