@@ -42,28 +42,21 @@ List on(fb::Transaction &tr, const QDate &day)
             received.insert(s.value(0).toInt(), {s.value(1).toInt(), s.value(2).toDouble()});
     }
     fb::Statement s(tr);
-    s.prepare(QStringLiteral("select KOD, NAMEORG, BINIIN, NUMSCH, DATASCH, NUMSCHF, DATASCHF, STREALIZSUM, SUMOPL, TIPOPL "
-                             "from DOCS where KODARCHIV = 0 and DATASCH <= :D and STREALIZSUM > 0"));
+    s.prepare(QStringLiteral("select %1 from DOCS where KODARCHIV = 0 and DATASCH <= :D and STREALIZSUM > 0").arg(payments::DealColumns));
     s.setParameter(QStringLiteral("D"), day);
     s.execute();
     while (s.fetch()) {
-        payments::Deal d;
-        d.kod = s.value(0).toInt();
-        d.numsch = s.value(3).toInt();
-        d.datasch = s.value(4).toDate();
-        d.numschf = s.value(5).toInt();
-        d.dataschf = s.value(6).toDate();
-        d.total = std::round(s.value(7).toDouble() * 100) / 100;
+        payments::Deal d = payments::readDeal(s);
         // the payments up to the day; a deal that has none counts what is stored
-        const auto r = received.constFind(d.kod);
-        d.paid = r != received.cend() ? r->sum : payments::paidOf(s.value(8), s.value(9).toInt(), d.total);
+        if (const auto r = received.constFind(d.kod); r != received.cend())
+            d.paid = r->sum;
         const double rest = std::round(d.rest() * 100) / 100;
         if (rest < payments::Tolerance)
             continue;
         Debt debt;
         debt.deal = d.kod;
-        debt.org = s.value(1).toString().trimmed();
-        debt.bin = s.value(2).toString().trimmed();
+        debt.org = d.org;
+        debt.bin = d.bin;
         debt.document = d.title();
         debt.date = d.datasch;
         debt.sum = d.total;

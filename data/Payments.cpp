@@ -53,12 +53,9 @@ double paidOf(const QVariant &sumopl, int tipopl, double total)
     return !sumopl.isNull() ? sumopl.toDouble() : (tipopl == MarkPaid ? total : 0.0);
 }
 
-namespace {
-
 const QString DealColumns = QStringLiteral("KOD, NAMEORG, BINIIN, NUMSCH, DATASCH, NUMSCHF, DATASCHF, NUMSCHPRED, "
                                            "DATASCHPRED, NUMSCHOKON, DATASCHOKON, STREALIZSUM, SUMOPL, TIPOPL");
 
-// A deal from a row of "select DealColumns …".
 Deal readDeal(const fb::Statement &s)
 {
     Deal d;
@@ -77,8 +74,6 @@ Deal readDeal(const fb::Statement &s)
     d.paid = paidOf(s.value(12), s.value(13).toInt(), d.total);
     return d;
 }
-
-} // namespace
 
 // ------------------------------------------------------------------ purposes
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace fb {
+class Statement;
 class Transaction;
 }
 
@@ -50,6 +51,11 @@ struct Row {
 // What a deal has been paid by the stored figures: SUMOPL when it has one; a deal marked
 // ОПЛАЧЕН by hand without any sum counts as paid in full.
 double paidOf(const QVariant &sumopl, int tipopl, double total);
+
+// The columns a deal is read with, and the deal of a row of "select DealColumns from DOCS …"
+// (paid by its stored figures).
+extern const QString DealColumns;
+Deal readDeal(const fb::Statement &s);
 
 // What a row is, in the words of the review window and tallyvo-cli.
 QString howText(const Row &row);

@@ -67,6 +67,18 @@ protected:
         m.DSetDetail->post();
     }
 
+    // A new deal's window as ДОБАВИТЬ opens it.
+    std::unique_ptr<TfrmSchet> openNewDeal()
+    {
+        m.SchetMode = 1;
+        auto e = std::make_unique<TfrmSchet>();
+        e->show();
+        QApplication::processEvents();
+        return e;
+    }
+
+    void TearDown() override { m.SchetMode = 0; }
+
     report::PreparedReport print(DocKind kind)
     {
         report::PreparedReport out;
@@ -241,19 +253,13 @@ TEST_F(Vat, AFirmOnTwelvePercentIsAskedOnce)
         m.commitAndRefresh();
         boxes.script.shown.clear();
         boxes.script.answers = {c.answer};
-        for (int open = 0; open < 2; ++open) {
-            m.SchetMode = 1;
-            TfrmSchet e;
-            e.show();
-            QApplication::processEvents();
-            e.btnCancelClick();
-        }
+        for (int open = 0; open < 2; ++open)
+            openNewDeal()->btnCancelClick();
         const bool asks = c.firm == 12 && c.variant != 2;
         EXPECT_EQ(boxes.script.texts(QStringLiteral("confirm")), asks ? QStringList{Question} : QStringList{})
             << c.firm << " " << c.variant;
         EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STNDS from REKVIZITY")).toDouble(), c.after);
     }
-    m.SchetMode = 0;
 }
 
 TEST_F(Vat, DatingADealIntoTheNewYearAsks)
@@ -262,20 +268,16 @@ TEST_F(Vat, DatingADealIntoTheNewYearAsks)
     db.exec(QStringLiteral("update REKVIZITY set STNDS=12"));
     m.commitAndRefresh();
     boxes.script.answers = {false};
-    m.SchetMode = 1;
-    TfrmSchet e;
-    e.show();
-    QApplication::processEvents();
+    const auto e = openNewDeal();
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("confirm")).isEmpty()) << "a deal of 2025";
-    auto *date = e.findChild<DateBox *>(QStringLiteral("dateSchet"));
+    auto *date = e->findChild<DateBox *>(QStringLiteral("dateSchet"));
     ASSERT_NE(date, nullptr);
     date->setDate(QDate(2026, 1, 5));
     EXPECT_EQ(boxes.script.texts(QStringLiteral("confirm")), QStringList{Question});
     date->setDate(QDate(2026, 1, 6));
     EXPECT_EQ(boxes.script.texts(QStringLiteral("confirm")).size(), 1) << "asked once";
     EXPECT_EQ(db.scalar(QStringLiteral("select NDSVOPROS from REKVIZITY")).toDate(), QDate(2026, 1, 1));
-    e.btnCancelClick();
-    m.SchetMode = 0;
+    e->btnCancelClick();
 }
 
 // The answer is stored at once, and nothing of the deal being typed is stored with it: a
@@ -286,16 +288,13 @@ TEST_F(Vat, TheAnswerIsStoredWithoutTheDealBeingTyped)
     db.exec(QStringLiteral("update REKVIZITY set STNDS=12"));
     m.commitAndRefresh();
     boxes.script.answers = {true};
-    m.SchetMode = 1;
-    TfrmSchet e;
-    e.show();
-    QApplication::processEvents();
+    const auto e = openNewDeal();
     m.DSetDetail->append();
     m.DSetDetail->setValue(QStringLiteral("NAME"), QStringLiteral("Товар"));
     m.DSetDetail->setValue(QStringLiteral("KOLVO"), 1);
     m.DSetDetail->setValue(QStringLiteral("CENASHT"), 1120);
     m.DSetDetail->post();
-    e.findChild<DateBox *>(QStringLiteral("dateSchet"))->setDate(QDate(2026, 1, 5));
+    e->findChild<DateBox *>(QStringLiteral("dateSchet"))->setDate(QDate(2026, 1, 5));
     ASSERT_EQ(boxes.script.texts(QStringLiteral("confirm")), QStringList{Question});
     {
         TestDb::Reader other(db.dir());
@@ -304,8 +303,7 @@ TEST_F(Vat, TheAnswerIsStoredWithoutTheDealBeingTyped)
         EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from DOCS")).toInt(), 0) << "the deal waits for ОК";
     }
     EXPECT_DOUBLE_EQ(m.DSetRekvizity->num(QStringLiteral("STNDS")), 16) << "the window's firm knows the new rate";
-    e.btnCancelClick();
-    m.SchetMode = 0;
+    e->btnCancelClick();
 }
 
 // An older file: the goods and requisites get their new columns, every item takes the firm's
