@@ -1,9 +1,10 @@
 #include "data/Overview.h"
 
 #include "data/Computations.h"
+#include "data/Schema.h"
 #include "data/fb/fb.h"
 
-
+#include <QStringList>
 #include <algorithm>
 
 namespace overview {
@@ -36,16 +37,21 @@ Year figures(fb::Transaction &tr, int year, const QDate &today)
     Year y;
     y.year = year;
     const QDate first(year, 1, 1), next(year + 1, 1, 1);
+    // the narrow copy of the deals when the database keeps it, else the deals themselves
+    const QString deals = schema::dealSumsKept(tr) ? schema::DealSums : QStringLiteral("DOCS");
 
-    // sales of this year and the one before, current and archived deals alike
+    // sales of this year and the one before, current and archived deals alike; summed by day
+    // first, which walks the date index instead of sorting every deal
     byMonth(tr,
-            QStringLiteral("select extract(year from DATASCH), extract(month from DATASCH), sum(STREALIZSUM) from DOCS "
-                           "where DATASCH >= :A and DATASCH < :B group by 1, 2"),
+            QStringLiteral("select Y, M, sum(S) from (select extract(year from DATASCH) Y, extract(month from DATASCH) M, "
+                           "sum(STREALIZSUM) S from %1 where DATASCH >= :A and DATASCH < :B group by DATASCH) group by 1, 2")
+                .arg(deals),
             first.addYears(-1), next, [&](int yr, int m, double sum) { (yr == year ? y.sales : y.salesBefore)[m] = sum; });
     // the income and expense book: income by the invoice-facture's date, expenses by their own
     byMonth(tr,
-            QStringLiteral("select 0, extract(month from DATASCHF), sum(STREALIZSUM) from DOCS "
-                           "where NUMSCHF <> 0 and DATASCHF >= :A and DATASCHF < :B group by 2"),
+            QStringLiteral("select 0, extract(month from DATASCHF), sum(STREALIZSUM) from %1 "
+                           "where NUMSCHF <> 0 and DATASCHF >= :A and DATASCHF < :B group by 2")
+                .arg(deals),
             first, next, [&](int, int m, double sum) { y.income[m] = sum; });
     byMonth(tr,
             QStringLiteral("select 0, extract(month from DATA), sum(SUMMA) from RASX where DATA >= :A and DATA < :B group by 2"),
@@ -53,8 +59,9 @@ Year figures(fb::Transaction &tr, int year, const QDate &today)
 
     {
         fb::Statement s(tr);
-        s.prepare(QStringLiteral("select first 10 NAMEORG, sum(STREALIZSUM) from DOCS where DATASCH >= :A and DATASCH < :B "
-                                 "group by NAMEORG having sum(STREALIZSUM) > 0 order by 2 desc, 1"));
+        s.prepare(QStringLiteral("select first 10 NAMEORG, sum(STREALIZSUM) from %1 where DATASCH >= :A and DATASCH < :B "
+                                 "group by NAMEORG having sum(STREALIZSUM) > 0 order by 2 desc, 1")
+                      .arg(deals));
         s.setParameter(QStringLiteral("A"), first);
         s.setParameter(QStringLiteral("B"), next);
         s.execute();
@@ -63,27 +70,40 @@ Year figures(fb::Transaction &tr, int year, const QDate &today)
     }
 
     // the debtors as the debtors report counts them (what each deal had received by the day
-    // from its payments, or its stored paid sum when it has none), on the year's last day or
-    // today, summed in one statement by age and counterparty
+    // from its payments, or its stored paid sum when it has none; an overpaid deal owes
+    // nothing), on the year's last day or today, summed in one statement: a row a
+    // counterparty with its rests by age
     y.debtorsOn = std::min(next.addDays(-1), today);
     {
+        // a deal's age by its invoice date against the days its ages end (:A1 30 days before the
+        // day, :A2 60, :A3 90), which the engine compares faster than it counts days
+        const QString rest = QStringLiteral(
+            "maxvalue(0, round(round(d.STREALIZSUM, 2) - coalesce((select sum(iif(p.DATA <= :D, p.SUMMA, 0)) "
+            "from PAYMENTS p where p.KODDOCS = d.KOD), d.SUMOPL, iif(d.TIPOPL = 3, round(d.STREALIZSUM, 2), 0)), 2))");
+        const QStringList ages = {QStringLiteral("d.DATASCH >= :A1"), QStringLiteral("d.DATASCH < :A1 and d.DATASCH >= :A2"),
+                                  QStringLiteral("d.DATASCH < :A2 and d.DATASCH >= :A3"), QStringLiteral("d.DATASCH < :A3")};
+        QStringList sums;
+        for (const QString &age : ages)
+            sums << QStringLiteral("sum(iif(%1, %2, 0))").arg(age, rest);
         fb::Statement s(tr);
-        s.prepare(QStringLiteral(
-            "select case when AGE <= 30 then 0 when AGE <= 60 then 1 when AGE <= 90 then 2 else 3 end, ORG, sum(REST) from ("
-            "  select datediff(day from d.DATASCH to :D) AGE, d.NAMEORG ORG,"
-            "    round(round(d.STREALIZSUM, 2) - coalesce((select sum(case when p.DATA <= :D then p.SUMMA else 0 end)"
-            "      from PAYMENTS p where p.KODDOCS = d.KOD),"
-            "      d.SUMOPL, case when d.TIPOPL = 3 then round(d.STREALIZSUM, 2) else 0 end), 2) REST"
-            "  from DOCS d where d.KODARCHIV = 0 and d.DATASCH <= :D and d.STREALIZSUM > 0) "
-            "where REST >= 0.005 group by 1, 2"));
+        // the day bounds every current deal but a few: the engine only checks it
+        s.prepare(QStringLiteral("select d.NAMEORG, %1 from %2 d where d.KODARCHIV = 0 and d.DATASCH + 0 <= :D "
+                                 "and d.STREALIZSUM > 0 group by d.NAMEORG")
+                      .arg(sums.join(QStringLiteral(", ")), deals));
+        for (int a = 1; a < debtors::Buckets; ++a)
+            s.setParameter(QStringLiteral("A%1").arg(a), y.debtorsOn.addDays(-30 * a));
         s.setParameter(QStringLiteral("D"), y.debtorsOn);
         s.execute();
         std::array<Named, debtors::Buckets> all;
         while (s.fetch()) {
-            const int b = std::clamp(s.value(0).toInt(), 0, debtors::Buckets - 1);
-            const double sum = s.value(2).toDouble();
-            y.byAge[b] += sum;
-            all[b].emplace_back(s.value(1).toString().trimmed(), computations::r2(sum));
+            const QString org = s.value(0).toString().trimmed();
+            for (int b = 0; b < debtors::Buckets; ++b) {
+                const double sum = s.value(1 + b).toDouble();
+                if (sum < 0.005)
+                    continue;
+                y.byAge[b] += sum;
+                all[b].emplace_back(org, computations::r2(sum));
+            }
         }
         for (int b = 0; b < debtors::Buckets; ++b) {
             y.byAge[b] = computations::r2(y.byAge[b]);

@@ -8,6 +8,8 @@
 
 namespace schema {
 
+const QString DealSums = QStringLiteral("DOCSUMS");
+
 namespace {
 
 ColumnDef I(const char *n, bool required = false) { return {QString::fromLatin1(n), ColType::Integer, 0, required, {}}; }
@@ -79,6 +81,11 @@ std::vector<TableDef> makeTables()
     t.push_back({"PAYMENTS", "PAYMENTS_KOD_GEN", {
         KEY(), I("KODDOCS", true), DT("DATA"), T("NUMDOC", 64), D("SUMMA"), T("PAYER", 512), T("BINIIN", 32),
         T("NAZN", 1024), T("KNP", 16), T("IIK", 64), T("FINGERPRINT", 64)}});
+    // The deals' figures a year's overview sums: a narrow copy of DOCS kept by the database
+    // itself (see dealSumsTrigger), since reading the deals' wide records for a year takes long.
+    t.push_back({"DOCSUMS", "", {
+        KEY(), S("KODARCHIV"), T("NAMEORG", 512), DT("DATASCH"), DT("DATASCHF"), I("NUMSCHF"), F("STREALIZSUM"),
+        I("TIPOPL"), D("SUMOPL")}});
     t.push_back({"TABLNASTR", "", {KEY(), S("TIP"), I("A"), I("B")}});
     t.push_back({"AKTSVERKI", "", {KEY(), T("NAME", 256), F("DEB"), F("KRED")}});
     return t;
@@ -118,6 +125,12 @@ std::vector<IndexDef> makeIndexes()
     add(QStringLiteral("CLIENTS_TIP"), QStringLiteral("CLIENTS"), QStringLiteral("TIP"));
     add(QStringLiteral("RASX_DATA"), QStringLiteral("RASX"), QStringLiteral("DATA"));
     add(QStringLiteral("JURN_DATA"), QStringLiteral("JURN"), QStringLiteral("DATA"));
+    // The overview: a row a deal; months by date; customers by name, debtors among the current deals.
+    ix.push_back({QStringLiteral("DOCSUMS_KOD"), DealSums, QStringLiteral("KOD"), false, true});
+    add(QStringLiteral("DOCSUMS_DATASCH"), DealSums, QStringLiteral("DATASCH"));
+    add(QStringLiteral("DOCSUMS_DATASCHF"), DealSums, QStringLiteral("DATASCHF"));
+    add(QStringLiteral("DOCSUMS_NAMEORG"), DealSums, QStringLiteral("NAMEORG"));
+    add(QStringLiteral("DOCSUMS_KODARCHIV_NAMEORG"), DealSums, QStringLiteral("KODARCHIV, NAMEORG"));
     return ix;
 }
 
@@ -203,7 +216,112 @@ QStringList createStatements()
     }
     for (const auto &ix : indexes())
         out << indexStatement(ix);
+    out << dealSumsTrigger();
     return out;
+}
+
+namespace {
+
+const QString DealSumsTriggerName = QStringLiteral("DOCS_DOCSUMS");
+
+} // namespace
+
+QString dealSumsTrigger()
+{
+    // Every change of a deal reaches its row of DOCSUMS in the same transaction, whoever
+    // makes it (a window, an import, a bank statement, another program on the same file);
+    // a change of none of the copied columns writes nothing.
+    const QStringList cols = table(DealSums).columnNames();
+    QStringList values, sets, changed;
+    for (const QString &c : cols) {
+        values << QStringLiteral("NEW.") + c;
+        sets << QStringLiteral("%1 = NEW.%1").arg(c);
+        changed << QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(c);
+    }
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(DealSums, cols.join(QStringLiteral(", ")),
+                                                                                   values.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TRIGGER %1 FOR DOCS ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS BEGIN "
+                          "IF (DELETING) THEN DELETE FROM %2 WHERE KOD = OLD.KOD; "
+                          "ELSE IF (INSERTING) THEN %3 "
+                          "ELSE IF (%4) THEN BEGIN "
+                          "UPDATE %2 SET %5 WHERE KOD = OLD.KOD; "
+                          "IF (ROW_COUNT = 0) THEN %3 "
+                          "END END")
+        .arg(DealSumsTriggerName, DealSums, insert, changed.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", ")));
+}
+
+bool dealSumsKept(fb::Transaction &tr)
+{
+    tr.startIfInactive();
+    fb::Statement s(tr);
+    s.prepare(QStringLiteral("select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = :N and coalesce(RDB$TRIGGER_INACTIVE, 0) = 0"));
+    s.setParameter(QStringLiteral("N"), DealSumsTriggerName);
+    s.execute();
+    return s.fetch();
+}
+
+bool keepDealSums(fb::Transaction &tr)
+{
+    if (dealSumsKept(tr))
+        return false;
+    // DOCS of an older file may still lack a column the copy takes: then it waits for the upgrade
+    QSet<QString> have;
+    {
+        fb::Statement s(tr);
+        s.prepare(QStringLiteral("select trim(RDB$RELATION_NAME) || '.' || trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
+                                 "where RDB$RELATION_NAME in ('DOCS', 'DOCSUMS')"));
+        s.execute();
+        while (s.fetch())
+            have.insert(s.value(0).toString());
+    }
+    const QStringList cols = table(DealSums).columnNames();
+    for (const QString &c : cols)
+        if (!have.contains(QStringLiteral("DOCS.") + c) || !have.contains(DealSums + QLatin1Char('.') + c))
+            return false;
+
+    // The trigger first, so that no change made meanwhile is missed; then the copy made
+    // again from every deal. The copy only saves time: when it cannot be made (a file whose
+    // deals share a key, a server that refuses the trigger while others work) the trigger
+    // goes again, the overview reads the deals themselves, and the next start tries anew.
+    bool triggerMade = false;
+    try {
+        {
+            fb::Statement s(tr);
+            s.prepare(QStringLiteral("select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = :N"));
+            s.setParameter(QStringLiteral("N"), DealSumsTriggerName);
+            s.execute();
+            if (s.fetch()) { // there, but made inactive by hand
+                s.closeCursor();
+                fb::executeSql(tr, QStringLiteral("DROP TRIGGER %1").arg(DealSumsTriggerName));
+                tr.commit();
+                tr.start();
+            }
+        }
+        fb::executeSql(tr, dealSumsTrigger());
+        tr.commit();
+        triggerMade = true;
+        tr.start();
+        const QString list = cols.join(QStringLiteral(", "));
+        fb::executeSql(tr, QStringLiteral("DELETE FROM %1").arg(DealSums));
+        fb::executeSql(tr, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM DOCS").arg(DealSums, list));
+        tr.commit();
+        tr.start();
+        return true;
+    } catch (const fb::Error &) {
+        if (tr.active())
+            tr.rollback();
+    }
+    tr.start();
+    if (triggerMade) {
+        try {
+            fb::executeSql(tr, QStringLiteral("DROP TRIGGER %1").arg(DealSumsTriggerName));
+            tr.commit();
+        } catch (const fb::Error &) {
+            tr.rollback();
+        }
+        tr.start();
+    }
+    return false;
 }
 
 int createMissingTables(fb::Transaction &tr)
@@ -271,6 +389,8 @@ void createMissing(fb::Transaction &tr)
     tr.startIfInactive();
     createMissingIndexes(tr);
     tr.startIfInactive();
+    keepDealSums(tr);
+    tr.startIfInactive();
 }
 
 int createMissingIndexes(fb::Transaction &tr)
@@ -291,7 +411,10 @@ int createMissingIndexes(fb::Transaction &tr)
     }
     int made = 0;
     for (const auto &ix : indexes()) {
-        if (have.contains(ix.name) || !columns.contains(ix.table + QLatin1Char('.') + ix.columns))
+        bool ready = !have.contains(ix.name);
+        for (const QString &c : ix.columns.split(QLatin1Char(',')))
+            ready = ready && columns.contains(ix.table + QLatin1Char('.') + c.trimmed());
+        if (!ready)
             continue;
         fb::executeSql(tr, indexStatement(ix));
         tr.commit();

@@ -59,8 +59,21 @@ int createMissingIndexes(fb::Transaction &tr);
 // Adds to a table of an older file the columns a later version gave it.
 int createMissingColumns(fb::Transaction &tr);
 
-// The tables, then the indexes, that an older file lacks; each step committed.
+// The tables, then the indexes, that an older file lacks, then the keeping of DOCSUMS;
+// each step committed.
 void createMissing(fb::Transaction &tr);
+
+// DOCSUMS: the deals' figures a year's overview sums (date, counterparty, total, what is
+// paid), a narrow copy of DOCS that the database keeps by a trigger on DOCS.
+extern const QString DealSums;
+// The trigger that keeps DOCSUMS, as written in DDL.
+QString dealSumsTrigger();
+// Whether the database keeps DOCSUMS now (its trigger is there and active).
+bool dealSumsKept(fb::Transaction &tr);
+// Makes a database that does not yet keep DOCSUMS keep it, and fills it from DOCS; true
+// when it did. False, with nothing changed, while DOCS or DOCSUMS lack a column the copy
+// takes, or when the copy cannot be made; never fails the start.
+bool keepDealSums(fb::Transaction &tr);
 
 // Moves every generator up to the greatest key of its table, so that a file filled by
 // other tools never hands out a key that is already in use; returns how many moved.

@@ -2,6 +2,7 @@
 
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
+#include "data/Overview.h"
 #include "data/Schema.h"
 #include "tests/support/TestDb.h"
 
@@ -18,11 +19,13 @@ public:
         fb::Connection c;
         c.attach(dir.dbPath(), DatabaseUser, DatabasePassword);
         fb::Transaction tr(c);
-        // Files of older versions have no indexes.
+        // Files of older versions have no indexes, and no copy of the deals' figures.
         QStringList all;
-        if (!ddl.isEmpty())
+        if (!ddl.isEmpty()) {
             for (const auto &ix : schema::indexes())
                 all << QStringLiteral("DROP INDEX ") + ix.name;
+            all << QStringLiteral("DROP TRIGGER DOCS_DOCSUMS") << QStringLiteral("DROP TABLE DOCSUMS");
+        }
         for (const QString &sql : all + ddl + fill) {
             tr.start();
             fb::executeSql(tr, sql);
@@ -245,4 +248,33 @@ TEST(Upgrade, GeneratorsNeverHandOutAKeyInUse)
     f.module->DSetKNP->open();
     f.module->DSetKNP->insert();
     EXPECT_EQ(f.module->DSetKNP->integer(QStringLiteral("KOD")), 8);
+}
+
+TEST(Upgrade, AnOlderFileGetsTheCopyOfItsDealsFiguresAtStart)
+{
+    OldFile f({DropPaymentColumns}, {QStringLiteral("insert into DOCS (KOD, NAMEORG, DATASCH, STREALIZSUM) values (5, 'ТОО Бета', '01.03.2026', 100)"),
+                          QStringLiteral("insert into DOCS (KOD, NAMEORG, DATASCH, STREALIZSUM, KODARCHIV) values (6, 'ТОО Гамма', '02.03.2026', 250.5, 1)")});
+    EXPECT_TRUE(f.start().isEmpty());
+    EXPECT_TRUE(schema::dealSumsKept(f.module->transaction()));
+    const QString copied = QStringLiteral("select KOD, NAMEORG, STREALIZSUM, KODARCHIV from %1 order by KOD");
+    EXPECT_EQ(f.rows(copied.arg(QStringLiteral("DOCSUMS"))), f.rows(copied.arg(QStringLiteral("DOCS"))));
+    EXPECT_EQ(f.rows(copied.arg(QStringLiteral("DOCSUMS"))).size(), 2);
+    // and from then on follows the deals
+    fb::executeSql(f.module->transaction(), QStringLiteral("update DOCS set STREALIZSUM = 300 where KOD = 5"));
+    f.module->transaction().commit();
+    EXPECT_EQ(f.rows(copied.arg(QStringLiteral("DOCSUMS"))), f.rows(copied.arg(QStringLiteral("DOCS"))));
+}
+
+TEST(Upgrade, AFileWhoseDealsShareAKeyKeepsNoCopyAndStartsAsBefore)
+{
+    // files filled by other tools may hold two deals of one key: the copy cannot be made,
+    // nothing is said, and the overview reads the deals themselves
+    OldFile f({DropPaymentColumns}, {QStringLiteral("insert into DOCS (KOD, NAMEORG, DATASCH, STREALIZSUM) values (5, 'ТОО Бета', '01.03.2026', 100)"),
+                          QStringLiteral("insert into DOCS (KOD, NAMEORG, DATASCH, STREALIZSUM) values (5, 'ТОО Гамма', '02.03.2026', 40)")});
+    EXPECT_TRUE(f.start().isEmpty());
+    EXPECT_FALSE(schema::dealSumsKept(f.module->transaction()));
+    EXPECT_EQ(f.rows(QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'DOCS_DOCSUMS'"))[0][0].toInt(), 0);
+    const overview::Year y = overview::figures(f.module->transaction(), 2026, QDate(2026, 6, 1));
+    EXPECT_DOUBLE_EQ(y.sales[2], 140);
+    EXPECT_EQ(y.customers.size(), 2u);
 }

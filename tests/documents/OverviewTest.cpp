@@ -85,6 +85,16 @@ TEST_F(Overview, EveryChartsFiguresAreTheStatementsFigures)
     EXPECT_EQ(y.customers, (overview::Named{{QStringLiteral("ТОО Бета"), 4000}, {QStringLiteral("ТОО Альфа"), 1250.5},
                                             {QStringLiteral("ТОО Гамма"), 700}}));
 
+    // the same figures read from the deals themselves, as for a file that keeps no copy
+    db.exec(QStringLiteral("DROP TRIGGER DOCS_DOCSUMS"));
+    const overview::Year direct = overview::figures(m.transaction(), 2026, Clock::today());
+    EXPECT_EQ(direct.sales, y.sales);
+    EXPECT_EQ(direct.salesBefore, y.salesBefore);
+    EXPECT_EQ(direct.income, y.income);
+    EXPECT_EQ(direct.byAge, y.byAge);
+    EXPECT_EQ(direct.largestByAge, y.largestByAge);
+    EXPECT_EQ(direct.customers, y.customers);
+
     // a year gone: its debtors on its last day
     const overview::Year before = overview::figures(m.transaction(), 2025, Clock::today());
     EXPECT_EQ(before.debtorsOn, QDate(2025, 12, 31));
@@ -104,6 +114,44 @@ TEST_F(Overview, EveryChartsFiguresAreTheStatementsFigures)
     w.btnNext->click();
     EXPECT_EQ(w.year(), 2027);
     EXPECT_EQ(w.places[1]->currentIndex(), 1) << "no money in 2027: НЕТ ДАННЫХ instead of an empty axis";
+}
+
+TEST_F(Overview, DebtsChangeTheirAgeOnTheDaysTheDebtorsReportSays)
+{
+    // on 15.06.2026: a deal's age in days, and the age it falls in
+    struct Case {
+        int days;
+        int age;
+    } cases[] = {{0, 0}, {30, 0}, {31, 1}, {60, 1}, {61, 2}, {90, 2}, {91, 3}, {400, 3}};
+    double total = 100;
+    for (const Case &c : cases) {
+        const QByteArray org = QStringLiteral("ТОО Возраст %1").arg(c.days).toUtf8();
+        deal(org.constData(), Clock::today().addDays(-c.days).toString(QStringLiteral("dd.MM.yyyy")).toUtf8().constData(), total);
+        total += 100;
+    }
+    // paid in part before the day and the rest after it: only the first counts
+    deal("ТОО Платёж", "01.06.2026", 1000);
+    const int paidDeal = db.scalar(QStringLiteral("select max(KOD) from DOCS")).toInt();
+    for (const auto &[date, sum] : {std::pair{"10.06.2026", 400}, std::pair{"20.06.2026", 600}})
+        db.exec(QStringLiteral("insert into PAYMENTS (KOD, KODDOCS, DATA, SUMMA) values (gen_id(PAYMENTS_KOD_GEN, 1), %1, '%2', %3)")
+                    .arg(paidDeal)
+                    .arg(QString::fromLatin1(date))
+                    .arg(sum));
+    deal("ТОО Переплата", "02.06.2026", 500, 0, nullptr, 700); // overpaid: owes nothing, takes nothing off the others
+    m.commitAndRefresh();
+
+    const overview::Year y = overview::figures(m.transaction(), 2026, Clock::today());
+    const debtors::List report = debtors::on(m.transaction(), y.debtorsOn);
+    EXPECT_EQ(y.byAge, report.byAge);
+    std::array<double, debtors::Buckets> want{};
+    total = 100;
+    for (const Case &c : cases) {
+        want[c.age] += total;
+        total += 100;
+    }
+    want[0] += 600;
+    EXPECT_EQ(y.byAge, want);
+    EXPECT_EQ(y.largestByAge[2], (overview::Named{{QStringLiteral("ТОО Возраст 90"), 600}, {QStringLiteral("ТОО Возраст 61"), 500}}));
 }
 
 TEST_F(Overview, ThePrintoutIsOnePageWithTheFourTitles)
