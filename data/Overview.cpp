@@ -5,6 +5,7 @@
 #include "data/fb/fb.h"
 
 #include <QStringList>
+
 #include <algorithm>
 
 namespace overview {
