@@ -104,9 +104,12 @@ void place(QChart *chart, QAbstractAxis *bottom, QAbstractAxis *left, std::initi
     }
 }
 
-QString shortName(const QString &n)
+// The debtors named on their chart: a legend line each beside the bars, with "Прочие".
+constexpr size_t NamedDebtors = 6;
+
+QString shortName(const QString &n, int longest = 28)
 {
-    return n.size() > 28 ? n.left(27) + QChar(0x2026) : n;
+    return n.size() > longest ? n.left(longest - 1) + QChar(0x2026) : n;
 }
 
 } // namespace
@@ -190,14 +193,23 @@ QChart *makeChart(Chart c, const Year &y)
         break;
     }
     case Chart::Debtors: {
-        // one stacked bar a bucket: its largest debtors by name, the rest as "Прочие"
+        // one stacked bar a bucket: the largest debtors by name, as many as the legend beside
+        // the bars shows whole, the rest as "Прочие"
         auto *stack = new QStackedBarSeries;
-        QStringList names;
+        Named largest;
         for (const Named &n : y.largestByAge)
-            for (const auto &[name, sum] : n)
-                if (!names.contains(name))
-                    names << name;
-        for (const QString &name : names) {
+            for (const auto &[name, sum] : n) {
+                auto it = std::find_if(largest.begin(), largest.end(), [&](const auto &l) { return l.first == name; });
+                if (it == largest.end())
+                    largest.emplace_back(name, sum);
+                else
+                    it->second += sum;
+            }
+        std::stable_sort(largest.begin(), largest.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+        if (largest.size() > NamedDebtors)
+            largest.resize(NamedDebtors);
+        std::array<double, debtors::Buckets> named{};
+        for (const auto &[name, total] : largest) {
             auto *set = new QBarSet(shortName(name));
             for (int b = 0; b < debtors::Buckets; ++b) {
                 double v = 0;
@@ -205,16 +217,15 @@ QChart *makeChart(Chart c, const Year &y)
                     if (n == name)
                         v = sum;
                 *set << v;
+                named[b] += v;
             }
             stack->append(set);
         }
         auto *others = new QBarSet(QStringLiteral("Прочие"));
+        others->setColor(QColor(190, 190, 190)); // grey: no one of a colour of its own
         bool anyOthers = false;
         for (int b = 0; b < debtors::Buckets; ++b) {
-            double named = 0;
-            for (const auto &[n, sum] : y.largestByAge[b])
-                named += sum;
-            const double rest = std::max(0.0, std::round((y.byAge[b] - named) * 100) / 100);
+            const double rest = std::max(0.0, std::round((y.byAge[b] - named[b]) * 100) / 100);
             anyOthers = anyOthers || rest > 0;
             *others << rest;
         }
@@ -225,20 +236,29 @@ QChart *makeChart(Chart c, const Year &y)
         auto *x = new QBarCategoryAxis;
         for (const char *ages : {"0–30 дн.", "31–60 дн.", "61–90 дн.", "свыше 90 дн."})
             x->append(QString::fromUtf8(ages));
+        x->setTruncateLabels(false);
         place(chart, x, moneyAxis(0, *std::max_element(y.byAge.begin(), y.byAge.end())), {stack});
+        // a name a line beside the bars: a row of names under them left each a few letters
+        chart->legend()->setAlignment(Qt::AlignRight);
         break;
     }
     case Chart::Customers: {
         auto *bars = new QHorizontalBarSeries;
         auto *set = new QBarSet(QStringLiteral("Продажи"));
         auto *names = new QBarCategoryAxis;
-        // the largest on top
+        // the largest on top; each bar with its name and sum, never cut by the chart: in two
+        // lines while the bars are few and tall, in one shorter line when they are many
+        const bool twoLines = y.customers.size() <= 6;
         for (auto it = y.customers.rbegin(); it != y.customers.rend(); ++it) {
             *set << it->second;
-            names->append(shortName(it->first) + QStringLiteral(" — ") + axisMoney(it->second));
+            names->append(twoLines ? shortName(it->first).toHtmlEscaped() + QStringLiteral("<br>") + axisMoney(it->second)
+                                   : shortName(it->first, 22).toHtmlEscaped() + QStringLiteral(" — ") + axisMoney(it->second));
         }
         bars->append(set);
+        names->setTruncateLabels(false);
         place(chart, moneyAxis(0, y.customers.front().second), names, {bars});
+        // room for the half of the last sum that stands out past the axis' end
+        chart->setMargins(chart->margins() + QMargins(0, 0, 24, 0));
         chart->legend()->hide();
         break;
     }

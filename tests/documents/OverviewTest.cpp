@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBarSet>
+#include <QChart>
 #include <QLabel>
+#include <QLegend>
+#include <QStackedBarSeries>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -152,6 +156,35 @@ TEST_F(Overview, DebtsChangeTheirAgeOnTheDaysTheDebtorsReportSays)
     want[0] += 600;
     EXPECT_EQ(y.byAge, want);
     EXPECT_EQ(y.largestByAge[2], (overview::Named{{QStringLiteral("ТОО Возраст 90"), 600}, {QStringLiteral("ТОО Возраст 61"), 500}}));
+}
+
+TEST_F(Overview, TheDebtorsChartNamesTheLargestAndStacksEveryTenge)
+{
+    // nine debtors over the four ages: the legend beside the bars holds six names and "Прочие"
+    const char *days[] = {"10.06.2026", "01.05.2026", "01.04.2026", "01.01.2026"};
+    for (int i = 0; i < 9; ++i) {
+        const QByteArray org = QStringLiteral("ТОО Должник %1").arg(i + 1).toUtf8();
+        deal(org.constData(), days[i % 4], 1000.0 * (i + 1));
+    }
+    deal("ТОО Должник 9", "20.03.2026", 0.5); // a second age of the largest: one colour, two bars
+    m.commitAndRefresh();
+    const overview::Year y = overview::figures(m.transaction(), 2026, Clock::today());
+    std::unique_ptr<QChart> chart(overview::makeChart(overview::Chart::Debtors, y));
+    ASSERT_EQ(chart->series().size(), 1);
+    auto *stack = qobject_cast<QStackedBarSeries *>(chart->series().front());
+    ASSERT_TRUE(stack);
+    QStringList names;
+    std::array<double, debtors::Buckets> stacked{};
+    for (QBarSet *set : stack->barSets()) {
+        names << set->label();
+        for (int b = 0; b < debtors::Buckets; ++b)
+            stacked[b] += set->at(b);
+    }
+    EXPECT_EQ(names, (QStringList{"ТОО Должник 9", "ТОО Должник 8", "ТОО Должник 7", "ТОО Должник 6", "ТОО Должник 5",
+                                  "ТОО Должник 4", "Прочие"}));
+    for (int b = 0; b < debtors::Buckets; ++b)
+        EXPECT_NEAR(stacked[b], y.byAge[b], 0.001) << "every tenge of age " << b << " is in its bar";
+    EXPECT_EQ(chart->legend()->alignment(), Qt::AlignRight);
 }
 
 TEST_F(Overview, ThePrintoutIsOnePageWithTheFourTitles)
