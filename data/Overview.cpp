@@ -1,12 +1,16 @@
 #include "data/Overview.h"
 
 #include "data/Computations.h"
+#include "data/DataModule.h"
 #include "data/Schema.h"
 #include "data/fb/fb.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <thread>
 
 namespace overview {
 
@@ -22,6 +26,51 @@ void byMonth(fb::Transaction &tr, const QString &sql, const QDate &from, const Q
     s.execute();
     while (s.fetch())
         take(s.value(0).toInt(), s.value(1).toInt() - 1, computations::r2(s.value(2).toDouble()));
+}
+
+// The debtors as the debtors report counts them (what each deal had received by the day
+// from its payments, or its stored paid sum when it has none; an overpaid deal owes
+// nothing), on y.debtorsOn, summed in one statement: a row a counterparty with its rests by age.
+void debtorsOf(fb::Transaction &tr, const QString &deals, Year &y)
+{
+    // a deal's age by its invoice date against the days its ages end (:A1 30 days before the
+    // day, :A2 60, :A3 90), which the engine compares faster than it counts days
+    const QString rest = QStringLiteral(
+        "maxvalue(0, round(round(d.STREALIZSUM, 2) - coalesce((select sum(iif(p.DATA <= :D, p.SUMMA, 0)) "
+        "from PAYMENTS p where p.KODDOCS = d.KOD), d.SUMOPL, iif(d.TIPOPL = 3, round(d.STREALIZSUM, 2), 0)), 2))");
+    const QStringList ages = {QStringLiteral("d.DATASCH >= :A1"), QStringLiteral("d.DATASCH < :A1 and d.DATASCH >= :A2"),
+                              QStringLiteral("d.DATASCH < :A2 and d.DATASCH >= :A3"), QStringLiteral("d.DATASCH < :A3")};
+    QStringList sums;
+    for (const QString &age : ages)
+        sums << QStringLiteral("sum(iif(%1, %2, 0))").arg(age, rest);
+    fb::Statement s(tr);
+    // the day bounds every current deal but a few: the engine only checks it
+    s.prepare(QStringLiteral("select d.NAMEORG, %1 from %2 d where d.KODARCHIV = 0 and d.DATASCH + 0 <= :D "
+                             "and d.STREALIZSUM > 0 group by d.NAMEORG")
+                  .arg(sums.join(QStringLiteral(", ")), deals));
+    for (int a = 1; a < debtors::Buckets; ++a)
+        s.setParameter(QStringLiteral("A%1").arg(a), y.debtorsOn.addDays(-30 * a));
+    s.setParameter(QStringLiteral("D"), y.debtorsOn);
+    s.execute();
+    std::array<Named, debtors::Buckets> all;
+    while (s.fetch()) {
+        const QString org = s.value(0).toString().trimmed();
+        for (int b = 0; b < debtors::Buckets; ++b) {
+            const double sum = s.value(1 + b).toDouble();
+            if (sum < 0.005)
+                continue;
+            y.byAge[b] += sum;
+            all[b].emplace_back(org, computations::r2(sum));
+        }
+    }
+    for (int b = 0; b < debtors::Buckets; ++b) {
+        y.byAge[b] = computations::r2(y.byAge[b]);
+        std::sort(all[b].begin(), all[b].end(),
+                  [](const auto &a, const auto &c) { return a.second != c.second ? a.second > c.second : a.first < c.first; });
+        if (all[b].size() > 3)
+            all[b].resize(3);
+        y.largestByAge[b] = all[b];
+    }
 }
 
 } // namespace
@@ -40,6 +89,36 @@ Year figures(fb::Transaction &tr, int year, const QDate &today)
     const QDate first(year, 1, 1), next(year + 1, 1, 1);
     // the narrow copy of the deals when the database keeps it, else the deals themselves
     const QString deals = schema::dealSumsKept(tr) ? schema::DealSums : QStringLiteral("DOCS");
+    // the debtors on the year's last day, or today in the current year
+    y.debtorsOn = std::min(next.addDays(-1), today);
+
+    // The debtors take about as long as all the rest: they are counted meanwhile on another
+    // core, through an attachment of their own (read committed, as the program's transaction).
+    // Where no second attachment can be had, they are counted after the rest.
+    auto helper = std::make_unique<fb::Connection>();
+    try {
+        helper->attach(tr.connection().path(), DatabaseUser, DatabasePassword);
+    } catch (const fb::Error &) {
+        helper.reset();
+    }
+    std::exception_ptr debtorsFailed;
+    std::thread worker;
+    if (helper)
+        worker = std::thread([&] {
+            try {
+                fb::Transaction own(*helper);
+                own.start();
+                debtorsOf(own, deals, y);
+                own.rollback();
+            } catch (...) {
+                debtorsFailed = std::current_exception();
+            }
+        });
+    // the worker is waited for on every way out, a failure of the rest included
+    const std::unique_ptr<std::thread, void (*)(std::thread *)> joined(&worker, [](std::thread *t) {
+        if (t->joinable())
+            t->join();
+    });
 
     // sales of this year and the one before, current and archived deals alike; summed by day
     // first, which walks the date index instead of sorting every deal
@@ -70,50 +149,12 @@ Year figures(fb::Transaction &tr, int year, const QDate &today)
             y.customers.emplace_back(s.value(0).toString().trimmed(), computations::r2(s.value(1).toDouble()));
     }
 
-    // the debtors as the debtors report counts them (what each deal had received by the day
-    // from its payments, or its stored paid sum when it has none; an overpaid deal owes
-    // nothing), on the year's last day or today, summed in one statement: a row a
-    // counterparty with its rests by age
-    y.debtorsOn = std::min(next.addDays(-1), today);
-    {
-        // a deal's age by its invoice date against the days its ages end (:A1 30 days before the
-        // day, :A2 60, :A3 90), which the engine compares faster than it counts days
-        const QString rest = QStringLiteral(
-            "maxvalue(0, round(round(d.STREALIZSUM, 2) - coalesce((select sum(iif(p.DATA <= :D, p.SUMMA, 0)) "
-            "from PAYMENTS p where p.KODDOCS = d.KOD), d.SUMOPL, iif(d.TIPOPL = 3, round(d.STREALIZSUM, 2), 0)), 2))");
-        const QStringList ages = {QStringLiteral("d.DATASCH >= :A1"), QStringLiteral("d.DATASCH < :A1 and d.DATASCH >= :A2"),
-                                  QStringLiteral("d.DATASCH < :A2 and d.DATASCH >= :A3"), QStringLiteral("d.DATASCH < :A3")};
-        QStringList sums;
-        for (const QString &age : ages)
-            sums << QStringLiteral("sum(iif(%1, %2, 0))").arg(age, rest);
-        fb::Statement s(tr);
-        // the day bounds every current deal but a few: the engine only checks it
-        s.prepare(QStringLiteral("select d.NAMEORG, %1 from %2 d where d.KODARCHIV = 0 and d.DATASCH + 0 <= :D "
-                                 "and d.STREALIZSUM > 0 group by d.NAMEORG")
-                      .arg(sums.join(QStringLiteral(", ")), deals));
-        for (int a = 1; a < debtors::Buckets; ++a)
-            s.setParameter(QStringLiteral("A%1").arg(a), y.debtorsOn.addDays(-30 * a));
-        s.setParameter(QStringLiteral("D"), y.debtorsOn);
-        s.execute();
-        std::array<Named, debtors::Buckets> all;
-        while (s.fetch()) {
-            const QString org = s.value(0).toString().trimmed();
-            for (int b = 0; b < debtors::Buckets; ++b) {
-                const double sum = s.value(1 + b).toDouble();
-                if (sum < 0.005)
-                    continue;
-                y.byAge[b] += sum;
-                all[b].emplace_back(org, computations::r2(sum));
-            }
-        }
-        for (int b = 0; b < debtors::Buckets; ++b) {
-            y.byAge[b] = computations::r2(y.byAge[b]);
-            std::sort(all[b].begin(), all[b].end(),
-                      [](const auto &a, const auto &c) { return a.second != c.second ? a.second > c.second : a.first < c.first; });
-            if (all[b].size() > 3)
-                all[b].resize(3);
-            y.largestByAge[b] = all[b];
-        }
+    if (helper) {
+        worker.join();
+        if (debtorsFailed)
+            std::rethrow_exception(debtorsFailed);
+    } else {
+        debtorsOf(tr, deals, y);
     }
     return y;
 }
