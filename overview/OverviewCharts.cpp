@@ -252,7 +252,7 @@ QChart *makeChart(Chart c, const Year &y)
         for (auto it = y.customers.rbegin(); it != y.customers.rend(); ++it) {
             *set << it->second;
             names->append(twoLines ? shortName(it->first).toHtmlEscaped() + QStringLiteral("<br>") + axisMoney(it->second)
-                                   : shortName(it->first, 22).toHtmlEscaped() + QStringLiteral(" — ") + axisMoney(it->second));
+                                   : shortName(it->first, 22) + QStringLiteral(" — ") + axisMoney(it->second)); // plain text
         }
         bars->append(set);
         names->setTruncateLabels(false);
