@@ -5,6 +5,8 @@
 #include "data/Backup.h"
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
+#include "data/Debtors.h"
+#include "data/Overview.h"
 #include "data/Pictures.h"
 #include "documents/Numbering.h"
 #include "documents/TfrmSchet.h"
@@ -125,6 +127,32 @@ TEST_F(TwoUsers, CommittedChangesReachTheOtherUserAtItsNextRefresh)
     ASSERT_TRUE(a->DSetClients->locate(QStringLiteral("KOD"), client));
     EXPECT_EQ(a->DSetClients->str(QStringLiteral("ADRES")).toStdString(), "Астана, ул. Новая, 5");
     EXPECT_FALSE(a->DSetNomenkl->locate(QStringLiteral("KOD"), item));
+}
+
+TEST_F(TwoUsers, TheOverviewCountsWhatTheOtherUserStored)
+{
+    // the other user's new deal, through the data module's own dataset: its sale and its
+    // debt reach this user's overview (the debt counted on an attachment of its own)
+    const QDate today(2026, 12, 13);
+    const overview::Year before = overview::figures(a->transaction(), 2026, today);
+    Dataset *docs = b->DSetDocs;
+    docs->append();
+    docs->setValue(QStringLiteral("NAMEORG"), QStringLiteral("ТОО \"Север\""));
+    docs->setValue(QStringLiteral("NUMSCH"), 900);
+    docs->setValue(QStringLiteral("DATASCH"), QDate(2026, 12, 1));
+    docs->setValue(QStringLiteral("STREALIZSUM"), 1234.56);
+    docs->post();
+    const overview::Year meanwhile = overview::figures(a->transaction(), 2026, today);
+    EXPECT_EQ(meanwhile.sales, before.sales) << "not stored yet";
+    EXPECT_EQ(meanwhile.byAge, before.byAge) << "not stored yet";
+    b->commitAndRefresh();
+
+    const overview::Year after = overview::figures(a->transaction(), 2026, today);
+    EXPECT_NEAR(after.sales[11] - before.sales[11], 1234.56, 0.001);
+    EXPECT_NEAR(after.byAge[0] - before.byAge[0], 1234.56, 0.001);
+    for (int age = 1; age < debtors::Buckets; ++age)
+        EXPECT_EQ(after.byAge[age], before.byAge[age]) << age;
+    EXPECT_EQ(after.byAge, debtors::on(a->transaction(), today).byAge) << "the debtors report's figures";
 }
 
 TEST_F(TwoUsers, SameRecordChangedAtOnceIsToldAndNothingIsLost)
@@ -473,6 +501,7 @@ TEST(ServerCli, EveryCommandUsesTheServersDatabase)
     const QList<QStringList> commands = {
         {QStringLiteral("report"), QStringLiteral("counterparties"), QStringLiteral("--out"), out},
         {QStringLiteral("report"), QStringLiteral("goods"), QStringLiteral("--out"), out},
+        {QStringLiteral("report"), QStringLiteral("overview"), QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--out"), out},
         {QStringLiteral("print"), QStringLiteral("--deal"), QStringLiteral("1"), QStringLiteral("--doc"), QStringLiteral("invoice"),
          QStringLiteral("--out"), out},
     };
