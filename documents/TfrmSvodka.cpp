@@ -100,6 +100,7 @@ void TfrmSvodka::showYear(int year)
         for (int r = 0; r < int(t.rows.size()); ++r)
             for (int col = 0; col < int(t.rows[r].size()); ++col) {
                 auto *item = new QTableWidgetItem(t.rows[r][col]);
+                item->setToolTip(t.rows[r][col]); // a long list of debtors reads whole on hover
                 if (col > 0 && c != overview::Chart::Debtors && !(c == overview::Chart::Customers && col == 1))
                     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 tables[i]->setItem(r, col, item);
