@@ -78,6 +78,13 @@ void exitOnSignals(QWidget *mainWindow)
         });
     }
     g_mainWindow = mainWindow;
+    keepSignalHandlers();
+}
+
+void keepSignalHandlers()
+{
+    if (g_pipe[0] < 0)
+        return;
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);

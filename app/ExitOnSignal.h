@@ -7,5 +7,8 @@
 class QWidget;
 
 void exitOnSignals(QWidget *mainWindow);
+// Takes the signals back from the database library after an attach, where exitOnSignals
+// was called before (a message of the start-up must end on a signal too).
+void keepSignalHandlers();
 // Whether the program is ending because of such a signal.
 bool endedBySignal();

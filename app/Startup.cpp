@@ -1,10 +1,13 @@
 #include "app/Startup.h"
 
+#include "app/ExitOnSignal.h"
 #include "documents/TfrmAbout.h"
 #include "data/DataModule.h"
+#include "data/Format.h"
 #include "data/OpenFailure.h"
 #include "documents/TfrmMain.h"
 #include "platform/Keyboard.h"
+#include "platform/ScreenFit.h"
 #include "report/Template.h"
 #include "platform/Messages.h"
 
@@ -56,8 +59,35 @@ public:
 
 } // namespace
 
+QString versionText()
+{
+    return QStringLiteral("%1 (tallyvo) %2\n").arg(ProgramTitle, QString::fromLatin1(TALLYVO_VERSION));
+}
+
+QString commandLineHelp()
+{
+    return QStringLiteral(
+        "Использование: tallyvo [ПАПКА_ФИРМЫ]\n"
+        "%1: реестр сделок и документы на бланках Республики Казахстан.\n"
+        "\n"
+        "Программа работает в папке фирмы: в названной в командной строке; в текущей, если в ней\n"
+        "лежит база KVORA1.5.GDB; иначе в ~/Tallyvo. Если в папке еще нет базы, программа\n"
+        "предлагает создать пустую базу или базу с примером.\n"
+        "\n"
+        "Параметры:\n"
+        "  -h, --help     эта справка\n"
+        "  -v, --version  версия программы\n"
+        "\n"
+        "Окружение:\n"
+        "  TALLYVO_DATABASE  база на сервере Firebird: сервер:/путь/KVORA1.5.GDB\n"
+        "\n"
+        "Работа без окна (печать, отчеты, загрузка, копии): tallyvo-cli --help; man tallyvo.\n")
+        .arg(ProgramTitle);
+}
+
 void setUpApplication()
 {
+    fmt::keepLibraryNumbersNeutral();
     initResources();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Kazakhstan));
     QApplication::setApplicationName(ProgramTitle);
@@ -69,6 +99,7 @@ void setUpApplication()
     font.setPointSizeF(9);
     QApplication::setFont(font);
     installKeyboardRules();
+    installScreenFit();
     // the toolkit's own dialogs and buttons (files, printing, page setup) speak Russian
     static QTranslator toolkit;
     if (toolkit.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -89,14 +120,17 @@ std::unique_ptr<Program> startProgram(const QString &workingDir, const QString &
     program->dataModule = std::make_unique<DataModule>();
     try {
         program->dataModule->start(workingDir, databasePath, [](const QString &text) {
+            keepSignalHandlers();
             messages().error(nullptr, text);
         });
     } catch (const fb::Error &e) {
+        keepSignalHandlers();
         splash.reset();
         messages().error(nullptr, ConnectionFailureText + QStringLiteral("\n\n")
                                       + openFailureReason(program->dataModule->databasePath(), e.message()));
         return nullptr;
     }
+    keepSignalHandlers();
     splash.reset();
     program->mainWindow = std::make_unique<TfrmMain>();
     program->about = std::make_unique<TfrmAbout>(program->mainWindow.get());

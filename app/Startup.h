@@ -23,6 +23,10 @@ struct Program {
 std::unique_ptr<Program> startProgram(const QString &workingDir, const QString &databasePath = QString(),
                                       bool showSplash = true);
 
+// What `tallyvo --version` and `tallyvo --help` print.
+QString versionText();
+QString commandLineHelp();
+
 // Sets the program's locale and title, whatever the desktop's.
 void setUpApplication();
 // Registers the pictures and report templates built into the program.

@@ -12,13 +12,27 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    // --help and --version answer on the terminal, with no window and no database
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(commandLineHelp().toUtf8().constData(), stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::fputs(versionText().toUtf8().constData(), stdout);
+            return 0;
+        }
+    }
     // before anything attaches: the engine's lock files in a folder of this account's own
     const QString lockProblem = fb::useOwnLockFolder();
     QApplication app(argc, argv);
     setUpApplication();
+    // a logout or a kill ends the program also while a message of the start-up waits
+    exitOnSignals(nullptr);
     if (!lockProblem.isEmpty()) {
         messages().error(nullptr, lockProblem);
         return 1;
@@ -34,7 +48,13 @@ int main(int argc, char **argv)
     QDir::setCurrent(folder);
     auto program = startProgram(folder, serverPath);
     if (!program)
-        return 1;
+        return endedBySignal() ? 0 : 1;
+    if (endedBySignal()) {
+        // ended while a message of the start-up waited: the start-up has committed
+        program->about.reset();
+        program->mainWindow.reset();
+        std::_Exit(0);
+    }
     // the whole screen from the start, also where no window manager maximizes it
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         program->mainWindow->setGeometry(screen->availableGeometry());

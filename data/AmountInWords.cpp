@@ -1,7 +1,7 @@
 #include "data/AmountInWords.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -112,10 +112,11 @@ QString NumberWords(const QString &digits)
 
 QString twoDecimals(double value)
 {
-    // The exact decimal expansion of the stored value, then a half away from zero.
+    // The exact decimal expansion of the stored value, then a half away from zero. The
+    // expansion is written by std::to_chars, which no desktop locale can give a decimal comma.
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.70f", std::fabs(value));
-    QString s = QString::fromLatin1(buf);
+    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 70);
+    QString s = QString::fromLatin1(buf, int(written.ptr - buf));
     const int point = s.indexOf(QLatin1Char('.'));
     QString whole = s.left(point);
     QString frac = s.mid(point + 1, 2);

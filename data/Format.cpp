@@ -1,5 +1,7 @@
 #include "data/Format.h"
 
+#include <clocale>
+
 #include <QDateTime>
 
 namespace fmt {
@@ -60,3 +62,8 @@ QString money(double x)
 }
 
 } // namespace fmt
+
+void fmt::keepLibraryNumbersNeutral()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}

@@ -351,7 +351,7 @@ int createMissingTables(fb::Transaction &tr)
     return made;
 }
 
-int createMissingColumns(fb::Transaction &tr)
+int createMissingColumns(fb::Transaction &tr, const QStringList &leave)
 {
     QSet<QString> tablesHad, columns;
     {
@@ -366,10 +366,11 @@ int createMissingColumns(fb::Transaction &tr)
     // a column added in a later version goes to the end of its table; the rows keep their values
     int made = 0;
     for (const TableDef &t : tables()) {
-        if (!tablesHad.contains(t.name))
+        if (!tablesHad.contains(t.name) || leave.contains(t.name))
             continue;
         for (const ColumnDef &c : t.columns) {
-            if (columns.contains(t.name + QLatin1Char('.') + c.name))
+            const QString name = t.name + QLatin1Char('.') + c.name;
+            if (columns.contains(name) || leave.contains(name))
                 continue;
             fb::executeSql(tr, QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t.name, c.name, sqlType(c)));
             tr.commit();

@@ -56,8 +56,9 @@ int createMissingTables(fb::Transaction &tr);
 
 // Creates the indexes missing from the database (older files have none); returns how many.
 int createMissingIndexes(fb::Transaction &tr);
-// Adds to a table of an older file the columns a later version gave it.
-int createMissingColumns(fb::Transaction &tr);
+// Adds to a table of an older file the columns a later version gave it, except those named
+// in `leave` ("TABLE" for a whole table, "TABLE.COLUMN" for one column).
+int createMissingColumns(fb::Transaction &tr, const QStringList &leave = {});
 
 // The tables, then the indexes, that an older file lacks, then the keeping of DOCSUMS;
 // each step committed.

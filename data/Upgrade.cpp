@@ -1,6 +1,7 @@
 #include "data/Upgrade.h"
 
 #include "data/DataModule.h"
+#include "data/Schema.h"
 
 #include <QHash>
 
@@ -139,6 +140,14 @@ void restoreTextColumns(DataModule &dm, const std::vector<Saved> &saved)
 void upgradeSchema(DataModule &dm)
 {
     fb::Transaction &tr = dm.transaction();
+
+    // The columns later versions gave the tables that the steps below do not rebuild (an
+    // item's VAT rate, the firm's answer about it) come first: step 1 reads the goods, and
+    // every dataset opens with the full list of this version's columns.
+    for (Dataset *d : dm.datasets())
+        d->unprepare();
+    tr.startIfInactive();
+    schema::createMissingColumns(tr, {QStringLiteral("DOCS"), QStringLiteral("DETAILDOCS.USLUGA")});
 
     // Step 1: the service mark of lines.
     if (!tryOpen(dm.DSetDetail))

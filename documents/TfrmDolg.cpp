@@ -6,6 +6,7 @@
 #include "platform/Buttons.h"
 #include "platform/Clock.h"
 #include "platform/DateBox.h"
+#include "platform/CellColours.h"
 #include "platform/Messages.h"
 #include "report/PreviewWindow.h"
 
@@ -19,6 +20,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QColor SubtotalBackground(235, 235, 235);
 
 // the columns of the list: title and the row's field
 const std::pair<const char *, const char *> Columns[] = {
@@ -65,7 +68,8 @@ public:
                 return f;
             }
             return {};
-        case Qt::BackgroundRole: return subtotal ? QVariant(QColor(235, 235, 235)) : QVariant();
+        case Qt::BackgroundRole: return subtotal ? QVariant(SubtotalBackground) : QVariant();
+        case Qt::ForegroundRole: return subtotal ? QVariant(textOn(SubtotalBackground)) : QVariant();
         default: return {};
         }
     }
@@ -99,9 +103,12 @@ TfrmDolg::TfrmDolg(QWidget *parent) : QDialog(parent)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    const int widths[] = {230, 95, 165, 75, 95, 95, 95, 45, 85, 85, 85, 85};
-    for (int c = 0; c < int(std::size(widths)); ++c)
+    // the counterparty takes the room the figures leave: «СВЫШЕ 90» stays in sight on a laptop
+    const int widths[] = {0, 92, 150, 72, 88, 88, 88, 42, 80, 80, 80, 80};
+    for (int c = 1; c < int(std::size(widths)); ++c)
         grid->setColumnWidth(c, widths[c]);
+    grid->horizontalHeader()->setMinimumSectionSize(40);
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     root->addWidget(grid, 1);
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));

@@ -85,7 +85,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TfrmMain"));
     setWindowTitle(ProgramTitle);
-    setMinimumSize(900, 720);
+    // room for every button on a laptop of 1280×720 less the desktop's panel and the title bar
+    setMinimumSize(900, 600);
     openEditor = [this](int) { return runDocumentEditor(this); };
     openReconciliation = [this] {
         TfrmAktSverki w(this);
@@ -153,7 +154,7 @@ void TfrmMain::buildUi()
     btnDolg = makeButton(central, "btnDolg", QStringLiteral("ДОЛЖНИКИ"), QStringLiteral("Неоплаченные сделки по контрагентам и срокам"));
     btnSvodka = makeButton(central, "btnSvodka", QStringLiteral("СВОДКА"), QStringLiteral("Год фирмы в графиках: продажи, доходы и расходы, должники, покупатели"));
     for (QPushButton *b : {btnRekviz, BitBtn1, btnTovUsl, btnOrg, BitBtn3, btnAktSverki, BitBtn2, btnVypiska, btnDolg, btnSvodka}) {
-        b->setMinimumHeight(30);
+        b->setMinimumHeight(28);
         top->addWidget(b);
     }
     top->addStretch();
@@ -295,7 +296,7 @@ void TfrmMain::buildUi()
     body->addLayout(left, 1);
 
     auto *right = new QVBoxLayout;
-    right->setSpacing(3);
+    right->setSpacing(2);
     btnAdd = makeButton(central, "btnAdd", QStringLiteral("ДОБАВИТЬ"));
     btnEdit = makeButton(central, "btnEdit", QStringLiteral("ИЗМЕНИТЬ"));
     btnVernut = makeButton(central, "btnVernut", QStringLiteral("ВЕРНУТЬ"));
@@ -370,7 +371,7 @@ void TfrmMain::buildUi()
         auto *row = new QHBoxLayout;
         row->setSpacing(2);
         row->addWidget(btnPlat, 1);
-        btnPlatBank->setMinimumHeight(28);
+        btnPlatBank->setMinimumHeight(25);
         row->addWidget(btnPlatBank);
         right->addLayout(row);
     }
@@ -384,7 +385,7 @@ void TfrmMain::buildUi()
     btnVernut->hide();
     for (QPushButton *b : {btnAdd, btnEdit, btnVernut, btnUse, btnSch1, btnSchFac, btnActVyp, btnRasxNakl, btnPrixKas, btnDov,
                            btnPlat, btnDogovor, btnPredl, btnDel, btnVArchiv, btnClose})
-        b->setMinimumSize(140, 28);
+        b->setMinimumSize(140, 25);
     auto *rightBox = new QWidget(central);
     rightBox->setLayout(right);
     rightBox->setFixedWidth(265);

@@ -44,7 +44,7 @@ TfrmSvodka::TfrmSvodka(QWidget *parent) : QDialog(parent)
         charts[i] = new QChartView(places[i]);
         charts[i]->setObjectName(QStringLiteral("chart%1").arg(i));
         charts[i]->setRenderHint(QPainter::Antialiasing);
-        charts[i]->setMinimumSize(420, 220);
+        charts[i]->setMinimumSize(420, 190); // the window fits a laptop of 1280×720
         noData[i] = new QLabel(places[i]);
         noData[i]->setObjectName(QStringLiteral("none%1").arg(i));
         noData[i]->setAlignment(Qt::AlignCenter);

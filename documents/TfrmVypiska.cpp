@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/Format.h"
 #include "platform/Buttons.h"
+#include "platform/CellColours.h"
 #include "platform/Messages.h"
 
 #include <QDialogButtonBox>
@@ -159,8 +160,10 @@ void TfrmVypiska::fill()
             ++skipped;
             back = QColor(235, 235, 235);
         }
-        for (int c = 0; c < grid->columnCount(); ++c)
+        for (int c = 0; c < grid->columnCount(); ++c) {
             grid->item(r, c)->setBackground(back);
+            grid->item(r, c)->setForeground(textOn(back));
+        }
     }
     lblSummary->setText(QStringLiteral("БУДЕТ ПРИМЕНЕНО: %1 НА СУММУ %2; БЕЗ СДЕЛКИ: %3; ПРОПУЩЕНО: %4")
                             .arg(applying)

@@ -1,5 +1,7 @@
 #include "platform/DatasetModel.h"
 
+#include "platform/CellColours.h"
+
 #include <cmath>
 
 #include "data/Dataset.h"
@@ -135,9 +137,8 @@ QVariant DatasetModel::data(const QModelIndex &idx, int role) const
     case Qt::ForegroundRole:
         if (m_background) {
             const QColor c = m_background(idx.row(), idx.column());
-            // text stays readable on a dark mark
-            if (c.isValid() && c.lightness() < 110)
-                return QColor(Qt::white);
+            if (c.isValid())
+                return textOn(c);
         }
         return {};
     case Qt::TextAlignmentRole: {

@@ -1,5 +1,7 @@
 #include "platform/DateBox.h"
 
+#include "platform/CellColours.h"
+#include "platform/DoubtfulValues.h"
 #include "platform/Messages.h"
 
 #include <QCalendarWidget>
@@ -98,7 +100,7 @@ QString DateBox::noDateText(const QString &typed)
 void DateBox::markNoDate(bool on)
 {
     m_noDate = on;
-    m_edit->setStyleSheet(on ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
+    m_edit->setStyleSheet(on ? markedEditStyle(DoubtfulBackground) : QString());
     m_edit->setToolTip(on ? QStringLiteral("НЕВЕРНАЯ ДАТА") : QString());
 }
 

@@ -1,7 +1,9 @@
 #include "platform/DbControls.h"
 
+
 #include "data/Dataset.h"
 #include "data/Format.h"
+#include "platform/CellColours.h"
 #include "platform/DoubtfulValues.h"
 #include "platform/Messages.h"
 #include "data/RichText.h"
@@ -230,7 +232,7 @@ void DbEdit::markDoubtful()
         return;
     m_marked = true;
     setProperty("doubtful", bad);
-    setStyleSheet(bad ? QStringLiteral("QLineEdit { background: %1; }").arg(DoubtfulBackground.name()) : QString());
+    setStyleSheet(bad ? markedEditStyle(DoubtfulBackground) : QString());
     setToolTip(bad ? QStringLiteral("ПРОВЕРЬТЕ: ") + idcheck::problem(m_check) : QString());
 }
 

@@ -83,17 +83,17 @@ TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
     PictureBox::Captions captions;
     picture = new PictureBox(QStringLiteral("ФОТОГРАФИЯ/ЛОГОТИП"), c, QStringLiteral("ROOT"), QSize(150, 150), captions, this);
     picture->btnRemove->setToolTip(QStringLiteral("Удалить изображение"));
+    // the kind stands under the picture, so that the card fits a laptop of 1280×720
+    rgrTip = new DbRadioGroup(QStringLiteral("СМЕНИТЬ ТИП"),
+                              {QStringLiteral("КЛИЕНТ"), QStringLiteral("ПАРТНЕР"), QStringLiteral("ПОСТАВЩИК"), QStringLiteral("СОТРУДНИК")}, c,
+                              QStringLiteral("TIP"), 1, this);
+    rgrTip->setObjectName(QStringLiteral("rgrTip"));
     auto *right = new QVBoxLayout;
     right->addWidget(picture);
+    right->addWidget(rgrTip);
     right->addStretch();
     top->addLayout(right);
     root->addLayout(top);
-
-    rgrTip = new DbRadioGroup(QStringLiteral("СМЕНИТЬ ТИП"),
-                              {QStringLiteral("КЛИЕНТ"), QStringLiteral("ПАРТНЕР"), QStringLiteral("ПОСТАВЩИК"), QStringLiteral("СОТРУДНИК")}, c,
-                              QStringLiteral("TIP"), 4, this);
-    rgrTip->setObjectName(QStringLiteral("rgrTip"));
-    root->addWidget(rgrTip);
 
     accounts = new AccountsBox(QStringLiteral("СПИСОК РАСЧЕТНЫХ СЧЕТОВ "), m.DSetSchets, c,
                                {{QStringLiteral("IIK"), QStringLiteral("ИИК (№ РАСЧЕТНОГО СЧЕТА)"), 220},

@@ -12,7 +12,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   libxlsxwriter-dev libzip-dev fonts-liberation2 fonts-dejavu-core fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils xvfb xauth unzip
+  poppler-utils xvfb xauth unzip locales
   lintian desktop-file-utils file dpkg-dev
 )
 
@@ -28,6 +28,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The suite runs under a Russian desktop locale, and prints under the Kazakh and English
+# ones too: an office's desktop must never change a number's text.
+for loc in ru_RU kk_KZ en_US; do
+  if ! locale -a 2>/dev/null | grep -qx "$loc.utf8"; then
+    echo "Создаётся локаль $loc.UTF-8"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
+  fi
+done
 
 if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S "$TOP" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

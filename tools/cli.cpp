@@ -49,9 +49,9 @@ void printErr(const QString &text)
     QTextStream(stderr) << text << Qt::endl;
 }
 
-int usage()
+QString usageText()
 {
-    printErr(QStringLiteral(
+    return QStringLiteral(
         "Использование:\n"
         "  tallyvo-cli create-db [КАТАЛОГ] [--demo]   создать базу данных KVORA1.5.GDB\n"
         "      (и копия руководства пользователя README.PDF рядом с ней)\n"
@@ -91,7 +91,13 @@ int usage()
         "  tallyvo-cli report reconciliation --org НАИМЕНОВАНИЕ --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--dir КАТАЛОГ] --out ФАЙЛ\n"
         "      акт сверки с контрагентом за период.\n"
         "  tallyvo-cli manual --from ТЕКСТ.md --out README.PDF\n"
-        "      руководство пользователя в PDF из текста с рисунками (рисунки ищутся рядом с текстом).\n"));
+        "      руководство пользователя в PDF из текста с рисунками (рисунки ищутся рядом с текстом).\n"
+        "  tallyvo-cli --help | --version\n");
+}
+
+int usage()
+{
+    printErr(usageText());
     return 2;
 }
 
@@ -750,6 +756,14 @@ void quietToolkit(QtMsgType type, const QMessageLogContext &, const QString &msg
 int main(int argc, char **argv)
 {
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        QTextStream(stdout) << usageText();
+        return 0;
+    }
+    if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
+        QTextStream(stdout) << QStringLiteral("tallyvo-cli (%1) %2").arg(ProgramTitle, QString::fromLatin1(TALLYVO_VERSION)) << Qt::endl;
+        return 0;
+    }
     qInstallMessageHandler(quietToolkit);
     // before anything attaches, and before the runtime folder below is made up: the same
     // lock folder as the program's
@@ -777,6 +791,7 @@ int main(int argc, char **argv)
         else
             app = std::make_unique<QGuiApplication>(argc, argv);
     }
+    fmt::keepLibraryNumbersNeutral();
     report::initResources();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Kazakhstan));
     QStringList args = app->arguments().mid(1);

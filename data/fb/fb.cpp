@@ -90,7 +90,10 @@ bool Error::isConflict() const
 
 bool Error::isDiskFull() const
 {
+    // the system's own words for it follow the desktop's language ("На устройстве не осталось
+    // свободного места" on a Russian desktop)
     return m_message.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
+           || m_message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)), Qt::CaseInsensitive)
            || m_message.contains(QLatin1String("disk full"), Qt::CaseInsensitive)
            || m_message.contains(QLatin1String("disk space exhausted"), Qt::CaseInsensitive);
 }

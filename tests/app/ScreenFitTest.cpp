@@ -13,11 +13,27 @@
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
 #include "stock/TfrmNomenkl.h"
+#include "app/Startup.h"
+#include "documents/TfrmAbout.h"
+#include "documents/TfrmDolg.h"
+#include "documents/TfrmSvodka.h"
+#include "reference/TfrmOsnovanie.h"
+#include "report/PreviewWindow.h"
+#include "stock/TfrmAddRasx.h"
+#include "stock/TfrmAktSverki.h"
+#include "stock/TfrmBalans.h"
+#include "stock/TfrmJurn.h"
 #include "tests/support/TestDb.h"
+#include "platform/ScreenFit.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QProcess>
+#include <QScreen>
+#include <QTableView>
+#include <QToolBar>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -112,4 +128,95 @@ TEST_F(ScreenFit, ArchiveViewKeepsTheButtonsInPlace)
     main.chooserItemChanged(bin);
     const int width = main.dbgrSchets->columnWidth(bin);
     EXPECT_GE(width, main.dbgrSchets->fontMetrics().horizontalAdvance(QStringLiteral("180440012349")) + 8);
+}
+
+// Every window opens inside the part of the screen the desktop leaves it, with each of its
+// buttons in sight and the debtors' last column whole. Run on the screen the process has;
+// LaptopScreens runs it on the two laptop screens.
+TEST_F(ScreenFit, EveryWindowKeepsItsButtonsOnTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    TfrmMain main;
+    main.setGeometry(placeOnScreen(&main, available));
+    main.showMaximized();
+    m.commitAndRefresh();
+    report::PreparedReport invoice;
+    report::setPreviewHook([&](const report::PreparedReport &r) { invoice = r; });
+    main.btnSch1->click();
+    report::setPreviewHook({});
+    m.commitAndRefresh();
+    const std::vector<std::pair<const char *, std::function<QWidget *()>>> windows = {
+        {"main", [&] { return static_cast<QWidget *>(nullptr); }},
+        {"editor", [&] { m.SchetMode = 2; return static_cast<QWidget *>(new TfrmSchet(&main)); }},
+        {"counterparties", [&] { return static_cast<QWidget *>(new TfrmOrg(&main)); }},
+        {"card", [&] { m.DSetClients->edit(); return static_cast<QWidget *>(new TfrmAddClient(&main)); }},
+        {"requisites", [&] { return static_cast<QWidget *>(new TfrmConst(&main)); }},
+        {"payment codes", [&] { return static_cast<QWidget *>(new TfrmKNP(&main)); }},
+        {"bases", [&] { return static_cast<QWidget *>(new TfrmOsnovanie(&main)); }},
+        {"goods", [&] { return static_cast<QWidget *>(new TfrmNomenkl(&main)); }},
+        {"stock card", [&] { return static_cast<QWidget *>(new TfrmJurn(&main)); }},
+        {"income and expenses", [&] { return static_cast<QWidget *>(new TfrmBalans(&main)); }},
+        {"expense", [&] { return static_cast<QWidget *>(new TfrmAddRasx(TfrmAddRasx::New, &main)); }},
+        {"reconciliation", [&] { return static_cast<QWidget *>(new TfrmAktSverki(&main)); }},
+        {"debtors", [&] { return static_cast<QWidget *>(new TfrmDolg(&main)); }},
+        {"overview", [&] { return static_cast<QWidget *>(new TfrmSvodka(&main)); }},
+        {"preview", [&] { return static_cast<QWidget *>(new report::PreviewWindow(invoice, &main)); }},
+        {"about", [&] { return static_cast<QWidget *>(new TfrmAbout(&main)); }},
+    };
+    for (const auto &[what, make] : windows) {
+        QWidget *made = make();
+        QWidget *w = made ? made : &main;
+        w->show();
+        QApplication::processEvents();
+        const QRect framed = w->frameGeometry();
+        // a window manager's frame is larger than the offscreen one: the window can be no smaller
+        // than its layout allows, and that, with a title bar, must fit too
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize())
+                            + QSize(2 * AssumedBorder, AssumedTitleBar + (made ? AssumedBorder : 0));
+        EXPECT_LE(least.width(), available.width()) << what;
+        EXPECT_LE(least.height(), available.height()) << what;
+        EXPECT_TRUE(available.contains(framed)) << what << ": " << framed.width() << "x" << framed.height() << "+" << framed.x()
+                                                << "+" << framed.y() << " on " << available.width() << "x" << available.height();
+        for (QWidget *b : w->findChildren<QWidget *>()) {
+            if (!b->isVisible() || !(qobject_cast<QAbstractButton *>(b)))
+                continue;
+            if (b->window() != w)
+                continue;
+            // a button of a scrolled page counts where the page is scrolled to it; the rest are in the window
+            if (b->parentWidget() && b->parentWidget()->parentWidget() && b->parentWidget()->parentWidget()->objectName() == QLatin1String("qt_scrollarea_viewport"))
+                continue;
+            const QRect at(b->mapTo(w, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(w->rect().contains(at)) << what << ": " << b->objectName().toStdString() << " «"
+                                                << qobject_cast<QAbstractButton *>(b)->text().toStdString() << "» out of the window";
+        }
+        if (auto *d = qobject_cast<TfrmDolg *>(w)) {
+            auto *grid = d->findChild<QTableView *>();
+            ASSERT_NE(grid, nullptr);
+            EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width()) << "the last column «СВЫШЕ 90» is whole";
+        }
+        if (auto *e = qobject_cast<TfrmSchet *>(w))
+            e->btnCancelClick();
+        if (auto *e = qobject_cast<TfrmAddRasx *>(w))
+            e->btnCancelClick();
+        delete made;
+    }
+    m.SchetMode = 0;
+}
+
+TEST(ScreenFitOnLaptops, EveryWindowOnBothLaptopScreens)
+{
+    // 1366×768 and 1280×720, less a desktop panel of 40
+    for (const QSize screen : {QSize(1366, 728), QSize(1280, 680)}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), offscreenScreen(screen));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ScreenFit.EveryWindowKeepsItsButtonsOnTheScreen:ScreenFit.EveryWindowFitsALaptopScreen")});
+        ASSERT_TRUE(p.waitForFinished(240000));
+        const QString out = QString::fromUtf8(p.readAll());
+        EXPECT_EQ(p.exitCode(), 0) << screen.width() << "x" << screen.height() << "\n" << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << out.toStdString();
+    }
 }

@@ -12,6 +12,7 @@
 #include "tests/support/Ui.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
+#include "report/PreviewWindow.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -260,4 +261,150 @@ TEST(Startup, FileDialogsSpeakRussian)
     EXPECT_TRUE(pictures::dialogFilter().startsWith(QStringLiteral("Все рисунки (*.gif *.png"))) << pictures::dialogFilter().toStdString();
     // what the translation has stays its own
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Открыть"));
+}
+
+// A firm moving to this version brings a file of an older layout and starts the program on
+// it: the file is brought up to date before any window reads it, the register shows the
+// deals, a document prints, and the next start finds nothing left to do.
+TEST(Startup, AnOlderFileOpensThroughTheProgramsOwnStart)
+{
+    struct Case {
+        const char *what;
+        OlderLayout layout;
+    } cases[] = {{"1.2", OlderLayout::V12}, {"1.5 before payments, item rates and the overview", OlderLayout::V15}};
+    for (const auto &c : cases) {
+        TestDir dir;
+        createDatabase(dir.path(), true);
+        double paidBefore = 0;
+        int deals = 0;
+        {
+            TestDb::Reader reader(dir.path());
+            paidBefore = reader.scalar(QStringLiteral("select sum(SUMOPL) from DOCS")).toDouble();
+            deals = reader.scalar(QStringLiteral("select count(*) from DOCS")).toInt();
+        }
+        ASSERT_GT(paidBefore, 0) << "the sample firm has deals paid before any bank statement";
+        makeOlderLayout(dir.path(), c.layout);
+        ScopedMessages boxes;
+        int docsFormat = 0;
+        {
+            auto program = startProgram(dir.path(), QString(), true);
+            ASSERT_NE(program, nullptr) << c.what;
+            EXPECT_TRUE(boxes.script.shown.empty()) << c.what << ": " << boxes.script.texts(QStringLiteral("error")).join(' ').toStdString();
+            DataModule &m = *DataModule::instance();
+            m.commitAndRefresh();
+            EXPECT_FALSE(m.DSetDocs->isEmpty()) << c.what << ": the register shows the deals";
+            QStringList previews;
+            report::setPreviewHook([&](const report::PreparedReport &r) { previews << r.name; });
+            program->mainWindow->btnSch1->click();
+            program->mainWindow->btnSchFac->click();
+            report::setPreviewHook({});
+            EXPECT_EQ(previews, (QStringList{QStringLiteral("repSchet"), QStringLiteral("repSchF")})) << c.what;
+            EXPECT_TRUE(boxes.script.shown.empty()) << c.what << ": " << boxes.script.texts(QStringLiteral("error")).join(' ').toStdString();
+            m.commitAndRefresh();
+            TestDb::Reader reader(dir.path());
+            docsFormat = reader.scalar(QStringLiteral("select RDB$FORMAT from RDB$RELATIONS where RDB$RELATION_NAME='DOCS'")).toInt();
+            EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from DOCS")).toInt(), deals) << c.what;
+            EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from NOMENKLOTURA where STNDS is not null")).toInt(), 0)
+                << c.what << ": every item starts on the firm's rate";
+            EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from DOCSUMS")).toInt(), deals) << c.what;
+            if (c.layout == OlderLayout::V15)
+                EXPECT_DOUBLE_EQ(reader.scalar(QStringLiteral("select sum(SUMOPL) from DOCS")).toDouble(), paidBefore) << c.what;
+        }
+        // the second start has nothing to do
+        {
+            auto program = startProgram(dir.path(), QString(), true);
+            ASSERT_NE(program, nullptr) << c.what;
+            EXPECT_TRUE(boxes.script.shown.empty()) << c.what;
+        }
+        TestDb::Reader reader(dir.path());
+        EXPECT_EQ(reader.scalar(QStringLiteral("select RDB$FORMAT from RDB$RELATIONS where RDB$RELATION_NAME='DOCS'")).toInt(),
+                  docsFormat) << c.what;
+    }
+}
+
+namespace {
+
+// The program itself, started on a folder, as a desktop starts it.
+struct ProgramProcess {
+    QProcess process;
+    explicit ProgramProcess(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    {
+        process.setProcessEnvironment(env);
+        process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tallyvo")), args);
+        process.waitForStarted();
+    }
+    ~ProgramProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+};
+
+} // namespace
+
+// A message of the start-up (a failed upgrade, a database that cannot be opened) waits for
+// the user; a logout or a kill ends the program all the same.
+TEST(Startup, AMessageOfTheStartUpEndsOnATerminationSignal)
+{
+    struct Case {
+        const char *what;
+        bool failingUpgrade; // else a database on a server that is not there
+        int signal;
+    } cases[] = {{"a failed upgrade, SIGTERM", true, SIGTERM},
+                 {"a failed upgrade, SIGHUP", true, SIGHUP},
+                 {"no server, SIGINT", false, SIGINT}};
+    for (const auto &c : cases) {
+        TestDir dir;
+        createDatabase(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (c.failingUpgrade) {
+            // the register lacks only its oldest group of columns, so the upgrade's own
+            // statement for the first group fails and says so
+            fb::Connection conn;
+            conn.attach(dir.dbPath(), DatabaseUser, DatabasePassword);
+            fb::Transaction tr(conn);
+            for (const char *sql : {"ALTER TABLE DOCS DROP DVRSCHF"}) {
+                tr.start();
+                fb::executeSql(tr, QString::fromLatin1(sql));
+                tr.commit();
+            }
+        } else {
+            env.insert(QStringLiteral("TALLYVO_DATABASE"), QStringLiteral("127.0.0.1/1:/nowhere/KVORA1.5.GDB"));
+        }
+        ProgramProcess program({dir.path()}, env);
+        // the message waits: the program is still there after a while
+        EXPECT_FALSE(program.process.waitForFinished(3000)) << c.what;
+        ::kill(pid_t(program.process.processId()), c.signal);
+        EXPECT_TRUE(program.process.waitForFinished(15000)) << c.what << ": the program ended on the signal";
+        if (c.failingUpgrade) {
+            TestDb::Reader reader(dir.path());
+            EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from DOCS")).toInt(), 0) << c.what << ": the file still opens";
+        }
+    }
+}
+
+// `tallyvo --help` and `--version` answer as every desktop program does, without a window
+// or a database, even where there is no display.
+TEST(Startup, HelpAndVersionAnswerWithoutAWindow)
+{
+    TestDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    struct Case {
+        const char *arg;
+        const char *says;
+    } cases[] = {{"--help", "Использование: tallyvo [ПАПКА_ФИРМЫ]"}, {"-h", "--version"}, {"--version", "ОРВЕНДА ТАЛЛИВО 1.5"},
+                 {"-v", "1.5"}};
+    for (const auto &c : cases) {
+        ProgramProcess program({QString::fromLatin1(c.arg)}, env);
+        ASSERT_TRUE(program.process.waitForFinished(10000)) << c.arg;
+        EXPECT_EQ(program.process.exitCode(), 0) << c.arg;
+        EXPECT_TRUE(QString::fromUtf8(program.process.readAllStandardOutput()).contains(QString::fromUtf8(c.says))) << c.arg;
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
+            << c.arg << ": no firm folder is made";
+    }
 }

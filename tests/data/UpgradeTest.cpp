@@ -216,17 +216,44 @@ TEST(Upgrade, EmptyRegisterIsRebuiltWithNothingToRestore)
 
 TEST(Upgrade, FailingStatementIsShownAndTheRestWaits)
 {
-    // Lines lack another column, so the service-mark statement itself fails (the
-    // column exists); the later steps do not run in this start-up.
-    OldFile f({QStringLiteral("ALTER TABLE DETAILDOCS DROP SPISAN"), DropPaymentColumns});
+    // The register lacks only its oldest group of columns, so the first group's statement
+    // itself fails (its columns exist); the later steps do not run in this start-up.
+    OldFile f({DropDvr});
     const QStringList errors = f.start();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("USLUGA"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("TIPOPL"))) << errors[0].toStdString();
     QStringList names;
     for (const QString &col : f.columns(QStringLiteral("DOCS")))
         names << col.section(QLatin1Char(':'), 0, 0);
-    EXPECT_FALSE(names.contains(QStringLiteral("TIPOPL")));
+    EXPECT_FALSE(names.contains(QStringLiteral("DVRSCHF")));
     EXPECT_FALSE(f.module->transaction().active());
+}
+
+// Columns a later version gave the goods and the firm come before the steps that read them:
+// a 1.2 file, whose lines lack the service mark, gets it from goods that lack their VAT rate.
+TEST(Upgrade, LaterColumnsComeBeforeTheStepsThatReadThem)
+{
+    OldFile f({QStringLiteral("ALTER TABLE DETAILDOCS DROP USLUGA"), QStringLiteral("ALTER TABLE NOMENKLOTURA DROP STNDS"),
+               QStringLiteral("ALTER TABLE REKVIZITY DROP NDSVOPROS"), QStringLiteral("ALTER TABLE DETAILDOCS DROP SPISAN"),
+               DropPaymentColumns},
+              {QStringLiteral("insert into NOMENKLOTURA (KOD, TIP, NAME) values (1, 1, 'Монтаж')"),
+               QStringLiteral("insert into DOCS (KOD) values (1)"),
+               QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NAME, TIP) values (1, 1, 'Монтаж', 0)")});
+    EXPECT_EQ(f.start(), QStringList());
+    EXPECT_EQ(f.rows(QStringLiteral("select USLUGA from DETAILDOCS"))[0][0].toInt(), 1);
+    for (const char *column : {"NOMENKLOTURA:STNDS", "REKVIZITY:NDSVOPROS", "DETAILDOCS:SPISAN", "DOCS:TIPOPL"}) {
+        const QString table = QString::fromLatin1(column).section(QLatin1Char(':'), 0, 0);
+        QStringList names;
+        for (const QString &col : f.columns(table))
+            names << col.section(QLatin1Char(':'), 0, 0);
+        EXPECT_TRUE(names.contains(QString::fromLatin1(column).section(QLatin1Char(':'), 1))) << column;
+    }
+    // the register's columns keep their places: the group of payments is the last
+    QStringList docs;
+    for (const QString &col : f.columns(QStringLiteral("DOCS")))
+        docs << col.section(QLatin1Char(':'), 0, 0);
+    EXPECT_EQ(docs.size(), 78);
+    EXPECT_EQ(docs.last(), QStringLiteral("SUMOPL"));
 }
 
 TEST(Upgrade, MissingFileFailsTheConnection)

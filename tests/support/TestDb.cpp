@@ -1,10 +1,13 @@
 #include "tests/support/TestDb.h"
 
 #include "data/CreateDatabase.h"
+#include "data/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -61,6 +64,54 @@ QVariant TestDb::scalar(const QString &sql)
         v = s.value(0);
     s.closeCursor();
     return v;
+}
+
+void makeOlderLayout(const QString &dir, OlderLayout layout)
+{
+    fb::Connection c;
+    c.attach(DataModule::databasePathFor(dir), DatabaseUser, DatabasePassword);
+    fb::Transaction tr(c);
+    // Files of older versions have no indexes, no payments and no copy of the deals' figures.
+    QStringList ddl;
+    for (const auto &ix : schema::indexes())
+        ddl << QStringLiteral("DROP INDEX ") + ix.name;
+    ddl << QStringLiteral("DROP TRIGGER DOCS_DOCSUMS") << QStringLiteral("DROP TABLE DOCSUMS")
+        << QStringLiteral("DROP TABLE PAYMENTS") << QStringLiteral("DROP GENERATOR PAYMENTS_KOD_GEN")
+        << QStringLiteral("ALTER TABLE NOMENKLOTURA DROP STNDS") << QStringLiteral("ALTER TABLE REKVIZITY DROP NDSVOPROS");
+    if (layout == OlderLayout::V12) {
+        ddl << QStringLiteral("ALTER TABLE DETAILDOCS DROP USLUGA")
+            << QStringLiteral("ALTER TABLE DOCS DROP TIPOPL, DROP DATAOPL, DROP SUMOPL")
+            << QStringLiteral("ALTER TABLE DOCS DROP NUMSCHPRED, DROP NUMSCHOKON, DROP DATASCHPRED, DROP DATASCHOKON")
+            << QStringLiteral("ALTER TABLE DOCS DROP DVRSCHF")
+            // the five text columns, long and at the end of the table, with their values
+            << QStringLiteral("ALTER TABLE DOCS ADD OKBE VARCHAR(512), ADD OBINIIN VARCHAR(512), ADD OIIK VARCHAR(512), "
+                              "ADD OBIK VARCHAR(512), ADD OKNP VARCHAR(512)")
+            << QStringLiteral("UPDATE DOCS SET OKBE=KBE, OBINIIN=BINIIN, OIIK=IIK, OBIK=BIK, OKNP=KNP")
+            << QStringLiteral("ALTER TABLE DOCS DROP KBE, DROP BINIIN, DROP IIK, DROP BIK, DROP KNP")
+            << QStringLiteral("ALTER TABLE DOCS ALTER OKBE TO KBE, ALTER OBINIIN TO BINIIN, ALTER OIIK TO IIK, "
+                              "ALTER OBIK TO BIK, ALTER OKNP TO KNP");
+    }
+    for (const QString &sql : ddl) {
+        tr.start();
+        fb::executeSql(tr, sql);
+        tr.commit();
+    }
+}
+
+QString offscreenScreen(const QSize &size)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("tallyvo-screen-%1x%2.json").arg(size.width()).arg(size.height()));
+    // written whole or not at all: tests start side by side
+    QSaveFile f(path);
+    if (!QFileInfo::exists(path) && f.open(QIODevice::WriteOnly)) {
+        f.write(QStringLiteral("{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, "
+                               "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .toUtf8());
+        f.commit();
+    }
+    return QStringLiteral("offscreen:configfile=") + path;
 }
 
 QString cliPath()

@@ -3,6 +3,7 @@
 
 #include "data/DataModule.h"
 
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -49,6 +50,18 @@ private:
     TestDir m_dir;
     std::unique_ptr<DataModule> m_dm;
 };
+
+// The layouts of the older versions a firm brings to this one: 1.2 (lines without the service
+// mark, the register's five text columns in their old form, none of the later column groups)
+// and 1.5 before the payments, the items' VAT rates and the overview.
+enum class OlderLayout { V12, V15 };
+// Turns the database of a working directory into one of an older layout; rows keep what
+// the older layout has room for (a deal keeps its paid sum and mark, its payment rows go).
+void makeOlderLayout(const QString &dir, OlderLayout layout);
+
+// QT_QPA_PLATFORM for an offscreen screen whose available part is `size` (the screen less
+// the desktop's panels), with window frames.
+QString offscreenScreen(const QSize &size);
 
 // Path of the built command-line tool.
 QString cliPath();

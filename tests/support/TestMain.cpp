@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "data/fb/fb.h"
+#include "tests/support/TestDb.h"
 
 #include <QApplication>
 
@@ -9,6 +10,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen screen is 800×600 unless told: windows are tested on a desktop's screen,
+    // and on a laptop's where a test asks for one (see offscreenScreen).
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", offscreenScreen(QSize(1920, 1160)).toUtf8());
     // the engine's lock folder as the program makes it: the account's own
     fb::useOwnLockFolder();
     QApplication app(argc, argv);
