@@ -59,6 +59,12 @@ QString plain(const fb::Error &e)
     return e.message().trimmed();
 }
 
+// A message names a file as the user knows it, never by the working name it has while written.
+QString asKnown(QString message, const QString &working, const QString &known)
+{
+    return message.replace(QDir::toNativeSeparators(working), QDir::toNativeSeparators(known)).replace(working, known);
+}
+
 // The embedded engine's restore talks to the console itself when a backup ends too early
 // (it asks for the next volume and reads the answer from the terminal). While a restore
 // runs, the console is a file of ours: nothing is asked of the user, and what the engine
@@ -188,7 +194,7 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
             throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ СДЕЛАНА: НА ДИСКЕ %1 НЕТ СВОБОДНОГО МЕСТА ДЛЯ НЕЕ. БАЗА ДАННЫХ НЕ "
                                        "ИЗМЕНЕНА; ОСВОБОДИТЕ МЕСТО ИЛИ УКАЖИТЕ ДРУГУЮ ПАПКУ.")
                             .arg(QDir::toNativeSeparators(target.absolutePath())));
-        throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ СДЕЛАНА: %1").arg(plain(e)));
+        throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ СДЕЛАНА: %1").arg(asKnown(plain(e), working, file)));
     }
     // the copy is good only when a database made from it holds every row
     // the check database is read once and thrown away: memory-backed storage, where there is
@@ -231,7 +237,7 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
             pictureCount = picturearchive::write(pictureFolder, workingArchive);
         } catch (const Failure &e) {
             QFile::remove(working);
-            throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ СДЕЛАНА: ") + e.message());
+            throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ СДЕЛАНА: ") + asKnown(e.message(), workingArchive, archive));
         }
     }
     if (QFileInfo::exists(file) || !QFile::rename(working, file)

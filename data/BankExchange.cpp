@@ -2,7 +2,9 @@
 
 #include "data/Cp1251.h"
 #include "data/Cp866.h"
+#include "data/FileProblem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -259,7 +261,7 @@ File read(const QString &path)
     QFile f(path);
     const QString name = QFileInfo(path).fileName();
     if (!f.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("НЕ УДАЛОСЬ ПРОЧИТАТЬ ФАЙЛ «%1»: %2.").arg(path, f.errorString()));
+        throw Failure(QStringLiteral("НЕ УДАЛОСЬ ПРОЧИТАТЬ ФАЙЛ «%1»: %2.").arg(QDir::toNativeSeparators(path), fileProblem(f, path)));
     return parse(f.readAll(), name);
 }
 

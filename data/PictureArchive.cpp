@@ -1,5 +1,7 @@
 #include "data/PictureArchive.h"
 
+#include "data/FileProblem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,10 +72,13 @@ int write(const QString &folder, const QString &archive)
         }
     }
     if (zip_close(z) != 0) {
-        const QString why = QString::fromUtf8(zip_strerror(z));
+        // the library's own words are English ("Write error: No space left on device")
+        zip_error_t *error = zip_get_error(z);
+        const QString why = zip_error_system_type(error) == ZIP_ET_SYS ? systemProblem(zip_error_code_system(error))
+                                                                       : QStringLiteral("ОШИБКА ЗАПИСИ АРХИВА");
         zip_discard(z);
         QFile::remove(archive);
-        throw Failure(QStringLiteral("АРХИВ РИСУНКОВ %1 НЕ ЗАПИСАН: %2").arg(native(archive), why));
+        throw Failure(QStringLiteral("АРХИВ РИСУНКОВ %1 НЕ ЗАПИСАН: %2.").arg(native(archive), why));
     }
     // read back: every picture by name, of its size, whole
     z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);

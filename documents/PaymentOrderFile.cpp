@@ -1,9 +1,11 @@
 #include "documents/PaymentOrderFile.h"
 
 #include "data/DataModule.h"
+#include "data/FileProblem.h"
 #include "data/Format.h"
 #include "documents/PrintStep.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -66,7 +68,7 @@ void write(DataModule &dm, const QString &path)
                           .arg(lacks.join(QStringLiteral(", "))));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bank::writePaymentOrder(o)) < 0 || !f.commit())
-        throw Failure(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ «%1»: %2.").arg(path, f.errorString()));
+        throw Failure(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ «%1»: %2.").arg(QDir::toNativeSeparators(path), fileProblem(f, path)));
 }
 
 } // namespace paymentorder

@@ -4,12 +4,29 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QUrl>
 
 namespace {
+
 ShellService *g_shell = nullptr;
+
+// Whether the desktop names a program for a file of this kind (xdg-mime); where it cannot be
+// asked, the open is tried as it is.
+bool hasProgramFor(const QString &file)
+{
+    const QString kind = QMimeDatabase().mimeTypeForFile(file).name();
+    QProcess ask;
+    ask.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), kind});
+    if (!ask.waitForFinished(5000) || ask.exitStatus() != QProcess::NormalExit) {
+        ask.kill();
+        return true;
+    }
+    return ask.exitCode() != 0 || !ask.readAllStandardOutput().trimmed().isEmpty();
 }
+
+} // namespace
 
 ShellService &shell()
 {
@@ -34,6 +51,10 @@ bool DesktopShell::open(const QString &target)
         url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
     else
         url = QUrl::fromUserInput(target);
+    // xdg-open starts, and counts as done, even where no program opens such a file: the
+    // desktop is asked first whether one does
+    if (url.isLocalFile())
+        return hasProgramFor(url.toLocalFile()) && QProcess::startDetached(QStringLiteral("xdg-open"), {url.toLocalFile()});
     return QDesktopServices::openUrl(url);
 }
 

@@ -1,12 +1,14 @@
 #include "data/fb/fb.h"
 
 #include "data/Cp1251.h"
+#include "data/FileProblem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -94,6 +96,7 @@ bool Error::isDiskFull() const
     // свободного места" on a Russian desktop)
     return m_message.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
            || m_message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)), Qt::CaseInsensitive)
+           || m_message.contains(systemProblem(ENOSPC))
            || m_message.contains(QLatin1String("disk full"), Qt::CaseInsensitive)
            || m_message.contains(QLatin1String("disk space exhausted"), Qt::CaseInsensitive);
 }
@@ -923,17 +926,17 @@ void backupDatabase(const QString &database, const QString &backupFile, const QS
     appendString2(request, isc_spb_bkp_file, QByteArrayLiteral("stdout"));
     QFile out(backupFile);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("cannot open backup file %1: %2").arg(backupFile, out.errorString()));
+        throw Error(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ «%1»: %2.").arg(QDir::toNativeSeparators(backupFile), fileProblem(out, backupFile)));
     qint64 written = 0;
     runService(service, user, password, request, {}, [&](const char *data, int size) {
         if (out.write(data, size) != size)
-            throw Error(QStringLiteral("Error while trying to write to file %1: %2").arg(backupFile, out.errorString()));
+            throw Error(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ «%1»: %2.").arg(QDir::toNativeSeparators(backupFile), fileProblem(out, backupFile)));
         written += size;
         if (progress && written / (4 << 20) != (written - size) / (4 << 20))
             progress(QStringLiteral("%1 MB").arg(written >> 20));
     });
     if (!out.flush() || (out.close(), out.error() != QFileDevice::NoError))
-        throw Error(QStringLiteral("Error while trying to write to file %1: %2").arg(backupFile, out.errorString()));
+        throw Error(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ «%1»: %2.").arg(QDir::toNativeSeparators(backupFile), fileProblem(out, backupFile)));
 }
 
 void restoreDatabase(const QString &backupFile, const QString &database, const QString &user, const QString &password,

@@ -7,6 +7,7 @@
 #include "documents/TfrmPlatezhi.h"
 #include "documents/TfrmSchet.h"
 #include "documents/TfrmVypiska.h"
+#include "platform/DbGrid.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "tests/support/TestDb.h"
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPalette>
+
+#include <cmath>
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
@@ -289,4 +293,80 @@ TEST_F(PaymentWindows, PaymentOrderGoesToTheBankOrNamesWhatItLacks)
     ASSERT_FALSE(boxes.script.texts(QStringLiteral("error")).isEmpty());
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).last().contains(QStringLiteral("НЕ ЗАПОЛНЕНО ИИК ПОЛУЧАТЕЛЯ, КНП")))
         << boxes.script.texts(QStringLiteral("error")).last().toStdString();
+}
+
+namespace {
+
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every cell a model paints in a colour of its own names its text colour too, and one that can
+// be read on it; returns how many such cells there were.
+int checkColouredCells(const QAbstractItemModel *model, const char *what)
+{
+    int coloured = 0;
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex i = model->index(r, c);
+            const QVariant back = i.data(Qt::BackgroundRole);
+            if (!back.isValid())
+                continue;
+            ++coloured;
+            const QVariant fore = i.data(Qt::ForegroundRole);
+            EXPECT_TRUE(fore.isValid()) << what << " row " << r << " column " << c << ": no text colour with its background";
+            const QColor bg = back.canConvert<QBrush>() ? back.value<QBrush>().color() : back.value<QColor>();
+            const QColor fg = fore.canConvert<QBrush>() ? fore.value<QBrush>().color() : fore.value<QColor>();
+            EXPECT_GE(contrast(fg, bg), 4.5) << what << " row " << r << " column " << c;
+        }
+    return coloured;
+}
+
+// A dark desktop theme: light text on dark ground, unless a cell says otherwise.
+struct DarkPalette {
+    QPalette before = QApplication::palette();
+    DarkPalette()
+    {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(role, QColor(230, 230, 230));
+        dark.setColor(QPalette::Button, QColor(50, 50, 50));
+        QApplication::setPalette(dark);
+    }
+    ~DarkPalette() { QApplication::setPalette(before); }
+};
+
+} // namespace
+
+// Under a dark theme the payment marks of the register, the debtors' subtotals and the rows
+// of a statement keep their text readable.
+TEST_F(PaymentWindows, ColouredCellsStayReadableUnderADarkTheme)
+{
+    DarkPalette dark;
+    db.exec(QStringLiteral("update DOCS set TIPOPL = 2, SUMOPL = 10000 where KOD = 2"));
+    db.exec(QStringLiteral("update DOCS set TIPOPL = 3, SUMOPL = 30000 where KOD = 3"));
+    db.exec(QStringLiteral("update DOCS set TIPOPL = 1 where KOD = 1"));
+    m.commitAndRefresh();
+    TfrmMain w;
+    w.show();
+    m.commitAndRefresh();
+    EXPECT_GE(checkColouredCells(w.dbgrSchets->model(), "register"), 3);
+
+    w.showDebtors = [&](TfrmDolg &d) { EXPECT_GE(checkColouredCells(d.grid->model(), "debtors"), 1); };
+    w.btnDolg->click();
+
+    boxes.script.fileNames = {statementFile()};
+    w.showStatement = [&](TfrmVypiska &v) { EXPECT_EQ(checkColouredCells(v.grid->model(), "statement"), 3 * v.grid->columnCount()); };
+    w.btnVypiska->click();
 }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 namespace {
 
@@ -604,4 +605,38 @@ TEST(CliStatement, DebtorsReportAndThePaymentOrderFile)
     EXPECT_EQ(back.documents[0].receiverAccount, QStringLiteral("KZ112222"));
     // the deal stays as it was: the order's print values are not kept
     EXPECT_EQ(TestDb::Reader(db.dir()).scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD = 2")).toDouble(), 30000);
+}
+
+// A file that cannot be read or written is told in Russian with its own name: never the
+// system's English ("Is a directory", "file to open is a directory", "Permission denied").
+TEST(CliFiles, AFileThatCannotBeUsedIsToldInRussian)
+{
+    TestDir dir;
+    ASSERT_EQ(cli({QStringLiteral("create-db"), dir.path(), QStringLiteral("--demo")}).exitCode, 0);
+    QDir(dir.path()).mkdir(QStringLiteral("папка.txt"));
+    const QString folder = dir.file(QStringLiteral("папка.txt"));
+    const QString nowhere = dir.file(QStringLiteral("нет такой папки/файл.txt"));
+    struct Case {
+        const char *what;
+        QStringList args;
+        const char *says;
+        QString names;
+    } cases[] = {
+        {"a statement that is a folder", {QStringLiteral("import"), QStringLiteral("statement"), QStringLiteral("--from"), folder},
+         "ЭТО ПАПКА, А НЕ ФАЙЛ", folder},
+        {"a statement that is not there", {QStringLiteral("import"), QStringLiteral("statement"), QStringLiteral("--from"), nowhere},
+         "НЕ УДАЛОСЬ ПРОЧИТАТЬ ФАЙЛ", nowhere},
+        {"a payment order into a folder that is not there",
+         {QStringLiteral("export"), QStringLiteral("payment-order"), QStringLiteral("--deal"), QStringLiteral("1"), QStringLiteral("--out"),
+          nowhere},
+         "ПАПКИ", dir.file(QStringLiteral("нет такой папки"))},
+    };
+    for (const auto &c : cases) {
+        const CliRun r = cli(c.args + QStringList{QStringLiteral("--dir"), dir.path()});
+        EXPECT_NE(r.exitCode, 0) << c.what;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << c.what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.names)) << c.what << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QRegularExpression(QStringLiteral("[a-z]{4,} [a-z]{2,}")))) << c.what << ": English in "
+                                                                                               << r.err.toStdString();
+    }
 }
