@@ -1,5 +1,6 @@
 #include "app/FirstRun.h"
 
+#include "data/Backup.h"
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
 #include "platform/Buttons.h"
@@ -67,4 +68,17 @@ bool prepareFirmFolder(const QString &folder)
         createDatabase(folder, ask.choice() == TfrmFirstRun::Sample);
         manual::copyInto(folder);
     });
+}
+
+bool finishRestoredFirm(const QString &folder)
+{
+    try {
+        const QString said = backup::finishReplacement(folder);
+        if (!said.isEmpty())
+            messages().info(nullptr, said);
+        return true;
+    } catch (const backup::Error &e) {
+        messages().error(nullptr, e.message());
+        return false;
+    }
 }

@@ -30,3 +30,7 @@ private:
 // Makes the folder and its database as the user chooses, with the manual beside it.
 // False when the user leaves or the database cannot be made (the reason has been shown).
 bool prepareFirmFolder(const QString &folder);
+
+// Puts a firm restored from a copy in place of the firm of the folder, where one waits (and
+// says so); false, after saying why, when it could not: the program does not start then.
+bool finishRestoredFirm(const QString &folder);

@@ -6,9 +6,11 @@
 #include "documents/TfrmAbout.h"
 #include "documents/TfrmMain.h"
 #include "platform/Messages.h"
+#include "platform/Restart.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QScreen>
 
 #include <cstdlib>
@@ -43,6 +45,9 @@ int main(int argc, char **argv)
     // Started from the desktop menu, the program works in the firm folder, which gets a
     // database on the first start.
     const QString folder = firmFolder(app.arguments(), QDir::currentPath(), QDir::homePath(), !serverPath.isEmpty());
+    // a firm restored from a copy in its own folder takes its place before anything opens it
+    if (serverPath.isEmpty() && !finishRestoredFirm(folder))
+        return 1;
     if (serverPath.isEmpty() && !prepareFirmFolder(folder))
         return 0;
     QDir::setCurrent(folder);
@@ -75,5 +80,8 @@ int main(int argc, char **argv)
     if (program->dataModule)
         backUpOnExit(*program->dataModule);
     program.reset();
+    // the firm folder a window asked for (a firm restored from a copy), once this one is closed
+    if (!restartRequested().isEmpty())
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {restartRequested()});
     return rc;
 }

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -438,6 +439,122 @@ QString automatic(const QString &workingDir, const QString &database, const QDat
         }
     }
     return final;
+}
+
+namespace {
+
+const QString Staging = QStringLiteral("restoring");
+const QString StagedMark = QStringLiteral("READY");
+
+QString stagingFolder(const QString &workingDir)
+{
+    return QDir(folder(workingDir)).filePath(Staging);
+}
+
+// a file or a folder moved only when it is there, so that a second run finishes the first
+bool moveIfThere(const QString &from, const QString &to)
+{
+    if (!QFileInfo::exists(from))
+        return true;
+    return QDir().rename(from, to);
+}
+
+} // namespace
+
+std::vector<Copy> copies(const QString &workingDir)
+{
+    std::vector<Copy> out;
+    QStringList folders{folder(workingDir)};
+    const QString second = secondFolder(workingDir);
+    if (!second.isEmpty())
+        folders << second;
+    QSet<QString> seen;
+    for (const QString &f : folders) {
+        for (const QFileInfo &fi : QDir(f).entryInfoList({QStringLiteral("KVORA-*") + Suffix}, QDir::Files)) {
+            // the same copy in both folders is listed once, by the one beside the database
+            if (seen.contains(fi.fileName()))
+                continue;
+            seen.insert(fi.fileName());
+            Copy c;
+            c.file = fi.absoluteFilePath();
+            c.made = QDateTime::fromString(fi.fileName().mid(6, 17), QStringLiteral("yyyy-MM-dd-HHmmss"));
+            if (!c.made.isValid())
+                c.made = fi.lastModified();
+            c.bytes = fi.size() + QFileInfo(picturearchive::nameFor(c.file)).size();
+            c.checked = true;
+            out.push_back(c);
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Copy &a, const Copy &b) { return a.made > b.made; });
+    return out;
+}
+
+void stageReplacement(const QString &file, const QString &workingDir, const Progress &progress)
+{
+    const QString staging = stagingFolder(workingDir);
+    QDir(staging).removeRecursively();
+    try {
+        const QStringList missing = restore(file, staging, progress);
+        Q_UNUSED(missing) // the pictures a copy lacks are told when the firm opens, as after any restore
+    } catch (const Error &) {
+        QDir(staging).removeRecursively();
+        throw;
+    }
+    // the former firm is kept under the time of the replacement
+    QFile mark(QDir(staging).filePath(StagedMark));
+    if (!mark.open(QIODevice::WriteOnly)
+        || mark.write(QStringLiteral("replaced-%1\n%2\n")
+                          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")), file)
+                          .toUtf8())
+               < 0
+        || !mark.flush()) {
+        QDir(staging).removeRecursively();
+        throw Error(QStringLiteral("БАЗА ДАННЫХ НЕ ВОССТАНОВЛЕНА, НИЧЕГО НЕ ИЗМЕНЕНО: НЕ УДАЛОСЬ ЗАПИСАТЬ В ПАПКУ %1.")
+                        .arg(QDir::toNativeSeparators(staging)));
+    }
+}
+
+bool replacementStaged(const QString &workingDir)
+{
+    return QFileInfo::exists(QDir(stagingFolder(workingDir)).filePath(StagedMark));
+}
+
+void dropStagedReplacement(const QString &workingDir)
+{
+    QDir(stagingFolder(workingDir)).removeRecursively();
+}
+
+QString finishReplacement(const QString &workingDir)
+{
+    const QString staging = stagingFolder(workingDir);
+    if (!QFileInfo(staging).isDir())
+        return {};
+    QFile mark(QDir(staging).filePath(StagedMark));
+    if (!mark.open(QIODevice::ReadOnly)) {
+        // a restore broken off before it was whole: the firm was never touched
+        QDir(staging).removeRecursively();
+        return {};
+    }
+    const QStringList said = QString::fromUtf8(mark.readAll()).split(QLatin1Char('\n'));
+    mark.close();
+    const QString kept = QDir(folder(workingDir)).filePath(said.value(0));
+    QDir().mkpath(kept);
+    const QString database = DataModule::databasePathFor(workingDir);
+    const QString stagedDatabase = DataModule::databasePathFor(staging);
+    const QString img = pictures::folder(workingDir), stagedImg = pictures::folder(staging);
+    // each moves only while its staged one is still there: a second run finishes the first
+    bool moved = true;
+    if (QFileInfo::exists(stagedDatabase))
+        moved = moveIfThere(database, DataModule::databasePathFor(kept)) && QDir().rename(stagedDatabase, database);
+    if (moved && QFileInfo(stagedImg).isDir())
+        moved = moveIfThere(img, pictures::folder(kept)) && QDir().rename(stagedImg, img);
+    if (!moved)
+        throw Error(QStringLiteral("ФИРМА НЕ ЗАМЕНЕНА КОПИЕЙ: ФАЙЛЫ В ПАПКЕ %1 НЕ УДАЛОСЬ ПЕРЕИМЕНОВАТЬ (ПАПКА ЗАКРЫТА ДЛЯ ЗАПИСИ?). "
+                                   "ВОССТАНОВЛЕННАЯ КОПИЯ ЖДЕТ В ПАПКЕ %2.")
+                        .arg(QDir::toNativeSeparators(workingDir), QDir::toNativeSeparators(staging)));
+    QDir(staging).removeRecursively();
+    return QStringLiteral("ФИРМА ВОССТАНОВЛЕНА ИЗ КОПИИ %1. ПРЕЖНЯЯ БАЗА ДАННЫХ И РИСУНКИ СОХРАНЕНЫ В ПАПКЕ %2.")
+        .arg(QDir::toNativeSeparators(said.value(1)), QDir::toNativeSeparators(kept));
 }
 
 } // namespace backup

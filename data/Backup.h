@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 
 namespace backup {
@@ -50,5 +51,29 @@ constexpr int KeptDays = 30;
 constexpr int KeptMonths = 12;
 // Which of the automatic backups' file names to keep at the time now.
 QStringList keep(const QStringList &names, const QDateTime &now);
+
+// A copy the firm can be brought back from: the program's own copies (checked when made),
+// beside the database and in the second folder.
+struct Copy {
+    QString file;
+    QDateTime made;
+    qint64 bytes = 0;      // the database's copy and its pictures
+    bool checked = false;  // restored and compared when it was made
+};
+// This firm's copies, newest first.
+std::vector<Copy> copies(const QString &workingDir);
+
+// Replacing the firm in its own folder by a copy: the copy is restored beside the firm first,
+// so that a damaged copy or a full disk changes nothing, and the files change places at the
+// next start, before anything opens them (finishReplacement). The firm's present state is the
+// caller's to back up before.
+void stageReplacement(const QString &file, const QString &workingDir, const Progress &progress = {});
+// Whether a replacement waits for the next start; dropping one leaves the firm as it is.
+bool replacementStaged(const QString &workingDir);
+void dropStagedReplacement(const QString &workingDir);
+// At start, before the database is opened: puts a staged copy in place of the firm's database
+// and pictures, keeping the former ones in backup/, and finishes one a kill broke off; drops
+// what a broken-off staging left. Returns what the user is told, or nothing.
+QString finishReplacement(const QString &workingDir);
 
 } // namespace backup

@@ -3,8 +3,10 @@
 #include "data/Backup.h"
 #include "data/DataModule.h"
 #include "data/Failure.h"
+#include "documents/TfrmRestore.h"
 #include "platform/FixedDialog.h"
 #include "platform/Messages.h"
+#include "platform/Restart.h"
 #include "platform/Shell.h"
 #include "report/Manual.h"
 
@@ -81,7 +83,16 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     btnSecondFolder->setToolTip(QStringLiteral("Папка на другом диске (флешка, сетевая папка), куда тоже пишется каждая копия"));
     btnSecondFolder->setAutoDefault(false);
     connect(btnSecondFolder, &QPushButton::clicked, this, &TfrmAbout::btnSecondFolderClick);
-    textBox->addWidget(btnSecondFolder, 0, Qt::AlignLeft);
+    btnRestore = new QPushButton(QStringLiteral("ВОССТАНОВИТЬ ИЗ КОПИИ…"), this);
+    btnRestore->setObjectName(QStringLiteral("btnRestore"));
+    btnRestore->setToolTip(QStringLiteral("Вернуть фирму из резервной копии: в новую папку или вместо текущей"));
+    btnRestore->setAutoDefault(false);
+    connect(btnRestore, &QPushButton::clicked, this, &TfrmAbout::btnRestoreClick);
+    auto *backupButtons = new QHBoxLayout;
+    backupButtons->addWidget(btnSecondFolder);
+    backupButtons->addWidget(btnRestore);
+    backupButtons->addStretch();
+    textBox->addLayout(backupButtons);
     textBox->addStretch();
 
     auto *top = new QHBoxLayout;
@@ -126,6 +137,23 @@ void TfrmAbout::showBackups()
                        + (second.isEmpty() ? QString()
                                            : QStringLiteral("\nКопии пишутся также в: %1").arg(QDir::toNativeSeparators(second))));
     btnSecondFolder->setVisible(m && !btnOk->isHidden());
+    btnRestore->setVisible(m && !btnOk->isHidden());
+}
+
+void TfrmAbout::btnRestoreClick()
+{
+    TfrmRestore w(this);
+    if (runRestore)
+        runRestore(w);
+    else
+        w.exec();
+    showBackups();
+    // a restored firm opens in a program started anew: this one ends as by ВЫХОД
+    if (!restartRequested().isEmpty()) {
+        accept();
+        if (parentWidget())
+            parentWidget()->close();
+    }
 }
 
 void TfrmAbout::btnSecondFolderClick()

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <functional>
+
 class QLabel;
 
 // The program's one picture: the desktop entry's icon, drawn at a size; and as the icon of
@@ -13,6 +15,7 @@ QPixmap logo(int size);
 QIcon programIcon();
 
 class QPushButton;
+class TfrmRestore;
 
 class TfrmAbout : public QDialog {
     Q_OBJECT
@@ -27,8 +30,12 @@ public:
     // the second folder of the automatic copies: chosen here, shown under the last copy
     QPushButton *btnSecondFolder = nullptr;
     QLabel *lblBackup = nullptr;
+    QPushButton *btnRestore = nullptr;
+    // how the restore window is shown (tests answer it)
+    std::function<void(TfrmRestore &)> runRestore;
 
     void btnSecondFolderClick();
+    void btnRestoreClick();
 
 protected:
     void showEvent(QShowEvent *e) override;

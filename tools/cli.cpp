@@ -67,6 +67,9 @@ QString usageText()
         "      30 дней и 12 месяцев).\n"
         "  tallyvo-cli restore ФАЙЛ --dir НОВЫЙ_КАТАЛОГ\n"
         "      рабочая база данных и ее рисунки из резервной копии; существующая база не заменяется.\n"
+        "  tallyvo-cli restore ФАЙЛ --dir КАТАЛОГ --replace\n"
+        "      фирма в КАТАЛОГЕ заменяется копией; прежнее состояние сохраняется в резервную копию,\n"
+        "      прежние база и рисунки остаются в папке backup. Программа в это время не должна работать.\n"
         "  tallyvo-cli import counterparties|goods --from ФАЙЛ [--old] [--dir КАТАЛОГ]\n"
         "      добавить контрагентов или товары из другой базы данных (--old: файл версии 1.2);\n"
         "      выбранный файл не меняется, добавляются все его записи или ни одной.\n"
@@ -299,9 +302,12 @@ int backupCommand(const QStringList &args)
 int restoreCommand(const QStringList &args)
 {
     QString file, dir;
+    bool replace = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--dir") && i + 1 < args.size())
             dir = args[++i];
+        else if (args[i] == QLatin1String("--replace"))
+            replace = true;
         else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--")))
             file = args[i];
         else
@@ -309,6 +315,26 @@ int restoreCommand(const QStringList &args)
     }
     if (file.isEmpty() || dir.isEmpty())
         return usage();
+    if (replace) {
+        // as "ВМЕСТО ТЕКУЩЕЙ": the copy restored beside the firm, a copy of the firm as it is,
+        // then the files change places
+        const QString working = QDir(dir).absolutePath();
+        try {
+            backup::stageReplacement(QFileInfo(file).absoluteFilePath(), working);
+            try {
+                const QString made = backup::automatic(working, DataModule::databasePathFor(working), QDateTime::currentDateTime());
+                QTextStream(stdout) << QStringLiteral("КОПИЯ ТЕКУЩЕГО СОСТОЯНИЯ: %1").arg(QDir::toNativeSeparators(made)) << Qt::endl;
+            } catch (const backup::Error &) {
+                backup::dropStagedReplacement(working);
+                throw;
+            }
+            QTextStream(stdout) << backup::finishReplacement(working) << Qt::endl;
+        } catch (const backup::Error &e) {
+            printErr(QStringLiteral("ФИРМА НЕ ЗАМЕНЕНА, НИЧЕГО НЕ ИЗМЕНЕНО. ") + e.message());
+            return 1;
+        }
+        return 0;
+    }
     QStringList missing;
     try {
         missing = backup::restore(QFileInfo(file).absoluteFilePath(), QDir(dir).absolutePath());

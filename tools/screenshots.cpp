@@ -4,10 +4,12 @@
 
 #include "app/FirstRun.h"
 #include "app/Startup.h"
+#include "data/Backup.h"
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
 #include "data/Payments.h"
 #include "documents/TfrmAbout.h"
+#include "documents/TfrmRestore.h"
 #include "documents/TfrmDolg.h"
 #include "documents/TfrmSvodka.h"
 #include "documents/TfrmVypiska.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QDateTime>
 #include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
@@ -224,6 +227,13 @@ int main(int argc, char **argv)
         program->about->btnOk->show();
         ok &= shoot(program->about.get(), "about");
         program->about->hide();
+    }
+    {
+        // the sample firm's copies: one made now, so that the list has a row to show
+        backup::automatic(m.workingDir(), m.databasePath(), QDateTime::currentDateTime());
+        TfrmRestore w(main);
+        ok &= shootNarrow(&w, "restore", 300);
+        w.close();
     }
     main->close();
     return ok ? 0 : 1;

@@ -1,5 +1,6 @@
 // Start-up and exit of the program.
 
+#include "data/Backup.h"
 #include "data/Pictures.h"
 #include "app/ExitOnSignal.h"
 #include "app/Startup.h"
@@ -407,4 +408,31 @@ TEST(Startup, HelpAndVersionAnswerWithoutAWindow)
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
             << c.arg << ": no firm folder is made";
     }
+}
+
+// A firm restored from a copy "ВМЕСТО ТЕКУЩЕЙ" takes the firm's place when the program starts
+// again, before the database is opened, and the user is told where the former firm is kept.
+TEST(Startup, ARestoredFirmTakesItsPlaceAtTheNextStart)
+{
+    TestDir dir, copies;
+    createDatabase(dir.path(), true);
+    const QString file = copies.file(QStringLiteral("firm.fbk"));
+    backup::make(DataModule::databasePathFor(dir.path()), file);
+    const int dealsInCopy = TestDb::Reader(dir.path()).scalar(QStringLiteral("select count(*) from DOCS")).toInt();
+    {
+        fb::Connection conn;
+        conn.attach(dir.dbPath(), DatabaseUser, DatabasePassword);
+        fb::Transaction tr(conn);
+        tr.start();
+        fb::executeSql(tr, QStringLiteral("delete from DOCS"));
+        tr.commit();
+    }
+    backup::stageReplacement(file, dir.path());
+    ProgramProcess program({dir.path()});
+    // the notice waits for the user, the firm already in its place
+    EXPECT_FALSE(program.process.waitForFinished(3000));
+    ::kill(pid_t(program.process.processId()), SIGTERM);
+    EXPECT_TRUE(program.process.waitForFinished(15000));
+    EXPECT_FALSE(backup::replacementStaged(dir.path()));
+    EXPECT_EQ(TestDb::Reader(dir.path()).scalar(QStringLiteral("select count(*) from DOCS")).toInt(), dealsInCopy);
 }

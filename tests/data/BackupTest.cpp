@@ -4,6 +4,7 @@
 #include "data/Backup.h"
 #include "data/CreateDatabase.h"
 #include "data/Pictures.h"
+#include "data/fb/fb.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -298,4 +299,105 @@ TEST(Backup, AFullDiskIsToldAndLeavesNothing)
         EXPECT_TRUE(e.message().contains(QStringLiteral("НЕТ СВОБОДНОГО МЕСТА"))) << e.message().toStdString();
     }
     EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
+}
+
+// "ВМЕСТО ТЕКУЩЕЙ": the firm is replaced by a copy whole, its former database and pictures
+// kept in backup/; a kill at any point of the exchange is finished at the next start, and a
+// kill during the restore leaves the firm as it was.
+TEST(Backup, AFirmIsReplacedByACopyWholeAtTheNextStart)
+{
+    enum Kill { None, AfterFormerDatabaseMoved, AfterDatabasesExchanged, DuringRestore };
+    struct Case {
+        const char *what;
+        Kill kill;
+    } cases[] = {{"no kill", None},
+                 {"killed after the former database was moved", AfterFormerDatabaseMoved},
+                 {"killed after the databases changed places", AfterDatabasesExchanged},
+                 {"killed while the copy was restored", DuringRestore}};
+    for (const auto &c : cases) {
+        TestDir books, copies;
+        createDatabase(books.path(), true);
+        const QString database = DataModule::databasePathFor(books.path());
+        const QString img = pictures::folder(books.path());
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(QDir(img).filePath(QStringLiteral("stamp.png"))));
+        const QString file = copies.file(QStringLiteral("firm.fbk"));
+        backup::make(database, file, {}, img);
+        const int dealsInCopy = TestDb::Reader(books.path()).scalar(QStringLiteral("select count(*) from DOCS")).toInt();
+        // the firm goes on after the copy: a deal more, the picture replaced by another
+        {
+            fb::Connection conn;
+            conn.attach(database, DatabaseUser, DatabasePassword);
+            fb::Transaction tr(conn);
+            tr.start();
+            fb::executeSql(tr, QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG) values (9001, 0, 'После копии')"));
+            tr.commit();
+        }
+        QFile::remove(QDir(img).filePath(QStringLiteral("stamp.png")));
+        ASSERT_TRUE(picture.save(QDir(img).filePath(QStringLiteral("later.png"))));
+
+        backup::stageReplacement(file, books.path());
+        ASSERT_TRUE(backup::replacementStaged(books.path())) << c.what;
+        EXPECT_EQ(TestDb::Reader(books.path()).scalar(QStringLiteral("select count(*) from DOCS")).toInt(), dealsInCopy + 1)
+            << c.what << ": nothing changes before the next start";
+        const QString staging = QDir(backup::folder(books.path())).filePath(QStringLiteral("restoring"));
+        switch (c.kill) {
+        case None: break;
+        case AfterFormerDatabaseMoved:
+            ASSERT_TRUE(QFile::rename(database, QDir(copies.path()).filePath(QStringLiteral("moved.gdb"))));
+            ASSERT_TRUE(QFile::rename(QDir(copies.path()).filePath(QStringLiteral("moved.gdb")),
+                                      QDir(backup::folder(books.path())).filePath(QStringLiteral("elsewhere.gdb"))));
+            break;
+        case AfterDatabasesExchanged:
+            ASSERT_TRUE(QFile::remove(database));
+            ASSERT_TRUE(QFile::rename(DataModule::databasePathFor(staging), database));
+            break;
+        case DuringRestore:
+            ASSERT_TRUE(QFile::remove(QDir(staging).filePath(QStringLiteral("READY"))));
+            break;
+        }
+        const QString said = backup::finishReplacement(books.path());
+        EXPECT_FALSE(QFileInfo::exists(staging)) << c.what << ": nothing of the exchange is left";
+        EXPECT_TRUE(QFileInfo::exists(database)) << c.what;
+        const int deals = TestDb::Reader(books.path()).scalar(QStringLiteral("select count(*) from DOCS")).toInt();
+        if (c.kill == DuringRestore) {
+            EXPECT_TRUE(said.isEmpty()) << c.what;
+            EXPECT_EQ(deals, dealsInCopy + 1) << c.what << ": the firm as it was";
+            EXPECT_TRUE(QFileInfo::exists(QDir(img).filePath(QStringLiteral("later.png")))) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(said.contains(QStringLiteral("ФИРМА ВОССТАНОВЛЕНА ИЗ КОПИИ"))) << c.what << said.toStdString();
+        EXPECT_EQ(deals, dealsInCopy) << c.what << ": the firm of the copy";
+        EXPECT_TRUE(QFileInfo::exists(QDir(img).filePath(QStringLiteral("stamp.png")))) << c.what << ": the copy's pictures";
+        EXPECT_FALSE(QFileInfo::exists(QDir(img).filePath(QStringLiteral("later.png")))) << c.what;
+        // the former firm is kept, whole where the exchange was not broken off
+        const QStringList kept = QDir(backup::folder(books.path())).entryList({QStringLiteral("replaced-*")}, QDir::Dirs);
+        ASSERT_EQ(kept.size(), 1) << c.what;
+        const QString keptDir = QDir(backup::folder(books.path())).filePath(kept.first());
+        EXPECT_TRUE(QFileInfo::exists(QDir(pictures::folder(keptDir)).filePath(QStringLiteral("later.png")))) << c.what;
+        if (c.kill == None)
+            EXPECT_EQ(TestDb::Reader(keptDir).scalar(QStringLiteral("select count(*) from DOCS")).toInt(), dealsInCopy + 1) << c.what;
+        // a second start has nothing to do
+        EXPECT_TRUE(backup::finishReplacement(books.path()).isEmpty()) << c.what;
+    }
+}
+
+// The firm's copies are offered newest first, with their size, each once.
+TEST(Backup, TheFirmsCopiesNewestFirst)
+{
+    TestDir books, second;
+    createDatabase(books.path(), true);
+    const QString database = DataModule::databasePathFor(books.path());
+    backup::setSecondFolder(books.path(), second.path());
+    const QDateTime first(QDate(2026, 12, 1), QTime(9, 0)), later(QDate(2026, 12, 12), QTime(18, 30));
+    backup::automatic(books.path(), database, first);
+    backup::automatic(books.path(), database, later);
+    const std::vector<backup::Copy> copies = backup::copies(books.path());
+    ASSERT_EQ(copies.size(), 2u) << "a copy in both folders is listed once";
+    EXPECT_EQ(copies[0].made, later);
+    EXPECT_EQ(copies[1].made, first);
+    EXPECT_TRUE(copies[0].checked);
+    EXPECT_GE(copies[0].bytes, QFileInfo(copies[0].file).size());
+    EXPECT_TRUE(copies[0].file.startsWith(backup::folder(books.path())));
 }
