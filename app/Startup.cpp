@@ -4,6 +4,7 @@
 #include "documents/TfrmAbout.h"
 #include "data/DataModule.h"
 #include "data/Format.h"
+#include "data/Steps.h"
 #include "data/OpenFailure.h"
 #include "documents/TfrmMain.h"
 #include "platform/Keyboard.h"
@@ -116,7 +117,11 @@ std::unique_ptr<Program> startProgram(const QString &workingDir, const QString &
     if (showSplash) {
         splash = std::make_unique<TfrmAbout>();
         splash->showAsSplash();
+        listenToSteps([s = splash.get()](const QString &step) { s->showStep(step); });
     }
+    struct StopListening {
+        ~StopListening() { listenToSteps({}); }
+    } stopListening;
     program->dataModule = std::make_unique<DataModule>();
     try {
         program->dataModule->start(workingDir, databasePath, [](const QString &text) {

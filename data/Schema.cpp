@@ -1,5 +1,6 @@
 #include "data/Schema.h"
 
+#include "data/Steps.h"
 #include "data/fb/fb.h"
 
 #include <QSet>
@@ -297,6 +298,7 @@ bool keepDealSums(fb::Transaction &tr)
                 tr.start();
             }
         }
+        tellStep(QStringLiteral("КОПИЯ ПОКАЗАТЕЛЕЙ СДЕЛОК ДЛЯ СВОДКИ…"));
         fb::executeSql(tr, dealSumsTrigger());
         tr.commit();
         triggerMade = true;
@@ -339,6 +341,7 @@ int createMissingTables(fb::Transaction &tr)
     for (const auto &t : tables()) {
         if (have.contains(t.name))
             continue;
+        tellStep(QStringLiteral("ТАБЛИЦА %1…").arg(t.name));
         // the table's own statements: CREATE TABLE and its generator
         for (const QString &sql : all) {
             if (sql.startsWith(QStringLiteral("CREATE TABLE %1 (").arg(t.name))
@@ -372,6 +375,7 @@ int createMissingColumns(fb::Transaction &tr, const QStringList &leave)
             const QString name = t.name + QLatin1Char('.') + c.name;
             if (columns.contains(name) || leave.contains(name))
                 continue;
+            tellStep(QStringLiteral("КОЛОНКА %1…").arg(name));
             fb::executeSql(tr, QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t.name, c.name, sqlType(c)));
             tr.commit();
             tr.startIfInactive();
@@ -417,6 +421,7 @@ int createMissingIndexes(fb::Transaction &tr)
             ready = ready && columns.contains(ix.table + QLatin1Char('.') + c.trimmed());
         if (!ready)
             continue;
+        tellStep(QStringLiteral("ИНДЕКС %1…").arg(ix.name));
         fb::executeSql(tr, indexStatement(ix));
         tr.commit();
         ++made;

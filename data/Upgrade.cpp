@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/Schema.h"
+#include "data/Steps.h"
 
 #include <QHash>
 
@@ -18,6 +19,7 @@ constexpr int RebuiltLength = 128;
 // layout are dropped first so that the change of the table is not blocked by them.
 void run(DataModule &dm, const QString &sql)
 {
+    tellStep(sql.section(QLatin1Char(' '), 0, 2) + QStringLiteral("…"));
     for (Dataset *d : dm.datasets())
         d->unprepare();
     dm.transaction().startIfInactive();

@@ -93,6 +93,10 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     backupButtons->addWidget(btnRestore);
     backupButtons->addStretch();
     textBox->addLayout(backupButtons);
+    lblStep = new QLabel(this);
+    lblStep->setObjectName(QStringLiteral("lblStep"));
+    lblStep->hide();
+    textBox->addWidget(lblStep);
     textBox->addStretch();
 
     auto *top = new QHBoxLayout;
@@ -187,6 +191,17 @@ void TfrmAbout::showAsSplash()
     if (QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
+    repaint();
+    QApplication::processEvents();
+}
+
+void TfrmAbout::showStep(const QString &step)
+{
+    lblStep->setText(QStringLiteral("ОБНОВЛЕНИЕ БАЗЫ ДАННЫХ: ") + step);
+    if (lblStep->isHidden()) {
+        lblStep->show();
+        adjustSize();
+    }
     repaint();
     QApplication::processEvents();
 }

@@ -24,12 +24,15 @@ public:
 
     // The splash: no OK button, no caption, the busy cursor of a starting program.
     void showAsSplash();
+    // On the splash: what the start-up is doing (an older file brought up to date).
+    void showStep(const QString &step);
 
     QPushButton *btnOk = nullptr;
     QPushButton *btnManual = nullptr;
     // the second folder of the automatic copies: chosen here, shown under the last copy
     QPushButton *btnSecondFolder = nullptr;
     QLabel *lblBackup = nullptr;
+    QLabel *lblStep = nullptr;
     QPushButton *btnRestore = nullptr;
     // how the restore window is shown (tests answer it)
     std::function<void(TfrmRestore &)> runRestore;

@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/Overview.h"
 #include "data/Schema.h"
+#include "data/Steps.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,29 @@ TEST(Upgrade, LaterColumnsComeBeforeTheStepsThatReadThem)
         docs << col.section(QLatin1Char(':'), 0, 0);
     EXPECT_EQ(docs.size(), 78);
     EXPECT_EQ(docs.last(), QStringLiteral("SUMOPL"));
+}
+
+// The first start of an older file says what it is doing (the splash shows it); a current
+// file's start says nothing.
+TEST(Upgrade, AnOlderFileTellsWhatItIsDoingAndACurrentOneNothing)
+{
+    QStringList steps;
+    listenToSteps([&](const QString &step) { steps << step; });
+    {
+        OldFile current({});
+        EXPECT_TRUE(current.start().isEmpty());
+        EXPECT_EQ(steps, QStringList()) << "a current file";
+    }
+    TestDir dir;
+    createDatabase(dir.path(), true);
+    makeOlderLayout(dir.path(), OlderLayout::V12);
+    DataModule module;
+    module.start(dir.path());
+    listenToSteps({});
+    const QString said = steps.join(QLatin1Char('|'));
+    for (const char *step : {"ALTER TABLE DETAILDOCS…", "КОЛОНКА NOMENKLOTURA.STNDS…", "ТАБЛИЦА PAYMENTS…", "ИНДЕКС DOCS_DATASCH…",
+                             "КОПИЯ ПОКАЗАТЕЛЕЙ СДЕЛОК ДЛЯ СВОДКИ…"})
+        EXPECT_TRUE(steps.contains(QString::fromUtf8(step))) << step << " in " << said.toStdString();
 }
 
 TEST(Upgrade, MissingFileFailsTheConnection)
