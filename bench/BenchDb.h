@@ -55,7 +55,7 @@ inline QString benchDatabase(int deals)
             "  i = i + 1; end end").arg(deals));
         tr.commit();
         tr.start();
-        fb::executeSql(tr, QStringLiteral("SET STATISTICS INDEX DOCS_DATASCH"));
+        fb::executeSql(tr, QStringLiteral("SET STATISTICS INDEX DOCS_DATASCH_K"));
     });
 }
 

@@ -212,7 +212,7 @@ void Dataset::open()
     try {
         if (!m_select) {
             auto s = std::make_unique<fb::Statement>(m_tr);
-            s->prepare(m_sql);
+            s->prepare(orderedSql());
             m_select = std::move(s);
         }
         bindFields(*m_select);
@@ -321,6 +321,7 @@ void Dataset::unprepare()
     m_refreshStmt.reset();
     m_genStmt.reset();
     m_pageStmt.reset();
+    m_keyedIndexes.reset();
 }
 
 void Dataset::transactionEnding()
@@ -341,8 +342,7 @@ bool Dataset::fetchRows(int count)
     while (int(got.size()) < count) {
         if (!forward()->fetch()) {
             if (m_far && !m_farNext.isEmpty()) {
-                m_far = runFar(m_farNext);
-                m_farNext.clear();
+                m_far = runFar(m_farNext.takeFirst());
                 continue;
             }
             m_allFetched = true;
@@ -391,7 +391,7 @@ void Dataset::readKeysOfTheRest()
     std::vector<Row> rest;
     try {
         fb::Statement keys(m_tr);
-        keys.prepare(QStringLiteral("select KOD from (") + m_sql + QStringLiteral("\n)"));
+        keys.prepare(QStringLiteral("select KOD from (") + orderedSql() + QStringLiteral("\n)"));
         for (const auto &p : keys.parameterNames())
             keys.setParameter(p, selectParameter(p));
         keys.execute();

@@ -3,6 +3,7 @@
 // rows fetched on demand, editing through four update statements keyed by KOD, record
 // defaults, field-change rules and calculated fields. Windows work through these.
 
+#include "data/StatementOrder.h"
 #include "data/fb/fb.h"
 
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace schema {
@@ -70,6 +72,12 @@ public:
     void setFieldLength(const QString &name, int chars);
     void setSql(const QString &sql);
     QString sql() const { return m_sql; }
+    // The statement as it is run: a list found far away (the register) orders the rows of one
+    // value by their key, so that its order is the same however it is read and a record is
+    // found among thousands of equal values at once.
+    QString orderedSql() const;
+    // The order of the statement as it is run, with the indexes that read it both ways.
+    sqlorder::Ordered farOrder();
     // Close, clear the statement, set the new text, open.
     void replaceSql(const QString &sql);
     void setMaster(Dataset *master);
@@ -211,10 +219,11 @@ private:
     enum class Far { NotTried, Found, Missing };
     Far locateFar(const QVariant &kod);
     bool lastFar();
-    bool showFrom(const QString &from, const QString &fromNulls, const QString &before, const QString &beforeNulls,
-                  const QVariant &kod);
+    // from: the conditions of the rows from the record on, read one after another in the
+    // list's order; before: those of the rows before it, each read backwards in turn
+    bool showFrom(const QStringList &from, const QStringList &before, const QVariant &kod);
     void showWindow(std::vector<Row> &&rows, int current, bool gap);
-    std::vector<Row> readBackwards(const QString &condition, const QString &nullsCondition, int count, bool *all);
+    std::vector<Row> readBackwards(const QStringList &conditions, int count, bool *all);
     Row readRow(const fb::Statement &stmt) const;
     fb::Statement *runFar(const QString &sql);
     void learnSome(int budgetMs);
@@ -273,7 +282,9 @@ private:
     mutable std::unique_ptr<fb::Statement> m_pageStmt;
     std::map<QString, std::unique_ptr<fb::Statement>> m_farPrepared; // by their text
     fb::Statement *m_far = nullptr;          // the rows from a far-located record on
-    QString m_farNext;                      // read after m_far ends (the empty values)
+    QStringList m_farNext;                  // read one after another after m_far ends
+    // the table's indexes of a column and then KOD: column → ascending, descending; read once
+    std::optional<QHash<QString, std::pair<QString, QString>>> m_keyedIndexes;
     QVariantMap m_farParams;
     bool m_gap = false;                     // rows before m_rows[0] not yet known
     std::unique_ptr<fb::Statement> m_learn; // every key of the statement, read in idle time

@@ -17,6 +17,7 @@ namespace {
 constexpr int Around = 64;
 // Idle time taken at a time to learn the rows before.
 constexpr int LearnSliceMs = 12;
+constexpr int LearnAfterMs = 40;
 
 bool isEmptyValue(const QVariant &v)
 {
@@ -24,6 +25,55 @@ bool isEmptyValue(const QVariant &v)
 }
 
 } // namespace
+
+QString Dataset::orderedSql() const
+{
+    if (!m_farLocate || fieldIndex(QStringLiteral("KOD")) < 0)
+        return m_sql;
+    const sqlorder::Ordered order = sqlorder::parse(m_sql);
+    if (!order.valid || order.keys.isEmpty() || order.keys.back().column.compare(QLatin1String("KOD"), Qt::CaseInsensitive) == 0)
+        return m_sql;
+    return m_sql.trimmed() + QStringLiteral(", KOD") + (order.keys.back().desc ? QStringLiteral(" DESC") : QString());
+}
+
+sqlorder::Ordered Dataset::farOrder()
+{
+    sqlorder::Ordered order = sqlorder::parse(orderedSql());
+    if (!order.valid || order.keys.size() != 2 || order.keys[1].column.compare(QLatin1String("KOD"), Qt::CaseInsensitive) != 0
+        || order.keys[0].desc != order.keys[1].desc || m_table.isEmpty())
+        return order;
+    if (!m_keyedIndexes) {
+        QHash<QString, std::pair<QString, QString>> found;
+        fb::Statement s(m_tr);
+        s.prepare(QStringLiteral("select trim(i.RDB$INDEX_NAME), coalesce(i.RDB$INDEX_TYPE, 0), trim(s.RDB$FIELD_NAME) "
+                                 "from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                                 "where i.RDB$RELATION_NAME = :T and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 "
+                                 "order by i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION"));
+        s.setParameter(QStringLiteral("T"), m_table.toUpper());
+        s.execute();
+        QHash<QString, QStringList> segments;
+        QHash<QString, bool> descending;
+        while (s.fetch()) {
+            segments[s.value(0).toString()] << s.value(2).toString();
+            descending[s.value(0).toString()] = s.value(1).toInt() == 1;
+        }
+        s.closeCursor();
+        for (auto it = segments.begin(); it != segments.end(); ++it) {
+            if (it.value().size() != 2 || it.value()[1] != QLatin1String("KOD"))
+                continue;
+            auto &pair = found[it.value()[0]];
+            (descending[it.key()] ? pair.second : pair.first) = it.key();
+        }
+        m_keyedIndexes = found;
+    }
+    const auto it = m_keyedIndexes->constFind(order.keys[0].column.toUpper());
+    if (it != m_keyedIndexes->constEnd() && !it->first.isEmpty() && !it->second.isEmpty()) {
+        const bool desc = order.keys[0].desc;
+        order.forwardIndex = desc ? it->second : it->first;
+        order.backwardIndex = desc ? it->first : it->second;
+    }
+    return order;
+}
 
 Row Dataset::readRow(const fb::Statement &stmt) const
 {
@@ -82,9 +132,9 @@ std::vector<QVariant> orderValues(const fb::Statement &s)
 
 } // namespace
 
-std::vector<Row> Dataset::readBackwards(const QString &condition, const QString &nullsCondition, int count, bool *all)
+std::vector<Row> Dataset::readBackwards(const QStringList &conditions, int count, bool *all)
 {
-    const sqlorder::Ordered order = sqlorder::parse(m_sql);
+    const sqlorder::Ordered order = farOrder();
     // Rows of equal keys come in the list's own order whichever way the list is read, so
     // the rows are taken in whole groups of equal keys and the groups turned round.
     std::vector<std::vector<Row>> groups;
@@ -94,10 +144,8 @@ std::vector<Row> Dataset::readBackwards(const QString &condition, const QString 
     // The server reads no more than a few screenfuls; a group of equal keys cut by that
     // limit is left to the rows learned later, unless it is all there is to show.
     int limit = 3 * count;
-    for (int pass = 0; pass < 2; ++pass) {
-        const QString cond = pass == 0 ? condition : nullsCondition;
-        if (cond.isNull())
-            continue;
+    for (int pass = 0; pass < int(conditions.size()); ++pass) {
+        const QString &cond = conditions[pass];
         auto s = runFar(order.selectKeys(cond, true, limit));
         int fromThis = 0;
         while (s->fetch()) {
@@ -156,10 +204,11 @@ void Dataset::showWindow(std::vector<Row> &&rows, int current, bool gap)
     emit reset();
     emit currentChanged(m_cur);
     if (m_gap) {
-        // the rows before are learned from every key of the list, in its order
+        // the rows before are learned from every key of the list, in its order, once the rows
+        // found are on the screen: the user never waits for it
         m_learned.clear();
         const int generation = m_farGeneration;
-        QTimer::singleShot(0, this, [this, generation] {
+        QTimer::singleShot(LearnAfterMs, this, [this, generation] {
             if (generation == m_farGeneration)
                 learnSome(LearnSliceMs);
         });
@@ -214,13 +263,14 @@ bool followable(const sqlorder::Ordered &order, const Dataset &ds)
 
 } // namespace
 
-bool Dataset::showFrom(const QString &from, const QString &fromNulls, const QString &before, const QString &beforeNulls,
-                       const QVariant &kod)
+bool Dataset::showFrom(const QStringList &from, const QStringList &before, const QVariant &kod)
 {
-    const sqlorder::Ordered order = sqlorder::parse(m_sql);
+    const sqlorder::Ordered order = farOrder();
     // from the record on, in the list's own order, up to a screenful past it
-    m_far = runFar(order.selectKeys(from, false));
-    m_farNext = fromNulls.isEmpty() ? QString() : order.selectKeys(fromNulls, false);
+    m_far = runFar(order.selectKeys(from.value(0), false));
+    m_farNext.clear();
+    for (int i = 1; i < int(from.size()); ++i)
+        m_farNext << order.selectKeys(from[i], false);
     m_allFetched = false;
     const qlonglong wanted = kod.toLongLong();
     std::vector<Row> rows;
@@ -232,8 +282,7 @@ bool Dataset::showFrom(const QString &from, const QString &fromNulls, const QStr
             if (current < 0)
                 break; // not where its values put it
             if (!m_farNext.isEmpty()) {
-                m_far = runFar(m_farNext);
-                m_farNext.clear();
+                m_far = runFar(m_farNext.takeFirst());
                 continue;
             }
             m_far->closeCursor();
@@ -259,7 +308,7 @@ bool Dataset::showFrom(const QString &from, const QString &fromNulls, const QStr
     }
     if (all) {
         // a screenful before it, read backwards
-        std::vector<Row> earlier = readBackwards(before, beforeNulls, Around, &all);
+        std::vector<Row> earlier = readBackwards(before, Around, &all);
         current += int(earlier.size());
         rows.insert(rows.begin(), std::make_move_iterator(earlier.begin()), std::make_move_iterator(earlier.end()));
     }
@@ -269,9 +318,52 @@ bool Dataset::showFrom(const QString &from, const QString &fromNulls, const QStr
     return true;
 }
 
+namespace {
+
+// The conditions of the rows from a record on and of those before it, read one after another,
+// in a list ordered by the column c first, whose record has the value val. Where the list
+// orders the rows of one value by their key, the key finds the record within its value, so
+// that a long run of equal values (a sum every deal has) is never read to reach it.
+struct Chains {
+    QStringList from, before;
+};
+
+Chains chainsFor(const sqlorder::Ordered &order, const QString &val, bool empty)
+{
+    const sqlorder::Key &first = order.keys.front();
+    const QString &c = first.column;
+    const bool byKey = order.keys.size() >= 2 && order.keys[1].column.compare(QLatin1String("KOD"), Qt::CaseInsensitive) == 0
+                       && order.keys[1].desc == first.desc;
+    const QString same = empty ? c + QStringLiteral(" is null") : c + QStringLiteral(" = ") + val;
+    const QString isNull = c + QStringLiteral(" is null"), notNull = c + QStringLiteral(" is not null");
+    // empty values open an ascending list and close a descending one
+    if (!first.desc) {
+        if (empty)
+            return {{same + QStringLiteral(" and KOD >= :FAR_K"), notNull}, {same + QStringLiteral(" and KOD < :FAR_K")}};
+        if (!byKey)
+            return {{c + QStringLiteral(" >= ") + val}, {c + QStringLiteral(" < ") + val, isNull}};
+        return {{same + QStringLiteral(" and KOD >= :FAR_K"), c + QStringLiteral(" > ") + val},
+                {same + QStringLiteral(" and KOD < :FAR_K"), c + QStringLiteral(" < ") + val, isNull}};
+    }
+    if (empty)
+        return byKey ? Chains{{same + QStringLiteral(" and KOD <= :FAR_K")}, {same + QStringLiteral(" and KOD > :FAR_K"), notNull}}
+                     : Chains{{isNull}, {notNull}};
+    if (!byKey)
+        return {{c + QStringLiteral(" <= ") + val, isNull}, {c + QStringLiteral(" > ") + val}};
+    return {{same + QStringLiteral(" and KOD <= :FAR_K"), c + QStringLiteral(" < ") + val, isNull},
+            {same + QStringLiteral(" and KOD > :FAR_K"), c + QStringLiteral(" > ") + val}};
+}
+
+bool orderedByKeyWithin(const sqlorder::Ordered &order)
+{
+    return order.keys.size() >= 2 && order.keys[1].column.compare(QLatin1String("KOD"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 Dataset::Far Dataset::locateFar(const QVariant &kod)
 {
-    const sqlorder::Ordered order = sqlorder::parse(m_sql);
+    const sqlorder::Ordered order = farOrder();
     if (!m_farLocate || !followable(order, *this) || !canStandIn())
         return Far::NotTried;
     const sqlorder::Key &first = order.keys.front();
@@ -283,17 +375,17 @@ Dataset::Far Dataset::locateFar(const QVariant &kod)
     // that spares a statement. A record with an empty value, or none, is looked up first.
     if (order.base.contains(QStringLiteral("from ") + m_table, Qt::CaseInsensitive)) {
         const QString value = QStringLiteral("(select FAR_T.%1 from %2 FAR_T where FAR_T.KOD = :FAR_K)").arg(c, m_table);
-        const bool shown = !first.desc
-                               ? showFrom(c + QStringLiteral(" >= ") + value, QString(), c + QStringLiteral(" < ") + value,
-                                          c + QStringLiteral(" is null"), kod)
-                               : showFrom(c + QStringLiteral(" <= ") + value, c + QStringLiteral(" is null"),
-                                          c + QStringLiteral(" > ") + value, QString(), kod);
-        if (shown)
+        const Chains chains = chainsFor(order, value, false);
+        if (showFrom(chains.from, chains.before, kod))
             return Far::Found;
     }
     QVariant v;
     {
-        auto s = runFar(order.selectKeys(QStringLiteral("KOD = :FAR_K"), false));
+        // the record by its key: by the key's own index, in no order's plan
+        sqlorder::Ordered byKey = order;
+        byKey.forwardIndex.clear();
+        byKey.backwardIndex.clear();
+        auto s = runFar(byKey.selectKeys(QStringLiteral("KOD = :FAR_K"), false));
         const bool found = s->fetch();
         if (found)
             v = s->value(1);
@@ -302,25 +394,19 @@ Dataset::Far Dataset::locateFar(const QVariant &kod)
             return Far::Missing;
     }
     m_farParams.insert(QStringLiteral("FAR_V"), v);
-    bool shown = false;
-    if (!first.desc) {
-        if (isEmptyValue(v))
-            return Far::NotTried; // the empty values open the list: it is read from the start
-        shown = showFrom(c + QStringLiteral(" >= :FAR_V"), QString(), c + QStringLiteral(" < :FAR_V"),
-                         c + QStringLiteral(" is null"), kod);
-    } else if (!isEmptyValue(v)) {
-        shown = showFrom(c + QStringLiteral(" <= :FAR_V"), c + QStringLiteral(" is null"), c + QStringLiteral(" > :FAR_V"),
-                         QString(), kod);
-    } else {
-        shown = showFrom(c + QStringLiteral(" is null"), QString(), c + QStringLiteral(" is not null"), QString(), kod);
-    }
+    const bool empty = isEmptyValue(v);
+    // the empty values open an ascending list: without the key to find the record among
+    // them, the list is read from the start
+    if (!first.desc && empty && !orderedByKeyWithin(order))
+        return Far::NotTried;
+    const Chains chains = chainsFor(order, QStringLiteral(":FAR_V"), empty);
     // not where its values put it (changed meanwhile): the list is read from the start
-    return shown ? Far::Found : Far::NotTried;
+    return showFrom(chains.from, chains.before, kod) ? Far::Found : Far::NotTried;
 }
 
 bool Dataset::lastFar()
 {
-    const sqlorder::Ordered order = sqlorder::parse(m_sql);
+    const sqlorder::Ordered order = farOrder();
     if (!m_farLocate || !followable(order, *this) || !canStandIn())
         return false;
     forgetFar();
@@ -328,9 +414,10 @@ bool Dataset::lastFar()
     bool all = false;
     const sqlorder::Key &first = order.keys.front();
     // read backwards, the empty values of an ascending list come last
-    std::vector<Row> rows = first.desc ? readBackwards(QStringLiteral(""), QString(), Around, &all)
-                                       : readBackwards(first.column + QStringLiteral(" is not null"),
-                                                       first.column + QStringLiteral(" is null"), Around, &all);
+    std::vector<Row> rows = first.desc ? readBackwards({QStringLiteral("")}, Around, &all)
+                                       : readBackwards({first.column + QStringLiteral(" is not null"),
+                                                        first.column + QStringLiteral(" is null")},
+                                                       Around, &all);
     m_allFetched = true;
     const int current = int(rows.size()) - 1;
     showWindow(std::move(rows), current, !all);
@@ -353,7 +440,7 @@ void Dataset::learnSome(int budgetMs)
     if (!m_learn) {
         // started in idle time, so that showing the record waits for nothing
         m_learn = std::make_unique<fb::Statement>(m_tr);
-        m_learn->prepare(QStringLiteral("select KOD from (") + m_sql + QStringLiteral("\n)"));
+        m_learn->prepare(QStringLiteral("select KOD from (") + orderedSql() + QStringLiteral("\n)"));
         for (const auto &p : m_learn->parameterNames())
             m_learn->setParameter(p, selectParameter(p));
         m_tr.startIfInactive();

@@ -92,21 +92,31 @@ std::vector<TableDef> makeTables()
     return t;
 }
 
+QStringList registerSortColumns()
+{
+    return {QStringLiteral("DATASCH"),   QStringLiteral("NUMSCH"),     QStringLiteral("NUMSCHF"),    QStringLiteral("NUMACT"),
+            QStringLiteral("NUMNAKL"),   QStringLiteral("NUMPRIX"),    QStringLiteral("NUMDOV"),     QStringLiteral("NUMPLAT"),
+            QStringLiteral("NUMDOG"),    QStringLiteral("NUMPREDL"),   QStringLiteral("NUMSCHPRED"), QStringLiteral("NUMSCHOKON"),
+            QStringLiteral("DATASCHF"),  QStringLiteral("DATAACT"),    QStringLiteral("DATANAKL"),   QStringLiteral("DATAPRIX"),
+            QStringLiteral("DATADOV"),   QStringLiteral("DATAPLAT"),   QStringLiteral("DATADOG"),    QStringLiteral("DATAPREDL"),
+            QStringLiteral("STREALIZSUM"), QStringLiteral("NAMEORG")};
+}
+
 std::vector<IndexDef> makeIndexes()
 {
     std::vector<IndexDef> ix;
     auto add = [&](const QString &name, const QString &table, const QString &cols, bool desc = false) {
         ix.push_back({name, table, cols, desc, false});
     };
-    // The register: its filter and every column a title click sorts by, both ways.
-    for (const char *c : {"DATASCH", "NUMSCH", "NUMSCHF", "NUMACT", "NUMNAKL", "NUMPRIX", "NUMDOV", "NUMPLAT",
-                          "NUMDOG", "NUMPREDL", "NUMSCHPRED", "NUMSCHOKON", "DATASCHF", "DATAACT", "DATANAKL",
-                          "DATAPRIX", "DATADOV", "DATAPLAT", "DATADOG", "DATAPREDL", "STREALIZSUM", "KODARCHIV",
-                          "NAMEORG"}) {
-        const QString col = QString::fromLatin1(c);
-        add(QStringLiteral("DOCS_") + col, QStringLiteral("DOCS"), col);
-        add(QStringLiteral("DOCS_") + col + QStringLiteral("_DESC"), QStringLiteral("DOCS"), col, true);
+    // The register: every column a title click sorts by, both ways, with the deal's key after
+    // it, as a title click orders the deals of one value (many deals share a sum or a date);
+    // the same indexes serve the filter.
+    for (const QString &col : registerSortColumns()) {
+        add(QStringLiteral("DOCS_") + col + QStringLiteral("_K"), QStringLiteral("DOCS"), col + QStringLiteral(", KOD"));
+        add(QStringLiteral("DOCS_") + col + QStringLiteral("_K_DESC"), QStringLiteral("DOCS"), col + QStringLiteral(", KOD"), true);
     }
+    add(QStringLiteral("DOCS_KODARCHIV"), QStringLiteral("DOCS"), QStringLiteral("KODARCHIV"));
+    add(QStringLiteral("DOCS_KODARCHIV_DESC"), QStringLiteral("DOCS"), QStringLiteral("KODARCHIV"), true);
     // Every link column, and the keys rows are located by.
     add(QStringLiteral("DETAILDOCS_KODDOCS"), QStringLiteral("DETAILDOCS"), QStringLiteral("KODDOCS"));
     add(QStringLiteral("RASSCHET_KODORG"), QStringLiteral("RASSCHET"), QStringLiteral("KODORG"));
@@ -414,6 +424,14 @@ int createMissingIndexes(fb::Transaction &tr)
         while (s.fetch())
             columns.insert(s.value(0).toString());
     }
+    // the register's former one-column indexes: their compound ones serve all they did
+    for (const QString &col : registerSortColumns())
+        for (const QString &old : {QStringLiteral("DOCS_") + col, QStringLiteral("DOCS_") + col + QStringLiteral("_DESC")})
+            if (have.contains(old)) {
+                fb::executeSql(tr, QStringLiteral("DROP INDEX ") + old);
+                tr.commit();
+                tr.startIfInactive();
+            }
     int made = 0;
     for (const auto &ix : indexes()) {
         bool ready = !have.contains(ix.name);

@@ -74,14 +74,25 @@ QString Ordered::select(const QString &condition, bool reversed) const
             sql = base.left(where) + QStringLiteral("where (") + base.mid(where + 5).trimmed() + QStringLiteral(") and (")
                   + condition + QLatin1Char(')');
     }
+    const QString index = reversed ? backwardIndex : forwardIndex;
+    if (!index.isEmpty()) {
+        // only over one table of no other name: the plan names the table
+        const QList<Word> words = topLevelWords(base);
+        int from = 0;
+        while (from < words.size() && words[from].text != QLatin1String("FROM"))
+            ++from;
+        if (from + 1 < words.size() && (from + 2 == words.size() || words[from + 2].text == QLatin1String("WHERE")))
+            sql += QStringLiteral(" plan (%1 order %2)").arg(words[from + 1].text, index);
+    }
     return sql + orderBy(reversed);
 }
 
 QString Ordered::selectKeys(const QString &condition, bool reversed, int first) const
 {
     QStringList columns = {QStringLiteral("KOD")};
+    // the key again where the order names it, under a name of its own: the order stays plain
     for (const Key &k : keys)
-        columns << k.column;
+        columns << (k.column.compare(QLatin1String("KOD"), Qt::CaseInsensitive) == 0 ? QStringLiteral("KOD as ORDER_KOD") : k.column);
     Ordered narrow = *this;
     narrow.base = QStringLiteral("select ") + (first > 0 ? QStringLiteral("first %1 ").arg(first) : QString())
                   + columns.join(QStringLiteral(", ")) + QLatin1Char(' ') + base.mid(fromAt);

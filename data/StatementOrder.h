@@ -26,6 +26,9 @@ struct Ordered {
     // no more than that many rows.
     QString selectKeys(const QString &condition, bool reversed, int first = 0) const;
     int fromAt = -1; // where the FROM of the statement starts
+    // The indexes of the order read forwards and backwards (by its first key, then KOD), named in
+    // the statements' plan, so that the engine never prefers the key's own index and sorts.
+    QString forwardIndex, backwardIndex;
 };
 
 // Takes a plain "select … from … [where …] order by COL [asc|desc], …" apart; anything

@@ -609,7 +609,10 @@ void TfrmMain::dbgrSchetsTitleClick(const QString &field)
         docs->post();
     const QVariant kod = docs->value(QStringLiteral("KOD"));
     docs->close();
-    docs->setSql(QStringLiteral("select * from DOCS ") + where + QStringLiteral(" order by ") + field + dm().SortDirection);
+    // the deals of one value (one sum, one date) in the order of their keys, so that a deal is
+    // found among thousands of equal ones at once
+    docs->setSql(QStringLiteral("select * from DOCS ") + where + QStringLiteral(" order by ") + field + dm().SortDirection
+                 + QStringLiteral(", KOD") + dm().SortDirection);
     docs->open();
     if (kod.isValid())
         docs->locate(QStringLiteral("KOD"), kod);

@@ -70,6 +70,83 @@ void keepBlocksWhole(QTextDocument &doc, double pageHeight)
     }
 }
 
+// Under every picture that stands alone in its paragraph, its words in the text ("![…]")
+// as a numbered caption.
+void addCaptions(QTextDocument &doc, const QFont &font)
+{
+    int number = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.text().trimmed() != QString(QChar::ObjectReplacementCharacter))
+            continue;
+        const QTextCharFormat f = b.begin().fragment().charFormat();
+        const QString words = f.isImageFormat() ? f.property(QTextFormat::ImageAltText).toString().trimmed() : QString();
+        if (words.isEmpty())
+            continue;
+        QTextCursor c(b);
+        c.movePosition(QTextCursor::EndOfBlock);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        centred.setTopMargin(2);
+        centred.setBottomMargin(10);
+        QTextCharFormat small;
+        QFont captionFont = font;
+        captionFont.setPointSizeF(9.5);
+        captionFont.setItalic(true);
+        small.setFont(captionFont);
+        c.insertBlock(centred, small);
+        c.insertText(QStringLiteral("Рисунок %1. %2").arg(++number).arg(words), small);
+        b = c.block();
+    }
+}
+
+// The contents after the title: every section and its parts with the page it starts on.
+struct Entry {
+    QTextBlock heading, line;
+};
+
+std::vector<Entry> addContents(QTextDocument &doc, const QFont &font, double width)
+{
+    const QTextBlock title = doc.begin();
+    if (title.blockFormat().headingLevel() != 1)
+        return {};
+    std::vector<QTextBlock> headings;
+    for (QTextBlock b = title.next(); b.isValid(); b = b.next())
+        if (b.blockFormat().headingLevel() == 2 || b.blockFormat().headingLevel() == 3)
+            headings.push_back(b);
+    if (headings.empty())
+        return {};
+    QTextCursor c(title);
+    c.movePosition(QTextCursor::EndOfBlock);
+    QTextBlockFormat head;
+    head.setTopMargin(12);
+    head.setBottomMargin(6);
+    QTextCharFormat bold;
+    QFont headFont = font;
+    headFont.setPointSizeF(13);
+    headFont.setBold(true);
+    bold.setFont(headFont);
+    c.insertBlock(head, bold);
+    c.insertText(QStringLiteral("Содержание"), bold);
+    std::vector<Entry> entries;
+    QTextCharFormat plain;
+    plain.setFont(font);
+    for (size_t i = 0; i < headings.size(); ++i) {
+        QTextBlockFormat line;
+        const int indent = headings[i].blockFormat().headingLevel() - 2;
+        // the page numbers stand in one column at the right, an indented part's too
+        line.setTabPositions({QTextOption::Tab(width - 2 - indent * doc.indentWidth(), QTextOption::RightTab)});
+        line.setIndent(indent);
+        line.setBottomMargin(1);
+        // the intro starts the next page
+        if (i + 1 == headings.size())
+            line.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
+        c.insertBlock(line, plain);
+        c.insertText(headings[i].text() + QStringLiteral("\t000"), plain);
+        entries.push_back({headings[i], c.block()});
+    }
+    return entries;
+}
+
 } // namespace
 
 Built build(const QString &markdownFile, const QString &pdfOut)
@@ -136,6 +213,8 @@ Built build(const QString &markdownFile, const QString &pdfOut)
     }
     if (!built.missingPictures.isEmpty())
         fail(QStringLiteral("В РУКОВОДСТВЕ НЕТ РИСУНКОВ: %1.").arg(built.missingPictures.join(QStringLiteral(", "))));
+    addCaptions(doc, font);
+    const std::vector<Entry> contents = addContents(doc, font, textWidthMm / 25.4 * 96.0);
 
     // The text is laid out on the PDF's pages here, not by the document's own printing, so
     // that a step, a paragraph or a picture is never cut by a page and a heading never
@@ -153,6 +232,20 @@ Built build(const QString &markdownFile, const QString &pdfOut)
     doc.setPageSize(body.size());
     keepBlocksWhole(doc, pageHeight);
     doc.documentLayout()->blockBoundingRect(doc.lastBlock()); // laid out to the end
+    // the contents' page numbers, once the sections have their pages; a number takes no more
+    // room than the place held for it, so nothing moves
+    for (const Entry &e : contents) {
+        // where its first line stands: a heading moved to the next page starts there
+        const QTextLayout *lines = e.heading.layout();
+        const double top = lines->lineCount() > 0 ? lines->position().y() + lines->lineAt(0).y()
+                                                  : doc.documentLayout()->blockBoundingRect(e.heading).top();
+        const int page = int(top / pageHeight) + 1;
+        QTextCursor c(e.line);
+        c.movePosition(QTextCursor::EndOfBlock);
+        c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, 3);
+        c.insertText(QString::number(page));
+    }
+    doc.documentLayout()->blockBoundingRect(doc.lastBlock());
 
     QPainter painter(&pdf);
     QFont numberFont = font;

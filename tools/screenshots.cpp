@@ -18,10 +18,15 @@
 #include "platform/Clock.h"
 #include "platform/DateBox.h"
 #include "platform/DbControls.h"
+#include "platform/PictureBox.h"
+#include "reference/TfrmAddClient.h"
+#include "reference/TfrmConst.h"
 #include "reference/TfrmOrg.h"
+#include "report/PreviewWindow.h"
 #include "stock/TfrmAktSverki.h"
 #include "stock/TfrmBalans.h"
 #include "stock/TfrmJurn.h"
+#include "stock/TfrmKolvo.h"
 #include "stock/TfrmNomenkl.h"
 
 #include <QApplication>
@@ -141,9 +146,52 @@ int main(int argc, char **argv)
         m.SchetMode = 0;
     }
     {
+        // a goods line of the deal asks its quantity (the lines of the sample deal are open)
+        m.NomenklMode = 1;
+        TfrmKolvo w(main);
+        ok &= shoot(&w, "quantity");
+        w.hide();
+        m.NomenklMode = 0;
+    }
+    {
+        // the firm's own fields and accounts: the window is wider than a page, its left part
+        TfrmConst w(main);
+        w.resize(w.minimumSizeHint().width(), 640);
+        w.show();
+        settle();
+        const QString file = g_out.filePath(QStringLiteral("requisites.png"));
+        // up to the pictures of the signature and the letterhead, which stand at the right
+        int right = PageWidth;
+        for (const PictureBox *p : w.findChildren<PictureBox *>())
+            right = std::min(right, p->mapTo(&w, QPoint(0, 0)).x() - 2);
+        const bool saved = w.grab(QRect(0, 0, right, w.height())).save(file);
+        QTextStream(stderr) << (saved ? "снимок: " : "НЕ СОХРАНЕН: ") << file << Qt::endl;
+        ok &= saved;
+        w.hide();
+    }
+    {
         m.OrgMode = 0;
         TfrmOrg w(main);
         ok &= shootNarrow(&w, "counterparties", 560);
+        w.close();
+    }
+    {
+        m.DSetClients->open();
+        m.DSetClients->first();
+        m.DSetClients->edit();
+        TfrmAddClient w(main);
+        ok &= shootNarrow(&w, "card", 660);
+        w.btnCancelClick();
+    }
+    {
+        // the invoice of the sample deal in the preview, as the print button shows it
+        report::PreparedReport invoice;
+        report::setPreviewHook([&](const report::PreparedReport &r) { invoice = r; });
+        main->btnSch1->click();
+        report::setPreviewHook({});
+        m.commitAndRefresh();
+        report::PreviewWindow w(invoice, main);
+        ok &= shootNarrow(&w, "preview", 620);
         w.close();
     }
     {

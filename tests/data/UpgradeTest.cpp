@@ -162,7 +162,7 @@ TEST(Upgrade, ColumnGroupsAreAddedNewestFirst)
         f.module->DSetDocs->open();
         EXPECT_EQ(f.module->DSetDocs->str(QStringLiteral("NAMEORG")), QStringLiteral("ТОО Бета")) << c.name;
         // the indexes an older file lacks are made at start-up
-        EXPECT_EQ(f.rows(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME='DOCS_DATASCH'"))[0][0].toInt(), 1);
+        EXPECT_EQ(f.rows(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME='DOCS_DATASCH_K'"))[0][0].toInt(), 1);
     }
 }
 
@@ -275,7 +275,7 @@ TEST(Upgrade, AnOlderFileTellsWhatItIsDoingAndACurrentOneNothing)
     module.start(dir.path());
     listenToSteps({});
     const QString said = steps.join(QLatin1Char('|'));
-    for (const char *step : {"ALTER TABLE DETAILDOCS…", "КОЛОНКА NOMENKLOTURA.STNDS…", "ТАБЛИЦА PAYMENTS…", "ИНДЕКС DOCS_DATASCH…",
+    for (const char *step : {"ALTER TABLE DETAILDOCS…", "КОЛОНКА NOMENKLOTURA.STNDS…", "ТАБЛИЦА PAYMENTS…", "ИНДЕКС DOCS_DATASCH_K…",
                              "КОПИЯ ПОКАЗАТЕЛЕЙ СДЕЛОК ДЛЯ СВОДКИ…"})
         EXPECT_TRUE(steps.contains(QString::fromUtf8(step))) << step << " in " << said.toStdString();
 }

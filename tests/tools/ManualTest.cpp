@@ -156,3 +156,52 @@ TEST(Manual, EveryPictureIsReadableAtItsOwnSize)
     }
     EXPECT_GE(checked, 10);
 }
+
+// The contents after the title name every section and part with the page it starts on, and
+// every picture has its numbered caption under it, in the order of the text.
+TEST(Manual, ContentsGiveEachSectionsPageAndPicturesTheirCaptions)
+{
+    QFile source(QStringLiteral(TALLYVO_SOURCE_DIR "/docs/manual.md"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString md = QString::fromUtf8(source.readAll());
+    QStringList headings;
+    static const QRegularExpression heading(QStringLiteral("^#{2,3} (.+)$"), QRegularExpression::MultilineOption);
+    for (auto it = heading.globalMatch(md); it.hasNext();)
+        headings << it.next().captured(1).trimmed();
+    QStringList captions;
+    static const QRegularExpression picture(QStringLiteral("!\\[([^\\]]+)\\]\\("));
+    for (auto it = picture.globalMatch(md); it.hasNext();)
+        captions << it.next().captured(1);
+    ASSERT_GE(headings.size(), 15);
+
+    const QString contents = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("1"),
+                                                               QStringLiteral("-l"), QStringLiteral("1"), builtManual(), QStringLiteral("-")});
+    ASSERT_TRUE(contents.contains(QStringLiteral("Содержание")));
+    static const QRegularExpression entry(QStringLiteral("^[ \\t]*(\\S.*\\S)[ \\t]{2,}(\\d+)[ \\t]*$"), QRegularExpression::MultilineOption);
+    QStringList listed;
+    for (auto it = entry.globalMatch(contents); it.hasNext();) {
+        const auto m = it.next();
+        listed << m.captured(1);
+        const int page = m.captured(2).toInt();
+        ASSERT_GT(page, 1) << m.captured(1).toStdString();
+        // the section's heading stands on its page (a long heading may wrap in the text)
+        EXPECT_TRUE(pageText(builtManual(), page).contains(m.captured(1).section(QLatin1Char(' '), 0, 2)))
+            << m.captured(1).toStdString() << " on page " << page;
+    }
+    EXPECT_EQ(listed, headings);
+
+    // captions: numbered in order, each with the picture's words
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    const int pageCount = pages.match(run(QStringLiteral("pdfinfo"), {builtManual()})).captured(1).toInt();
+    QString all;
+    for (int p = 1; p <= pageCount; ++p)
+        all += pageText(builtManual(), p) + QLatin1Char(' ');
+    int from = 0;
+    for (int i = 0; i < captions.size(); ++i) {
+        const QString caption = QStringLiteral("Рисунок %1. %2").arg(i + 1).arg(captions[i]).simplified();
+        const int at = all.indexOf(caption, from);
+        EXPECT_GE(at, 0) << caption.toStdString();
+        if (at >= 0)
+            from = at;
+    }
+}
