@@ -1,5 +1,6 @@
 #include "data/Payments.h"
 
+#include "data/Failure.h"
 #include "data/fb/fb.h"
 
 #include <QCryptographicHash>
@@ -317,7 +318,7 @@ int Statement::countApplying() const
     return int(std::count_if(rows.begin(), rows.end(), [](const Row &r) { return r.applies(); }));
 }
 
-int Statement::apply()
+int Statement::apply(const Progress &progress)
 {
     m_tr.startIfInactive();
     fb::Savepoint all(m_tr, QStringLiteral("STATEMENT_APPLY"));
@@ -327,10 +328,15 @@ int Statement::apply()
                                   "FINGERPRINT) values (gen_id(PAYMENTS_KOD_GEN, 1), :D, :DATA, :N, :S, :P, :B, :NAZN, "
                                   ":KNP, :IIK, :F)"));
     QList<int> touched;
-    int stored = 0;
+    int stored = 0, done = 0;
+    const int total = countApplying();
+    const auto stopped = [&] { return progress && !progress(done, total); };
     for (const Row &r : rows) {
         if (!r.applies())
             continue;
+        // every hundred rows the user may stop: the savepoint takes back what was written
+        if (done++ % 100 == 0 && stopped())
+            throw Failure(QStringLiteral("ЗАПИСЬ ПЛАТЕЖЕЙ ОСТАНОВЛЕНА: НИЧЕГО НЕ ЗАПИСАНО."));
         seen.setParameter(QStringLiteral("F"), r.fingerprint);
         seen.execute();
         const bool already = seen.fetch() && seen.value(0).toInt() > 0;
@@ -361,10 +367,10 @@ int Statement::apply()
     return stored;
 }
 
-int Statement::applyTold()
+int Statement::applyTold(const Progress &progress)
 {
     try {
-        return apply();
+        return apply(progress);
     } catch (const fb::Error &e) {
         // another user is storing payments of the same deals, or the same bank rows
         if (!e.isConflict() && !e.message().contains(QLatin1String("PAYMENTS_FINGERPRINT")))

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace fb {
@@ -91,12 +92,15 @@ public:
     void choose(int row, int kod);
     int countApplying() const;
 
+    // Told how many of the applying rows are done, of how many; false stops the work, and
+    // nothing of it is stored.
+    using Progress = std::function<bool(int done, int total)>;
     // Stores every applying row and sets the paid sum, date and mark of their deals, all
     // or nothing (rows stored meanwhile by someone else are left out). Returns how many
-    // were stored. The caller commits.
-    int apply();
+    // were stored. The caller commits. Stopped by its progress: Failure, nothing stored.
+    int apply(const Progress &progress = {});
     // The same, telling another user's payments of the same deals in Russian.
-    int applyTold();
+    int applyTold(const Progress &progress = {});
 
 private:
     void load(const QString &bin);

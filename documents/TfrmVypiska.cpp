@@ -1,17 +1,20 @@
 #include "documents/TfrmVypiska.h"
 
 #include "data/DataModule.h"
+#include "data/Failure.h"
 #include "data/Format.h"
 #include "platform/Buttons.h"
 #include "platform/CellColours.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -213,8 +216,24 @@ void TfrmVypiska::btnClearDealClick()
 void TfrmVypiska::btnApplyClick()
 {
     // stored whole, and on disk before the window closes; should the disk refuse, the
-    // window stays, and ПРИМЕНИТЬ again never stores a payment twice
-    applied = m_st.applyTold();
+    // window stays, and ПРИМЕНИТЬ again never stores a payment twice. A long statement shows
+    // its progress, and ОТМЕНА there stores nothing of it.
+    QProgressDialog bar(QStringLiteral("ЗАПИСЬ ПЛАТЕЖЕЙ К СДЕЛКАМ…"), QStringLiteral("ОТМЕНА"), 0, m_st.countApplying(), this);
+    bar.setWindowTitle(windowTitle());
+    bar.setWindowModality(Qt::WindowModal);
+    bar.setMinimumDuration(400);
+    const auto progress = [&](int done, int total) {
+        bar.setMaximum(total);
+        bar.setValue(done);
+        QApplication::processEvents();
+        return !(stopApplying ? stopApplying(done) : bar.wasCanceled());
+    };
+    try {
+        applied = m_st.applyTold(progress);
+    } catch (const Failure &e) {
+        messages().info(this, e.message());
+        return;
+    }
     dm().makeDurable();
     accept();
 }

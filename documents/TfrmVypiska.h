@@ -32,6 +32,8 @@ public:
     // Picks one of the deals offered for a row (index, or -1 for none); the chooser window
     // by default, a script in tests.
     std::function<int(const std::vector<payments::Deal> &)> chooseDeal;
+    // whether the user stops the writing after this many payments (ОТМЕНА of the progress; tests answer it)
+    std::function<bool(int done)> stopApplying;
 
 private:
     void fill();

@@ -370,3 +370,28 @@ TEST_F(PaymentWindows, ColouredCellsStayReadableUnderADarkTheme)
     w.showStatement = [&](TfrmVypiska &v) { EXPECT_EQ(checkColouredCells(v.grid->model(), "statement"), 3 * v.grid->columnCount()); };
     w.btnVypiska->click();
 }
+
+// ОТМЕНА while the payments are written stores none of them and leaves the window open;
+// ПРИМЕНИТЬ then stores them all.
+TEST_F(PaymentWindows, StoppingTheWritingOfAStatementStoresNothing)
+{
+    TfrmMain w;
+    w.show();
+    boxes.script.fileNames = {statementFile()};
+    bool stayed = false;
+    w.showStatement = [&](TfrmVypiska &v) {
+        v.show();
+        v.stopApplying = [](int) { return true; };
+        v.btnApply->click();
+        stayed = v.isVisible() && v.result() != QDialog::Accepted;
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 0);
+        EXPECT_EQ(stored(QStringLiteral("select TIPOPL from DOCS where KOD = 1")).toInt(), 1);
+        v.stopApplying = [](int) { return false; };
+        v.btnApply->click();
+    };
+    w.btnVypiska->click();
+    EXPECT_TRUE(stayed) << "the window stays after ОТМЕНА";
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).contains(QStringLiteral("ЗАПИСЬ ПЛАТЕЖЕЙ ОСТАНОВЛЕНА: НИЧЕГО НЕ ЗАПИСАНО.")));
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("select SUMOPL from DOCS where KOD = 1")).toDouble(), 100000);
+}
