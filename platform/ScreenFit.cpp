@@ -15,16 +15,18 @@ QRect placeOnScreen(const QWidget *window, const QRect &available)
     if (window->testAttribute(Qt::WA_WState_Created) && framed != inner)
         frame = QMargins(inner.left() - framed.left(), inner.top() - framed.top(), framed.right() - inner.right(),
                          framed.bottom() - inner.bottom());
-    QSize size = window->size().boundedTo(available.size().shrunkBy(frame));
-    size = size.expandedTo(window->minimumSizeHint().boundedTo(window->maximumSize())).expandedTo(window->minimumSize());
-    // a window's position is that of its frame
-    QRect outer(window->pos(), size.grownBy(frame));
-    if (!available.contains(outer)) {
-        // centred, as a window manager places a new window, and never above the screen's top
-        outer.moveCenter(available.center());
-        outer.moveTop(std::max(outer.top(), available.top()));
-        outer.moveLeft(std::max(outer.left(), available.left()));
-    }
+    const QSize room = available.size().shrunkBy(frame);
+    QSize size = window->size();
+    // a window that fits is left where the toolkit and the window manager put it
+    if (size.width() <= room.width() && size.height() <= room.height())
+        return QRect(window->pos(), size);
+    // one that does not is made as large as the room (never smaller than it must be) and centred,
+    // as a window manager places a new window, never above the screen's top
+    size = size.boundedTo(room).expandedTo(window->minimumSize());
+    QRect outer(QPoint(), size.grownBy(frame));
+    outer.moveCenter(available.center());
+    outer.moveTop(std::max(outer.top(), available.top()));
+    outer.moveLeft(std::max(outer.left(), available.left()));
     return QRect(outer.topLeft(), size);
 }
 
@@ -46,10 +48,10 @@ protected:
                 const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
                 if (screen) {
                     const QRect g = placeOnScreen(w, screen->availableGeometry());
-                    if (g.size() != w->size())
+                    if (g.size() != w->size()) {
                         w->resize(g.size());
-                    if (g.topLeft() != w->pos())
                         w->move(g.topLeft());
+                    }
                 }
             }
         }

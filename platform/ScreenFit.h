@@ -10,9 +10,9 @@ class QWidget;
 constexpr int AssumedTitleBar = 32;
 constexpr int AssumedBorder = 4;
 
-// Where a window of its present size goes in the available part of a screen: its size no
-// larger than that less its frame (never smaller than its layout allows), and the position
-// of its frame such that it is wholly inside.
+// Where a window goes in the available part of a screen: one that fits keeps its size and
+// place; one larger than that less its frame gets the room (never less than its own minimum)
+// and the position of its frame such that it is wholly inside.
 QRect placeOnScreen(const QWidget *window, const QRect &available);
 
 // Every top-level window is placed so when it first shows (installed once at start-up).
