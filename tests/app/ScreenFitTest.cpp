@@ -29,7 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTableView>
@@ -162,6 +164,11 @@ TEST_F(ScreenFit, EveryWindowKeepsItsButtonsOnTheScreen)
         {"overview", [&] { return static_cast<QWidget *>(new TfrmSvodka(&main)); }},
         {"preview", [&] { return static_cast<QWidget *>(new report::PreviewWindow(invoice, &main)); }},
         {"about", [&] { return static_cast<QWidget *>(new TfrmAbout(&main)); }},
+        {"message", [&] {
+             return static_cast<QWidget *>(new QMessageBox(QMessageBox::Information, QStringLiteral("ПОДТВЕРЖДЕНИЕ"),
+                                                           QStringLiteral("ЗАМЕНИТЬ ФИРМУ КОПИЕЙ ОТ 13.12.2026 16:54?"),
+                                                           QMessageBox::Yes | QMessageBox::No, &main));
+         }},
     };
     for (const auto &[what, make] : windows) {
         QWidget *made = make();
@@ -188,6 +195,10 @@ TEST_F(ScreenFit, EveryWindowKeepsItsButtonsOnTheScreen)
             const QRect at(b->mapTo(w, QPoint(0, 0)), b->size());
             EXPECT_TRUE(w->rect().contains(at)) << what << ": " << b->objectName().toStdString() << " «"
                                                 << qobject_cast<QAbstractButton *>(b)->text().toStdString() << "» out of the window";
+        }
+        if (qobject_cast<QMessageBox *>(w)) {
+            // a window that fits keeps the size its own layout gives it
+            EXPECT_LT(w->width(), available.width() / 2) << "a short message is not stretched";
         }
         if (auto *d = qobject_cast<TfrmDolg *>(w)) {
             auto *grid = d->findChild<QTableView *>();
@@ -218,5 +229,38 @@ TEST(ScreenFitOnLaptops, EveryWindowOnBothLaptopScreens)
         const QString out = QString::fromUtf8(p.readAll());
         EXPECT_EQ(p.exitCode(), 0) << screen.width() << "x" << screen.height() << "\n" << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << out.toStdString();
+    }
+}
+
+// The rule itself: a window that fits keeps its size and place whatever its layout would
+// ask (a message box is shown before it has its own size); one too large gets the room,
+// never less than its own minimum, and is centred with its title bar on the screen.
+TEST(ScreenFitRule, AWindowThatFitsIsLeftAloneAndALargerOneIsFitted)
+{
+    const QRect laptop(0, 0, 1280, 680);
+    struct Case {
+        const char *what;
+        QSize size, minimum, hint;
+        QRect expected; // size and the frame's place
+    } cases[] = {
+        {"fits, with a wide layout not yet applied", QSize(500, 90), QSize(), QSize(1200, 90), QRect(QPoint(300, 200), QSize(500, 90))},
+        {"too tall", QSize(1180, 800), QSize(), QSize(600, 400), QRect(QPoint(46, 0), QSize(1180, 644))},
+        {"too wide and tall", QSize(1400, 900), QSize(), QSize(600, 400), QRect(QPoint(0, 0), QSize(1272, 644))},
+        {"too tall, a minimum above the room", QSize(900, 800), QSize(900, 660), QSize(), QRect(QPoint(186, 0), QSize(900, 660))},
+    };
+    for (const auto &c : cases) {
+        QWidget w;
+        if (c.hint.isValid()) {
+            auto *layout = new QHBoxLayout(&w);
+            auto *wide = new QWidget(&w);
+            wide->setMinimumSize(c.hint);
+            layout->addWidget(wide);
+            layout->setSizeConstraint(QLayout::SetNoConstraint);
+        }
+        if (c.minimum.isValid())
+            w.setMinimumSize(c.minimum);
+        w.resize(c.size);
+        w.move(300, 200);
+        EXPECT_EQ(placeOnScreen(&w, laptop), c.expected) << c.what;
     }
 }
