@@ -70,6 +70,17 @@ void keepBlocksWhole(QTextDocument &doc, double pageHeight)
     }
 }
 
+QTextCharFormat textIn(const QFont &font, double points, bool bold, bool italic)
+{
+    QFont f = font;
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setItalic(italic);
+    QTextCharFormat format;
+    format.setFont(f);
+    return format;
+}
+
 // Under every picture that stands alone in its paragraph, its words in the text ("![…]")
 // as a numbered caption.
 void addCaptions(QTextDocument &doc, const QFont &font)
@@ -88,11 +99,7 @@ void addCaptions(QTextDocument &doc, const QFont &font)
         centred.setAlignment(Qt::AlignHCenter);
         centred.setTopMargin(2);
         centred.setBottomMargin(10);
-        QTextCharFormat small;
-        QFont captionFont = font;
-        captionFont.setPointSizeF(9.5);
-        captionFont.setItalic(true);
-        small.setFont(captionFont);
+        const QTextCharFormat small = textIn(font, 9.5, false, true);
         c.insertBlock(centred, small);
         c.insertText(QStringLiteral("Рисунок %1. %2").arg(++number).arg(words), small);
         b = c.block();
@@ -120,11 +127,7 @@ std::vector<Entry> addContents(QTextDocument &doc, const QFont &font, double wid
     QTextBlockFormat head;
     head.setTopMargin(12);
     head.setBottomMargin(6);
-    QTextCharFormat bold;
-    QFont headFont = font;
-    headFont.setPointSizeF(13);
-    headFont.setBold(true);
-    bold.setFont(headFont);
+    const QTextCharFormat bold = textIn(font, 13, true, false);
     c.insertBlock(head, bold);
     c.insertText(QStringLiteral("Содержание"), bold);
     std::vector<Entry> entries;

@@ -363,14 +363,7 @@ TEST(Startup, AMessageOfTheStartUpEndsOnATerminationSignal)
         if (c.failingUpgrade) {
             // the register lacks only its oldest group of columns, so the upgrade's own
             // statement for the first group fails and says so
-            fb::Connection conn;
-            conn.attach(dir.dbPath(), DatabaseUser, DatabasePassword);
-            fb::Transaction tr(conn);
-            for (const char *sql : {"ALTER TABLE DOCS DROP DVRSCHF"}) {
-                tr.start();
-                fb::executeSql(tr, QString::fromLatin1(sql));
-                tr.commit();
-            }
+            execIn(dir.path(), {QStringLiteral("ALTER TABLE DOCS DROP DVRSCHF")});
         } else {
             env.insert(QStringLiteral("TALLYVO_DATABASE"), QStringLiteral("127.0.0.1/1:/nowhere/KVORA1.5.GDB"));
         }
@@ -419,14 +412,7 @@ TEST(Startup, ARestoredFirmTakesItsPlaceAtTheNextStart)
     const QString file = copies.file(QStringLiteral("firm.fbk"));
     backup::make(DataModule::databasePathFor(dir.path()), file);
     const int dealsInCopy = TestDb::Reader(dir.path()).scalar(QStringLiteral("select count(*) from DOCS")).toInt();
-    {
-        fb::Connection conn;
-        conn.attach(dir.dbPath(), DatabaseUser, DatabasePassword);
-        fb::Transaction tr(conn);
-        tr.start();
-        fb::executeSql(tr, QStringLiteral("delete from DOCS"));
-        tr.commit();
-    }
+    execIn(dir.path(), {QStringLiteral("delete from DOCS")});
     backup::stageReplacement(file, dir.path());
     ProgramProcess program({dir.path()});
     // the notice waits for the user, the firm already in its place

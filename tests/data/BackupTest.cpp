@@ -326,14 +326,7 @@ TEST(Backup, AFirmIsReplacedByACopyWholeAtTheNextStart)
         backup::make(database, file, {}, img);
         const int dealsInCopy = TestDb::Reader(books.path()).scalar(QStringLiteral("select count(*) from DOCS")).toInt();
         // the firm goes on after the copy: a deal more, the picture replaced by another
-        {
-            fb::Connection conn;
-            conn.attach(database, DatabaseUser, DatabasePassword);
-            fb::Transaction tr(conn);
-            tr.start();
-            fb::executeSql(tr, QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG) values (9001, 0, 'После копии')"));
-            tr.commit();
-        }
+        execIn(books.path(), {QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG) values (9001, 0, 'После копии')")});
         QFile::remove(QDir(img).filePath(QStringLiteral("stamp.png")));
         ASSERT_TRUE(picture.save(QDir(img).filePath(QStringLiteral("later.png"))));
 

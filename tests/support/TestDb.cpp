@@ -66,11 +66,20 @@ QVariant TestDb::scalar(const QString &sql)
     return v;
 }
 
-void makeOlderLayout(const QString &dir, OlderLayout layout)
+void execIn(const QString &dir, const QStringList &statements)
 {
     fb::Connection c;
     c.attach(DataModule::databasePathFor(dir), DatabaseUser, DatabasePassword);
     fb::Transaction tr(c);
+    for (const QString &sql : statements) {
+        tr.start();
+        fb::executeSql(tr, sql);
+        tr.commit();
+    }
+}
+
+void makeOlderLayout(const QString &dir, OlderLayout layout)
+{
     // Files of older versions have no indexes, no payments and no copy of the deals' figures.
     QStringList ddl;
     for (const auto &ix : schema::indexes())
@@ -91,11 +100,7 @@ void makeOlderLayout(const QString &dir, OlderLayout layout)
             << QStringLiteral("ALTER TABLE DOCS ALTER OKBE TO KBE, ALTER OBINIIN TO BINIIN, ALTER OIIK TO IIK, "
                               "ALTER OBIK TO BIK, ALTER OKNP TO KNP");
     }
-    for (const QString &sql : ddl) {
-        tr.start();
-        fb::executeSql(tr, sql);
-        tr.commit();
-    }
+    execIn(dir, ddl);
 }
 
 QString offscreenScreen(const QSize &size)

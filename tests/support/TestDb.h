@@ -51,6 +51,9 @@ private:
     std::unique_ptr<DataModule> m_dm;
 };
 
+// Runs statements on the database of a working directory, each in a transaction of its own.
+void execIn(const QString &dir, const QStringList &statements);
+
 // The layouts of the older versions a firm brings to this one: 1.2 (lines without the service
 // mark, the register's five text columns in their old form, none of the later column groups)
 // and 1.5 before the payments, the items' VAT rates and the overview.
