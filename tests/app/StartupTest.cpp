@@ -379,6 +379,18 @@ TEST(Startup, AMessageOfTheStartUpEndsOnATerminationSignal)
     }
 }
 
+// The first start's question (no database in the firm folder yet) ends on a signal too, and
+// makes nothing.
+TEST(Startup, TheFirstStartsQuestionEndsOnATerminationSignal)
+{
+    TestDir dir;
+    ProgramProcess program({dir.file(QStringLiteral("Фирма"))});
+    EXPECT_FALSE(program.process.waitForFinished(3000)) << "the question waits";
+    ::kill(pid_t(program.process.processId()), SIGTERM);
+    EXPECT_TRUE(program.process.waitForFinished(15000));
+    EXPECT_FALSE(QFileInfo::exists(DataModule::databasePathFor(dir.file(QStringLiteral("Фирма")))));
+}
+
 // `tallyvo --help` and `--version` answer as every desktop program does, without a window
 // or a database, even where there is no display.
 TEST(Startup, HelpAndVersionAnswerWithoutAWindow)
