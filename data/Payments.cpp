@@ -344,6 +344,8 @@ int Statement::apply(const Progress &progress)
         if (already)
             continue;
         const bank::Document &d = r.doc;
+        if (!touched.contains(r.deal))
+            keepPaidBefore(m_tr, r.deal);
         insert.setParameter(QStringLiteral("D"), r.deal);
         insert.setParameter(QStringLiteral("DATA"), d.date);
         insert.setParameter(QStringLiteral("N"), d.number.left(64));
@@ -383,6 +385,24 @@ int Statement::applyTold(const Progress &progress)
 }
 
 // ------------------------------------------------------------------ one deal
+
+const QString PaidBeforePurpose = QStringLiteral("ОПЛАЧЕНО ДО ПЕРВОЙ ВЫПИСКИ БАНКА (ОТМЕТКА В ПРОГРАММЕ)");
+
+void keepPaidBefore(fb::Transaction &tr, int dealKod)
+{
+    tr.startIfInactive();
+    // a deal marked ОПЛАЧЕН without a sum was paid in full; the fingerprint makes it once,
+    // whoever applies a statement
+    fb::executeSql(tr,
+                   QStringLiteral("insert into PAYMENTS (KOD, KODDOCS, DATA, NUMDOC, SUMMA, PAYER, BINIIN, NAZN, KNP, IIK, "
+                                  "FINGERPRINT) select gen_id(PAYMENTS_KOD_GEN, 1), d.KOD, coalesce(d.DATAOPL, d.DATASCH), '', "
+                                  "round(iif(coalesce(d.SUMOPL, 0) > 0, d.SUMOPL, d.STREALIZSUM), 2), "
+                                  "substring(coalesce(d.NAMEORG, '') from 1 for 512), '', :NAZN, '', '', 'OPENING:' || d.KOD "
+                                  "from DOCS d where d.KOD = :K and not exists (select 1 from PAYMENTS p where p.KODDOCS = d.KOD) "
+                                  "and (coalesce(d.SUMOPL, 0) > 0 or (d.TIPOPL = :PAID and coalesce(d.STREALIZSUM, 0) > 0))"),
+                   {{QStringLiteral("K"), dealKod}, {QStringLiteral("NAZN"), PaidBeforePurpose},
+                    {QStringLiteral("PAID"), MarkPaid}});
+}
 
 Paid recompute(fb::Transaction &tr, int dealKod)
 {

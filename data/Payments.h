@@ -123,6 +123,14 @@ struct Paid {
 // Works the columns out and stores them; returns them.
 Paid recompute(fb::Transaction &tr, int dealKod);
 
+// What a deal was paid before its first bank payment (marked by hand for cash or an offset,
+// or brought by a file of an older version) becomes its opening payment, dated as it was
+// paid and named so, once: a bank payment then adds to it instead of taking its place.
+// Nothing happens to a deal that has payments already or was paid nothing.
+void keepPaidBefore(fb::Transaction &tr, int dealKod);
+// The purpose of such an opening payment.
+extern const QString PaidBeforePurpose;
+
 // One stored payment of a deal.
 struct Payment {
     int kod = 0;

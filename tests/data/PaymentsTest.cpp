@@ -293,3 +293,44 @@ TEST_F(Payments, TwoUsersApplyingOneStatementStoreItOnce)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 1);
     EXPECT_DOUBLE_EQ(column(1, "SUMOPL").toDouble(), 120000);
 }
+
+// What a deal was paid before its first bank payment stays paid: it becomes the deal's
+// opening payment, dated as it was paid, once; the bank payment adds to it.
+TEST_F(Payments, ABankPaymentAddsToWhatTheDealWasPaidBefore)
+{
+    struct Case {
+        const char *what;
+        const char *before;   // the deal's columns as the user left them
+        double amount;        // the bank row
+        double paidAfter;
+        int markAfter;
+        int rows;             // payments the deal has then
+    } cases[] = {
+        {"part paid by hand", "SUMOPL = 30000, DATAOPL = '06.03.2026', TIPOPL = 2", 90000, 120000, 3, 2},
+        {"marked ОПЛАЧЕН without a sum (cash, an offset)", "SUMOPL = NULL, DATAOPL = NULL, TIPOPL = 3", 20000, 140000, 3, 2},
+        {"nothing paid", "SUMOPL = NULL, DATAOPL = NULL, TIPOPL = 1", 20000, 20000, 2, 1},
+        {"handed over with a stray sum of an older file", "SUMOPL = 10000, DATAOPL = NULL, TIPOPL = 1", 20000, 30000, 2, 2},
+    };
+    for (const auto &c : cases) {
+        db.exec(QStringLiteral("delete from PAYMENTS"));
+        db.exec(QStringLiteral("update DOCS set %1 where KOD = 1").arg(QString::fromLatin1(c.before)));
+        const Pay pay{"70", QDate(2026, 3, 25), c.amount, "111111111111", "ТОО Ромашка", "Оплата по счету № 12 от 05.03.2026"};
+        const auto rows = import({pay});
+        ASSERT_EQ(rows[0].deal, 1) << c.what;
+        EXPECT_DOUBLE_EQ(column(1, "SUMOPL").toDouble(), c.paidAfter) << c.what;
+        EXPECT_EQ(column(1, "TIPOPL").toInt(), c.markAfter) << c.what;
+        EXPECT_EQ(column(1, "DATAOPL").toDate(), QDate(2026, 3, 25)) << c.what;
+        const auto stored = payments::ofDeal(db.dm().transaction(), 1);
+        ASSERT_EQ(int(stored.size()), c.rows) << c.what;
+        if (c.rows == 2) {
+            EXPECT_EQ(stored[0].purpose, payments::PaidBeforePurpose) << c.what;
+            EXPECT_DOUBLE_EQ(stored[0].amount + stored[1].amount, c.paidAfter) << c.what;
+        }
+        // a second statement for the same deal makes no second opening payment
+        const Pay later{"71", QDate(2026, 3, 28), 1000, "111111111111", "ТОО Ромашка", "Оплата по счету № 12 от 05.03.2026"};
+        import({later});
+        EXPECT_EQ(int(payments::ofDeal(db.dm().transaction(), 1).size()), c.rows + 1) << c.what;
+        EXPECT_DOUBLE_EQ(column(1, "SUMOPL").toDouble(), c.paidAfter + 1000) << c.what;
+        db.dm().transaction().commit();
+    }
+}
