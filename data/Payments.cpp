@@ -1,6 +1,7 @@
 #include "data/Payments.h"
 
 #include "data/Failure.h"
+#include "data/Format.h"
 #include "data/fb/fb.h"
 
 #include <QCryptographicHash>
@@ -445,6 +446,26 @@ std::vector<Payment> ofDeal(fb::Transaction &tr, int dealKod)
         out.push_back({s.value(0).toInt(), s.value(1).toDate(), s.value(2).toString(), s.value(3).toString(),
                        s.value(4).toString(), s.value(5).toDouble()});
     return out;
+}
+
+void removeOfDeal(fb::Transaction &tr, int dealKod)
+{
+    tr.startIfInactive();
+    fb::executeSql(tr, QStringLiteral("delete from PAYMENTS where KODDOCS = :K"), {{QStringLiteral("K"), dealKod}});
+}
+
+QString countText(const std::vector<Payment> &paid)
+{
+    double sum = 0;
+    for (const Payment &p : paid)
+        sum += p.amount;
+    const int n = int(paid.size());
+    const int tens = n % 100, ones = n % 10;
+    const QString word = tens >= 11 && tens <= 14 ? QStringLiteral("ПЛАТЕЖЕЙ")
+                         : ones == 1              ? QStringLiteral("ПЛАТЕЖ")
+                         : ones >= 2 && ones <= 4 ? QStringLiteral("ПЛАТЕЖА")
+                                                  : QStringLiteral("ПЛАТЕЖЕЙ");
+    return QStringLiteral("%1 %2 НА %3").arg(n).arg(word, fmt::money(sum));
 }
 
 Paid remove(fb::Transaction &tr, int paymentKod)

@@ -141,5 +141,9 @@ struct Payment {
 std::vector<Payment> ofDeal(fb::Transaction &tr, int dealKod);
 // Removes a stored payment and works its deal out again; returns the deal's new columns.
 Paid remove(fb::Transaction &tr, int paymentKod);
+// Removes every payment of a deal that goes (a later statement then offers them again).
+void removeOfDeal(fb::Transaction &tr, int dealKod);
+// "2 ПЛАТЕЖА НА 119 000,00", for a question about a deal's payments.
+QString countText(const std::vector<Payment> &paid);
 
 } // namespace payments

@@ -51,6 +51,10 @@ QVariant copyInto(DataModule &m, const QDate &today)
     // the advance and final invoices lose their numbers too, so that a copy never repeats one
     for (const char *c : {"NUMSCHPRED", "NUMSCHOKON", "DATASCHPRED", "DATASCHOKON"})
         docs->setNull(QString::fromLatin1(c));
+    // a copy of last month's paid invoice is a new debt: issued, nothing paid
+    docs->setValue(QStringLiteral("TIPOPL"), 0);
+    docs->setNull(QStringLiteral("SUMOPL"));
+    docs->setNull(QStringLiteral("DATAOPL"));
     docs->post();
     const QVariant kod = docs->value(QStringLiteral("KOD"));
 

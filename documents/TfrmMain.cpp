@@ -700,7 +700,16 @@ void TfrmMain::btnUseClick()
 
 void TfrmMain::btnDelClick()
 {
-    if (messages().confirm(this, QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")) && !dm().DSetDocs->isEmpty()) {
+    QString question = QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?");
+    // the deal's payments go with it: the question names them
+    const int kod = dm().DSetDocs->isEmpty() ? 0 : dm().DSetDocs->integer(QStringLiteral("KOD"));
+    const std::vector<payments::Payment> paid = kod ? payments::ofDeal(dm().transaction(), kod) : std::vector<payments::Payment>();
+    if (!paid.empty())
+        question += QStringLiteral("\nУ СДЕЛКИ %1: %2 ВМЕСТЕ С НЕЙ.")
+                        .arg(payments::countText(paid),
+                             paid.size() == 1 ? QStringLiteral("ОН БУДЕТ УДАЛЕН") : QStringLiteral("ОНИ БУДУТ УДАЛЕНЫ"));
+    if (messages().confirm(this, question) && !dm().DSetDocs->isEmpty()) {
+        payments::removeOfDeal(dm().transaction(), kod);
         // the deal goes with its lines of every kind, so that no line is left without it
         Dataset *lines = dm().DSetDetail;
         lines->close();

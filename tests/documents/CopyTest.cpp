@@ -25,9 +25,9 @@ protected:
     {
         db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, BINIIN, DATASCH, DATASCHF, DATADOG, NUMSCH, NUMSCHF, NUMACT, "
                                "NUMNAKL, NUMPRIX, NUMDOV, NUMPLAT, NUMDOG, NUMPREDL, NUMSCHPRED, NUMSCHOKON, DATASCHPRED, TIPOPL, NOTE, "
-                               "STREALIZSUM, CITY, SPEC) values (gen_id(DOCS_KOD_GEN, 1), %1, 'ТОО Клиент', '180440012349', '01.02.2026', "
-                               "'02.02.2026', '03.02.2026', 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, '04.02.2026', 2, 'Срочно', 840, "
-                               "'Астана, ', NULL)")
+                               "STREALIZSUM, CITY, SPEC, SUMOPL, DATAOPL) values (gen_id(DOCS_KOD_GEN, 1), %1, 'ТОО Клиент', '180440012349', "
+                               "'01.02.2026', '02.02.2026', '03.02.2026', 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, '04.02.2026', 2, 'Срочно', "
+                               "840, 'Астана, ', NULL, 400, '05.02.2026')")
                     .arg(archived ? 1 : 0));
         return db.scalar(QStringLiteral("select max(KOD) from DOCS")).toInt();
     }
@@ -100,7 +100,11 @@ TEST_F(Copy, CopyTakesEveryLineAndLosesEveryNumber)
             EXPECT_EQ(db.scalar(QStringLiteral("select %1").arg(QString::fromLatin1(d)) + where).toDateTime().date(), QDate(2026, 5, 14))
                 << c.what << " " << d;
         EXPECT_TRUE(db.scalar(QStringLiteral("select DATASCHPRED") + where).isNull());
-        EXPECT_EQ(count(QStringLiteral("select TIPOPL") + where), 2) << "the payment mark stays";
+        // last month's invoice copied is a new debt: issued, nothing paid
+        EXPECT_EQ(count(QStringLiteral("select TIPOPL") + where), 0) << c.what << ": the copy starts ВЫПИСАН";
+        EXPECT_TRUE(db.scalar(QStringLiteral("select SUMOPL") + where).isNull()) << c.what;
+        EXPECT_TRUE(db.scalar(QStringLiteral("select DATAOPL") + where).isNull()) << c.what;
+        EXPECT_EQ(count(QStringLiteral("select TIPOPL from DOCS where KOD=%1").arg(src)), 2) << "the source keeps its mark";
         EXPECT_EQ(db.scalar(QStringLiteral("select NOTE") + where).toString(), QStringLiteral("Срочно"));
         EXPECT_EQ(db.scalar(QStringLiteral("select BINIIN") + where).toString(), QStringLiteral("180440012349"));
         EXPECT_EQ(db.scalar(QStringLiteral("select CITY") + where).toString(), QStringLiteral("Астана, "));

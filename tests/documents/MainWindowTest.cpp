@@ -208,6 +208,30 @@ TEST_F(MainWindow, DeleteRemovesTheDealWithAllItsLines)
     EXPECT_EQ(m.DSetDetail->sql(), DataModule::DetailSql);
 }
 
+// A deal's payments go with it, and the question names them; "Нет" keeps both.
+TEST_F(MainWindow, DeleteTakesTheDealsPaymentsWithIt)
+{
+    deal(1, "Альфа", "10.05.2026");
+    deal(2, "Бета", "11.05.2026");
+    for (const char *row : {"1, 1, '12.05.2026', 100000, 'A'", "2, 1, '13.05.2026', 19000, 'B'", "3, 2, '13.05.2026', 500, 'C'"})
+        db.exec(QStringLiteral("insert into PAYMENTS (KOD, KODDOCS, DATA, SUMMA, FINGERPRINT) values (%1)").arg(QString::fromLatin1(row)));
+    m.commitAndRefresh();
+    TfrmMain w;
+    for (bool yes : {false, true}) {
+        ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), 1));
+        boxes.script.answers = {yes};
+        w.btnDelClick();
+        const QString asked = boxes.script.texts(QStringLiteral("confirm")).last();
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")));
+        EXPECT_TRUE(asked.contains(QStringLiteral("У СДЕЛКИ 2 ПЛАТЕЖА НА 119") + QChar(0x00A0) + QStringLiteral("000,00: ОНИ БУДУТ УДАЛЕНЫ ВМЕСТЕ С НЕЙ.")))
+            << asked.toStdString();
+        TestDb::Reader other(db.dir());
+        EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from DOCS where KOD=1")).toInt(), yes ? 0 : 1);
+        EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from PAYMENTS where KODDOCS=1")).toInt(), yes ? 0 : 2);
+        EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from PAYMENTS where KODDOCS=2")).toInt(), 1) << "another deal's stay";
+    }
+}
+
 TEST_F(MainWindow, EmptyRegisterDisablesTheRecordButtonsAndDoubleClickAdds)
 {
     TfrmMain w;
