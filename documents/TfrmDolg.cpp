@@ -90,6 +90,7 @@ TfrmDolg::TfrmDolg(QWidget *parent) : QDialog(parent)
     dateOn->setMaximumWidth(150);
     top->addWidget(dateOn);
     btnShow = makeButton(this, "btnShow", QStringLiteral("ПОКАЗАТЬ"), QStringLiteral("Должники на выбранную дату"));
+    btnShow->setDefault(true); // Enter in the date box shows, never prints
     top->addWidget(btnShow);
     top->addStretch();
     root->addLayout(top);
@@ -123,6 +124,9 @@ TfrmDolg::TfrmDolg(QWidget *parent) : QDialog(parent)
     root->addLayout(bottom);
 
     connect(btnShow, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnShowClick(); }); });
+    // a date typed and ended with Enter, or picked, shows its debtors at once: the list never
+    // stands on another day than the date in the box
+    connect(dateOn, &DateBox::dateChanged, this, [this] { guarded(this, [this] { btnShowClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPrintClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { guarded(this, [this, i] { gridDblClick(i.row()); }); });

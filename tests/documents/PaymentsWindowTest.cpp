@@ -9,6 +9,8 @@
 #include "documents/TfrmVypiska.h"
 #include "platform/DbGrid.h"
 #include "platform/Clock.h"
+#include "platform/DateBox.h"
+#include "report/PreviewWindow.h"
 #include "platform/Messages.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/Ui.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -394,4 +397,29 @@ TEST_F(PaymentWindows, StoppingTheWritingOfAStatementStoresNothing)
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).contains(QStringLiteral("ЗАПИСЬ ПЛАТЕЖЕЙ ОСТАНОВЛЕНА: НИЧЕГО НЕ ЗАПИСАНО.")));
     EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 1);
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("select SUMOPL from DOCS where KOD = 1")).toDouble(), 100000);
+}
+
+// ДОЛЖНИКИ: a date typed into НА ДАТУ and ended with Enter shows that day's debtors at once.
+TEST_F(PaymentWindows, ADateTypedIntoTheDebtorsWindowShowsItsDay)
+{
+    TfrmMain w;
+    w.showDebtors = [&](TfrmDolg &d) {
+        d.show();
+        EXPECT_GT(d.grid->model()->rowCount(), 0) << "today's debtors";
+        QLineEdit *edit = d.dateOn->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("01.03.2026"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(d.dateOn->date(), QDate(2026, 3, 1));
+        EXPECT_EQ(d.grid->model()->rowCount(), 0) << "no invoice was out on 01.03.2026";
+        EXPECT_EQ(d.lblTotal->text(), QStringLiteral("НЕТ ДОЛЖНИКОВ"));
+        EXPECT_TRUE(d.isVisible()) << "Enter shows, and neither prints nor closes";
+        d.reject();
+    };
+    int previews = 0;
+    report::setPreviewHook([&](const report::PreparedReport &) { ++previews; });
+    w.btnDolg->click();
+    report::setPreviewHook({});
+    EXPECT_EQ(previews, 0);
 }
