@@ -83,22 +83,42 @@ std::vector<Reference> referencesIn(const QString &purpose)
 {
     static const QString number = QStringLiteral("\\s*(?:№|N|#)?\\s*(\\d+)(?:\\s*от\\s*(\\d{1,2}[./]\\d{1,2}[./]\\d{2,4}))?");
     static const QRegularExpression facture(
-        QStringLiteral("(?<!\\p{L})(?:сч?\\s*/\\s*ф|с-ф|сч[её]т\\w*[\\s-]*фактур\\w*)\\.?") + number,
+        QStringLiteral("(?<!\\p{L})(?:сч?\\s*/\\s*ф|с-ф|сч[её]т[а-яё]*[\\s-]*фактур[а-яё]*)\\.?") + number,
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    // the invoice word is a word: «счет», «счета», «счету», «счетам», «сч.», never «счетчики»
     static const QRegularExpression invoice(
-        QStringLiteral("(?<!\\p{L})(?:сч[её]т\\w*(?:\\s+на\\s+оплату)?|сч)\\.?") + number,
+        QStringLiteral("(?<!\\p{L})(?:сч[её]т(?:а|у|ом|е|ам|ах|ов)?(?!\\p{L})(?:\\s+на\\s+оплату)?|сч(?!\\p{L}))\\.?") + number,
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    // more numbers after the first: «№ 1, № 4», «12 и 13»
+    static const QRegularExpression more(QStringLiteral("\\s*(?:,|;|и(?!\\p{L}))") + number,
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     std::vector<Reference> out;
+    // numbers are digits: «№ 0», and more digits than any deal's number has, name no invoice
+    const auto add = [&](bool isFacture, const QString &digits, const QString &date) {
+        QString n = digits;
+        while (n.size() > 1 && n.startsWith(QLatin1Char('0')))
+            n.remove(0, 1);
+        if (n == QLatin1String("0") || n.size() > 9)
+            return;
+        out.push_back({isFacture, n.toInt(), dateIn(date)});
+    };
+    const auto readAll = [&](const QRegularExpression &word, bool isFacture, QString &text) {
+        for (auto it = word.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            add(isFacture, m.captured(1), m.captured(2));
+            int end = int(m.capturedEnd());
+            for (auto next = more.match(text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+                 next.hasMatch();
+                 next = more.match(text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)) {
+                add(isFacture, next.captured(1), next.captured(2));
+                end = int(next.capturedEnd());
+            }
+            text.replace(m.capturedStart(), end - m.capturedStart(), QString(end - m.capturedStart(), QLatin1Char(' ')));
+        }
+    };
     QString rest = purpose;
-    for (auto it = facture.globalMatch(purpose); it.hasNext();) {
-        const auto m = it.next();
-        out.push_back({true, m.captured(1).toInt(), dateIn(m.captured(2))});
-        rest.replace(m.capturedStart(), m.capturedLength(), QString(m.capturedLength(), QLatin1Char(' ')));
-    }
-    for (auto it = invoice.globalMatch(rest); it.hasNext();) {
-        const auto m = it.next();
-        out.push_back({false, m.captured(1).toInt(), dateIn(m.captured(2))});
-    }
+    readAll(facture, true, rest);
+    readAll(invoice, false, rest);
     return out;
 }
 
@@ -247,6 +267,9 @@ void Statement::match()
         load(r.doc.payerBin);
         const QList<int> ofPayer = m_byBin.value(r.doc.payerBin);
         int found = 0;
+        // every invoice the purpose names: those still owed, and the latest of the others
+        std::vector<int> owed;
+        int paidHit = 0;
         for (const Reference &ref : referencesIn(r.doc.purpose)) {
             std::vector<int> hits;
             for (int kod : ofPayer) {
@@ -259,28 +282,39 @@ void Statement::match()
                 if (hit)
                     hits.push_back(kod);
             }
-            // numbers start again each year: the latest invoice still owed, else the latest
             std::sort(hits.begin(), hits.end(), [&](int a, int b) { return m_deals[a].datasch > m_deals[b].datasch; });
-            const auto owed = std::find_if(hits.begin(), hits.end(), [&](int kod) { return restOf(kod) >= Tolerance; });
-            if (owed != hits.end())
-                found = *owed;
-            else if (!hits.empty())
-                found = hits.front();
-            if (found)
-                break;
+            for (int kod : hits) {
+                if (restOf(kod) >= Tolerance) {
+                    if (std::find(owed.begin(), owed.end(), kod) == owed.end())
+                        owed.push_back(kod);
+                } else if (!paidHit) {
+                    paidHit = kod;
+                }
+            }
         }
-        if (found) {
-            r.how = How::Number;
-        } else {
+        const auto restMatch = [&](const std::vector<int> &among) {
             std::vector<int> same;
-            for (int kod : ofPayer)
+            for (int kod : among)
                 if (restOf(kod) >= Tolerance && sameAmount(restOf(kod), r.doc.amount))
                     same.push_back(kod);
-            if (same.size() == 1) {
-                found = same.front();
+            return same.size() == 1 ? same.front() : 0;
+        };
+        if (owed.size() == 1) {
+            found = owed.front();
+            r.how = How::Number;
+        } else if (owed.size() > 1) {
+            // several invoices owed (two numbers, or one number of two years without a date):
+            // the one whose rest the amount is, else the user chooses
+            found = restMatch(owed);
+            r.how = found ? How::Number : How::None;
+        } else {
+            // an invoice named but paid already never beats the payer's deal of exactly this rest
+            found = restMatch(std::vector<int>(ofPayer.begin(), ofPayer.end()));
+            if (found) {
                 r.how = How::BinAndRest;
             } else {
-                r.how = How::None;
+                found = paidHit;
+                r.how = found ? How::Number : How::None;
             }
         }
         r.deal = found;

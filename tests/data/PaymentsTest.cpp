@@ -334,3 +334,39 @@ TEST_F(Payments, ABankPaymentAddsToWhatTheDealWasPaidBefore)
         db.dm().transaction().commit();
     }
 }
+
+// The money goes on the invoice that owes it: every number of the purpose is read, an invoice
+// paid already never beats an exact rest, «счетчики» is no invoice word, and a number no deal
+// has (0, or more digits than a number holds) finds nothing.
+TEST_F(Payments, MatchingPutsTheMoneyOnTheInvoiceThatOwesIt)
+{
+    struct Case {
+        const char *purpose;
+        double amount;
+        payments::How how;
+        int deal;
+    } cases[] = {
+        {"Оплата по счетам № 12, № 13", 50000, payments::How::Number, 2},
+        {"Оплата по счетам 13 и 12", 120000, payments::How::Number, 1},
+        {"Оплата по счетам № 12, № 13", 7000, payments::How::None, 0},
+        {"Оплата за счетчики 12 шт.", 50000, payments::How::BinAndRest, 2},
+        {"Оплата за счетчики 13 шт.", 7000, payments::How::None, 0},
+        {"Оплата по счету № 0", 7000, payments::How::None, 0},
+        {"Оплата по счету № 30000000001", 7000, payments::How::None, 0},
+        {"Оплата по счету № 99999999999999999999", 7000, payments::How::None, 0},
+        {"Оплата по счету №12 от 05.03.2025", 50000, payments::How::BinAndRest, 2},
+        {"Оплата по счету №12 от 05.03.2025", 7000, payments::How::Number, 4},
+    };
+    for (const auto &c : cases) {
+        const auto rows = import({{"80", QDate(2026, 3, 20), c.amount, "111111111111", "ТОО Ромашка", QString::fromUtf8(c.purpose)}},
+                                 false);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(int(rows[0].how), int(c.how)) << c.purpose << " " << c.amount;
+        EXPECT_EQ(rows[0].deal, c.deal) << c.purpose << " " << c.amount;
+    }
+    // one number of two years, both owed, no date: the user chooses
+    db.exec(QStringLiteral("update DOCS set TIPOPL = 1 where KOD = 4"));
+    const auto rows = import({{"81", QDate(2026, 3, 20), 7000, "111111111111", "ТОО Ромашка", QStringLiteral("Оплата по счету 12")}}, false);
+    EXPECT_EQ(int(rows[0].how), int(payments::How::None));
+    EXPECT_EQ(rows[0].deal, 0);
+}
