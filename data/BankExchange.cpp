@@ -306,4 +306,16 @@ QByteArray writePaymentOrder(const Document &d)
     return cp1251::encode(out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
+QString printable(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E)
+            || (u >= 0x2066 && u <= 0x2069))
+            c = QLatin1Char('?');
+    }
+    return out;
+}
+
 } // namespace bank

@@ -50,4 +50,8 @@ QByteArray writePaymentOrder(const Document &order);
 // An account or an identification number as compared: no spaces, upper case.
 QString normalized(const QString &id);
 
+// A text of a file as it may be shown on a screen or a terminal: control characters (a
+// terminal's escapes among them) become «?», never echoed as they are.
+QString printable(const QString &text);
+
 } // namespace bank

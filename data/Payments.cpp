@@ -366,7 +366,9 @@ int Statement::apply(const Progress &progress)
     int stored = 0, done = 0;
     const int total = countApplying();
     const auto stopped = [&] { return progress && !progress(done, total); };
-    for (const Row &r : rows) {
+    for (Row &r : rows)
+        r.stored = false;
+    for (Row &r : rows) {
         if (!r.applies())
             continue;
         // every hundred rows the user may stop: the savepoint takes back what was written
@@ -394,6 +396,7 @@ int Statement::apply(const Progress &progress)
         insert.execute();
         if (!touched.contains(r.deal))
             touched << r.deal;
+        r.stored = true;
         ++stored;
     }
     for (int kod : touched) {

@@ -46,6 +46,7 @@ struct Row {
     How how = How::None;
     int deal = 0;          // the deal it pays (proposed, chosen, or stored before); 0 none
     double restAfter = 0;  // the deal's rest after this payment and the rows above it
+    bool stored = false;   // stored by the last apply (not by another user meanwhile)
     bool applies() const { return side == Side::Incoming && how != How::Seen && deal != 0; }
 };
 

@@ -394,16 +394,32 @@ int importStatement(const QStringList &args)
         [&](DataModule &dm) {
             payments::Statement st(dm.transaction(), file);
             QTextStream out(stdout);
+            // what is told of a row is what was stored, after the commit: a kill before it
+            // stores nothing and has told nothing as stored
+            if (!dryRun) {
+                try {
+                    st.applyTold();
+                    dm.transaction().commit();
+                } catch (const fb::Error &e) {
+                    if (!e.isDiskFull())
+                        throw;
+                    printErr(QStringLiteral("ПЛАТЕЖИ НЕ ЗАПИСАНЫ, НИЧЕГО НЕ ИЗМЕНЕНО: ") + DiskFullAdvice + QLatin1Char('.'));
+                    return 1;
+                }
+            }
             int applied = 0, unmatched = 0, skipped = 0;
             for (const payments::Row &r : st.rows) {
                 const bank::Document &d = r.doc;
                 QString what;
-                if (r.applies()) {
+                if (r.applies() && (dryRun || r.stored)) {
                     const payments::Deal *deal = st.deal(r.deal);
                     what = QStringLiteral("%1 %2: %3, %4, ОСТАТОК %5")
-                               .arg(dryRun ? QStringLiteral("БУДЕТ ПРИМЕНЕН") : QStringLiteral("ПРИМЕНЕН"),
+                               .arg(dryRun ? QStringLiteral("БУДЕТ ПРИМЕНЕН") : QStringLiteral("ЗАПИСАН"),
                                     payments::howText(r), deal->title(), deal->org, fmt::money(r.restAfter));
                     ++applied;
+                } else if (r.applies()) {
+                    what = QStringLiteral("ПРОПУЩЕН: ЗАПИСАН ДРУГИМ ПОЛЬЗОВАТЕЛЕМ");
+                    ++skipped;
                 } else if (r.side == payments::Side::Incoming && r.how != payments::How::Seen) {
                     what = QStringLiteral("НЕ ПРИМЕНЕН: СДЕЛКА НЕ НАЙДЕНА");
                     ++unmatched;
@@ -413,21 +429,19 @@ int importStatement(const QStringList &args)
                 }
                 out << QStringLiteral("СТРОКА %1: %2 № %3, %4, %5 (БИН/ИИН %6) — %7")
                            .arg(d.line)
-                           .arg(d.date.toString(QStringLiteral("dd.MM.yyyy")), d.number, fmt::money(d.amount),
-                                d.payerName, d.payerBin, what)
+                           .arg(d.date.toString(QStringLiteral("dd.MM.yyyy")), bank::printable(d.number), fmt::money(d.amount),
+                                bank::printable(d.payerName), bank::printable(d.payerBin), what)
                     << Qt::endl;
             }
-            if (!dryRun)
-                st.applyTold();
             out << QStringLiteral("%1: %2, БЕЗ СДЕЛКИ: %3, ПРОПУЩЕНО: %4")
-                       .arg(dryRun ? QStringLiteral("БУДЕТ ПРИМЕНЕНО") : QStringLiteral("ПРИМЕНЕНО"))
+                       .arg(dryRun ? QStringLiteral("БУДЕТ ПРИМЕНЕНО") : QStringLiteral("ЗАПИСАНО"))
                        .arg(applied)
                        .arg(unmatched)
                        .arg(skipped)
                 << Qt::endl;
             return 0;
         },
-        !dryRun);
+        false);
 }
 
 // The deal's payment order as a file for the bank.

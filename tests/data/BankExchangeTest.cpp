@@ -177,3 +177,19 @@ TEST(BankExchange, PaymentOrderIsReadBackFieldForField)
     const bank::File k = bank::parse(bank::writePaymentOrder(o), QStringLiteral("order.txt"));
     EXPECT_EQ(k.documents[0].receiverName, QStringLiteral("ТОО «Алем Курылыс»"));
 }
+
+// A file's text is shown without the control characters it may carry: a terminal's escape
+// never reaches the terminal, nor a line feed the screen.
+TEST(BankExchange, TextOfAFileIsShownWithoutControlCharacters)
+{
+    const struct {
+        QString text, shown;
+    } cases[] = {
+        {QStringLiteral("ТОО Ромашка"), QStringLiteral("ТОО Ромашка")},
+        {QStringLiteral("ТОО \x1b[31mКрасный\x1b[0m"), QStringLiteral("ТОО ?[31mКрасный?[0m")},
+        {QStringLiteral("две\nстроки\r"), QStringLiteral("две?строки?")},
+        {QString(QChar(0x9B)) + QStringLiteral("2J") + QChar(0x202E) + QStringLiteral("abc"), QStringLiteral("?2J?abc")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(bank::printable(c.text), c.shown) << c.text.toStdString();
+}

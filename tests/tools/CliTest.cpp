@@ -519,13 +519,16 @@ TEST(CliStatement, EveryRowIsToldAndAppliedOnce)
 
     const CliRun applied = cli(import);
     ASSERT_EQ(applied.exitCode, 0) << applied.err.toStdString();
-    EXPECT_TRUE(applied.out.contains(QStringLiteral("ПРИМЕНЕНО: 2, БЕЗ СДЕЛКИ: 1, ПРОПУЩЕНО: 1"))) << applied.out.toStdString();
+    // told after the commit, as stored
+    EXPECT_TRUE(applied.out.contains(QStringLiteral("ЗАПИСАНО: 2, БЕЗ СДЕЛКИ: 1, ПРОПУЩЕНО: 1"))) << applied.out.toStdString();
+    EXPECT_TRUE(applied.out.contains(QStringLiteral("— ЗАПИСАН ПО НОМЕРУ СЧЕТА: Счет № 12 от 05.03.2026"))) << applied.out.toStdString();
+    EXPECT_FALSE(applied.out.contains(QStringLiteral("ПРИМЕНЕН ПО"))) << "nothing is told as applied before it is stored";
     EXPECT_EQ(payments(), 2);
     EXPECT_EQ(TestDb::Reader(db.dir()).scalar(QStringLiteral("select TIPOPL from DOCS where KOD = 2")).toInt(), 3);
 
     const CliRun again = cli(import);
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_TRUE(again.out.contains(QStringLiteral("ПРИМЕНЕНО: 0, БЕЗ СДЕЛКИ: 1, ПРОПУЩЕНО: 3"))) << again.out.toStdString();
+    EXPECT_TRUE(again.out.contains(QStringLiteral("ЗАПИСАНО: 0, БЕЗ СДЕЛКИ: 1, ПРОПУЩЕНО: 3"))) << again.out.toStdString();
     EXPECT_TRUE(again.out.contains(QStringLiteral("— ПРОПУЩЕН: УЖЕ ЗАГРУЖЕН"))) << again.out.toStdString();
     EXPECT_EQ(payments(), 2);
 
