@@ -229,7 +229,9 @@ void TfrmVypiska::btnApplyClick()
         return !(stopApplying ? stopApplying(done) : bar.wasCanceled());
     };
     try {
-        applied = m_st.applyTold(progress);
+        // added up: a ПРИМЕНИТЬ again after the disk refused the first stores nothing twice and
+        // must still tell what the first one stored
+        applied += m_st.applyTold(progress);
     } catch (const Failure &e) {
         messages().info(this, e.message());
         return;

@@ -423,3 +423,33 @@ TEST_F(PaymentWindows, ADateTypedIntoTheDebtorsWindowShowsItsDay)
     report::setPreviewHook({});
     EXPECT_EQ(previews, 0);
 }
+
+// The disk refuses the commit of a statement: told, the window stays; ПРИМЕНИТЬ again once
+// there is room stores nothing twice and tells what was stored.
+TEST_F(PaymentWindows, ApplyingAgainAfterAFullDiskTellsWhatWasStored)
+{
+    db.exec(QStringLiteral("create table FULLDISK (X integer)"));
+    db.exec(QStringLiteral("create exception E_DISK_FULL 'I/O error during \"write\" operation for file \"KVORA1.5.GDB\" "
+                           "-Error while trying to write to file -No space left on device'"));
+    db.exec(QStringLiteral("create trigger DISK_FULL on transaction commit as begin if (exists(select * from FULLDISK) and "
+                           "exists(select * from PAYMENTS)) then exception E_DISK_FULL; end"));
+    db.exec(QStringLiteral("insert into FULLDISK values (1)"));
+    TfrmMain w;
+    w.show();
+    boxes.script.fileNames = {statementFile()};
+    bool stayed = false;
+    w.showStatement = [&](TfrmVypiska &v) {
+        v.show();
+        v.btnApply->click();
+        stayed = v.isVisible() && v.result() != QDialog::Accepted;
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 0);
+        execIn(db.dir(), {QStringLiteral("delete from FULLDISK")});
+        v.btnApply->click();
+    };
+    w.btnVypiska->click();
+    EXPECT_TRUE(stayed) << "the window stays while the disk is full";
+    EXPECT_FALSE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).contains(QStringLiteral("ЗАПИСАНО ПЛАТЕЖЕЙ: 1.")))
+        << boxes.script.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 1);
+}
