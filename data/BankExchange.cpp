@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <initializer_list>
+#include <utility>
 
 namespace bank {
 
@@ -23,6 +24,8 @@ struct Field {
     int line = 0;
 };
 using Fields = QHash<QString, Field>; // names upper case
+
+constexpr qint64 MaxStatementBytes = 50 << 20;
 
 [[noreturn]] void fail(const QString &name, const QString &what)
 {
@@ -45,7 +48,40 @@ QString declaredEncoding(const QString &text)
     return m.hasMatch() ? m.captured(1).toUpper() : QString();
 }
 
+QString decodeAsDeclared(const QByteArray &bytes, QString *encoding);
+
+// A file whose encoding is not declared (or declared wrong) is read in the one its own words
+// come out in: the words every statement holds.
 QString decode(const QByteArray &bytes, QString *encoding)
+{
+    const auto readable = [](const QString &text) {
+        return text.contains(QStringLiteral("КонецФайла"), Qt::CaseInsensitive)
+               || text.contains(QStringLiteral("СекцияДокумент"), Qt::CaseInsensitive);
+    };
+    const QString first = decodeAsDeclared(bytes, encoding);
+    if (readable(first))
+        return first;
+    for (const auto &[name, text] : {std::pair{QStringLiteral("DOS"), cp866::decode(bytes)},
+                                     std::pair{QStringLiteral("Windows"), cp1251::decode(bytes)},
+                                     std::pair{QStringLiteral("UTF-8"), QString::fromUtf8(bytes)}}) {
+        if (readable(text)) {
+            *encoding = name;
+            return text;
+        }
+    }
+    // UTF-16 either way round, with its mark or without (the decoder drops the mark)
+    for (const auto order : {QStringDecoder::Utf16LE, QStringDecoder::Utf16BE}) {
+        QStringDecoder utf16(order);
+        const QString text = utf16(bytes);
+        if (readable(text)) {
+            *encoding = QStringLiteral("UTF-16");
+            return text;
+        }
+    }
+    return first;
+}
+
+QString decodeAsDeclared(const QByteArray &bytes, QString *encoding)
 {
     static const QByteArray bom("\xEF\xBB\xBF");
     if (bytes.startsWith(bom)) {
@@ -112,9 +148,12 @@ double amountOf(const Field &f, const QString &name)
 {
     QString t = f.value;
     t.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression re(QStringLiteral("^\\d+(\\.\\d+)?$"));
+    // tenge and tiyn: at most 15 digits before the point and 2 after it
+    static const QRegularExpression re(QStringLiteral("^\\d{1,15}(\\.\\d{1,2})?$"));
     if (!re.match(t).hasMatch())
-        fail(name, QStringLiteral("СТРОКА %1: СУММА «%2» НЕ ЧИТАЕТСЯ").arg(f.line).arg(f.value));
+        fail(name, QStringLiteral("СТРОКА %1: СУММА «%2» НЕ ЧИТАЕТСЯ (НЕ БОЛЕЕ 15 ЦИФР И 2 ЗНАКОВ ПОСЛЕ ЗАПЯТОЙ)")
+                       .arg(f.line)
+                       .arg(printable(f.value)));
     return t.toDouble();
 }
 
@@ -122,11 +161,18 @@ QDate dateOf(const Field &f, const QString &name)
 {
     const QString t = f.value.section(QLatin1Char(' '), 0, 0);
     for (const char *format : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "yyyy-MM-dd"}) {
-        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
-        if (d.isValid())
-            return QLatin1String(format) == QLatin1String("dd.MM.yy") ? d.addYears(100) : d; // "26" is 2026
+        QDate d = QDate::fromString(t, QString::fromLatin1(format));
+        if (!d.isValid())
+            continue;
+        if (QLatin1String(format) == QLatin1String("dd.MM.yy"))
+            d = d.addYears(100); // "26" is 2026
+        // a payment of this program's time: from 2000 to the end of next year
+        const int last = QDate::currentDate().year() + 1;
+        if (d.year() < 2000 || d.year() > last)
+            fail(name, QStringLiteral("СТРОКА %1: ДАТА «%2» ВНЕ 2000–%3 ГОДОВ").arg(f.line).arg(printable(f.value)).arg(last));
+        return d;
     }
-    fail(name, QStringLiteral("СТРОКА %1: ДАТА «%2» НЕ ЧИТАЕТСЯ").arg(f.line).arg(f.value));
+    fail(name, QStringLiteral("СТРОКА %1: ДАТА «%2» НЕ ЧИТАЕТСЯ").arg(f.line).arg(printable(f.value)));
 }
 
 Document documentOf(const Fields &f, int line, const QString &kind, const QString &name)
@@ -241,6 +287,13 @@ File parse(const QByteArray &bytes, const QString &name)
         } else if (key == QStringLiteral("КОНЕЦРАСЧСЧЕТ")) {
             state = In::Top;
         } else if (state == In::Document) {
+            // a key given twice with two values: which one the bank meant cannot be told
+            if (fields.contains(key) && !fields[key].value.isEmpty() && !value.isEmpty() && fields[key].value != value)
+                fail(name, QStringLiteral("СТРОКА %1: «%2» УЖЕ ЗАДАНО В СТРОКЕ %3 ДРУГИМ ЗНАЧЕНИЕМ (ДОКУМЕНТ СО СТРОКИ %4)")
+                               .arg(number)
+                               .arg(printable(line.left(eq < 0 ? line.size() : eq)))
+                               .arg(fields[key].line)
+                               .arg(sectionLine));
             if (!fields.contains(key) || fields[key].value.isEmpty())
                 fields.insert(key, {value, number});
         } else if (key == QStringLiteral("РАСЧСЧЕТ") && !value.isEmpty()) {
@@ -262,6 +315,9 @@ File read(const QString &path)
     const QString name = QFileInfo(path).fileName();
     if (!f.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("НЕ УДАЛОСЬ ПРОЧИТАТЬ ФАЙЛ «%1»: %2.").arg(QDir::toNativeSeparators(path), fileProblem(f, path)));
+    // a statement of a year of payments is a few megabytes: a larger file is not read into memory
+    if (f.size() > MaxStatementBytes)
+        fail(name, QStringLiteral("ФАЙЛ БОЛЬШЕ %1 МБ, ВЫПИСКА БАНКА ТАКОЙ НЕ БЫВАЕТ").arg(MaxStatementBytes >> 20));
     return parse(f.readAll(), name);
 }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -113,6 +115,21 @@ TEST(BankExchange, DamagedFilesAreToldByTheirLine)
          QStringLiteral("СТРОКА 4: ДАТА «31.02.2026» НЕ ЧИТАЕТСЯ")},
         {head + QStringLiteral("Дата=06.03.2026\nСекцияДокумент=Платежное поручение\n"),
          QStringLiteral("СТРОКА 5: ДОКУМЕНТ СО СТРОКИ 2 НЕ ЗАКОНЧЕН")},
+        // amounts: at most 15 digits and 2 decimals
+        {head + QStringLiteral("Дата=06.03.2026\nСумма=99999999999999999999\nКонецДокумента\nКонецФайла\n"),
+         QStringLiteral("СТРОКА 5: СУММА «99999999999999999999» НЕ ЧИТАЕТСЯ")},
+        {head + QStringLiteral("Дата=06.03.2026\nСумма=0,001\nКонецДокумента\nКонецФайла\n"),
+         QStringLiteral("СТРОКА 5: СУММА «0,001» НЕ ЧИТАЕТСЯ")},
+        // dates of this program's time
+        {head + QStringLiteral("Дата=06.03.1999\nСумма=100\nКонецДокумента\nКонецФайла\n"),
+         QStringLiteral("СТРОКА 4: ДАТА «06.03.1999» ВНЕ 2000–")},
+        {head + QStringLiteral("Дата=06.03.2999\nСумма=100\nКонецДокумента\nКонецФайла\n"),
+         QStringLiteral("СТРОКА 4: ДАТА «06.03.2999» ВНЕ 2000–")},
+        // a key twice with two values, and a control character never shown as it is
+        {head + QStringLiteral("Дата=06.03.2026\nСумма=100\nСумма=200\nКонецДокумента\nКонецФайла\n"),
+         QStringLiteral("СТРОКА 6: «Сумма» УЖЕ ЗАДАНО В СТРОКЕ 5 ДРУГИМ ЗНАЧЕНИЕМ")},
+        {head + QStringLiteral("Дата=06.03.2026\nСумма=1\x1b[2J\nКонецДокумента\nКонецФайла\n"),
+         QStringLiteral("СТРОКА 5: СУММА «1?[2J» НЕ ЧИТАЕТСЯ")},
     };
     for (const auto &c : cases) {
         try {
@@ -192,4 +209,60 @@ TEST(BankExchange, TextOfAFileIsShownWithoutControlCharacters)
     };
     for (const auto &c : cases)
         EXPECT_EQ(bank::printable(c.text), c.shown) << c.text.toStdString();
+}
+
+// A file that does not say its encoding, or says a wrong one, is read in the one its own
+// words come out in: DOS, UTF-16 either way round.
+TEST(BankExchange, AnUndeclaredEncodingIsFoundFromTheText)
+{
+    const QString text = QStringLiteral("1CClientBankExchange\r\nСекцияДокумент=Платежное поручение\r\nНомер=5\r\nДата=06.03.2026\r\n"
+                                        "Сумма=100.00\r\nПлательщикНаименование=ТОО Ромашка\r\nКонецДокумента\r\nКонецФайла\r\n");
+    QByteArray utf16le, utf16be;
+    for (const QChar c : text) {
+        utf16le += char(c.unicode() & 0xFF);
+        utf16le += char(c.unicode() >> 8);
+        utf16be += char(c.unicode() >> 8);
+        utf16be += char(c.unicode() & 0xFF);
+    }
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *encoding;
+    } cases[] = {
+        {"DOS, undeclared", inCp866(text), "DOS"},
+        {"DOS, declared Windows", inCp866(QString(text).replace(QStringLiteral("1CClientBankExchange\r\n"),
+                                                                 QStringLiteral("1CClientBankExchange\r\nКодировка=Windows\r\n"))),
+         "DOS"},
+        {"UTF-16 with its mark", QByteArray("\xFF\xFE") + utf16le, "UTF-16"},
+        {"UTF-16 big end first, no mark", utf16be, "UTF-16"},
+    };
+    for (const auto &c : cases) {
+        bank::File f;
+        try {
+            f = bank::parse(c.bytes, QStringLiteral("vypiska.txt"));
+        } catch (const Failure &e) {
+            ADD_FAILURE() << c.what << ": " << e.message().toStdString();
+            continue;
+        }
+        ASSERT_EQ(f.documents.size(), 1u) << c.what;
+        EXPECT_EQ(f.documents[0].payerName, QStringLiteral("ТОО Ромашка")) << c.what;
+        EXPECT_EQ(f.encoding, QString::fromLatin1(c.encoding)) << c.what;
+    }
+}
+
+// A file larger than any statement is refused before it is read into memory.
+TEST(BankExchange, AFileLargerThanAnyStatementIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    QFile big(dir.filePath(QStringLiteral("huge.txt")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("1CClientBankExchange\r\n");
+    ASSERT_TRUE(big.resize(51LL << 20)); // sparse: no disk is filled
+    big.close();
+    try {
+        bank::read(big.fileName());
+        ADD_FAILURE() << "a file of 51 MB was read";
+    } catch (const Failure &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ФАЙЛ БОЛЬШЕ 50 МБ"))) << e.message().toStdString();
+    }
 }
