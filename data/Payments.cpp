@@ -141,7 +141,7 @@ QString howText(const Row &row)
     switch (row.how) {
     case How::Number: return QStringLiteral("ПО НОМЕРУ СЧЕТА");
     case How::BinAndRest: return QStringLiteral("ПО БИН/ИИН И СУММЕ");
-    case How::Chosen: return row.deal ? QStringLiteral("ВЫБРАНА ВРУЧНУЮ") : QStringLiteral("СДЕЛКА НЕ НАЙДЕНА");
+    case How::Chosen: return row.deal ? QStringLiteral("ВЫБРАНА ВРУЧНУЮ") : QStringLiteral("СДЕЛКА УБРАНА, НЕ ПРИМЕНЯЕТСЯ");
     case How::None: return QStringLiteral("СДЕЛКА НЕ НАЙДЕНА");
     case How::Seen: return QStringLiteral("УЖЕ ЗАГРУЖЕН");
     }
@@ -491,12 +491,9 @@ void removeOfDeal(fb::Transaction &tr, int dealKod)
     fb::executeSql(tr, QStringLiteral("delete from PAYMENTS where KODDOCS = :K"), {{QStringLiteral("K"), dealKod}});
 }
 
-QString countText(const std::vector<Payment> &paid)
+QString countText(int count, double sum)
 {
-    double sum = 0;
-    for (const Payment &p : paid)
-        sum += p.amount;
-    const int n = int(paid.size());
+    const int n = count;
     const int tens = n % 100, ones = n % 10;
     const QString word = tens >= 11 && tens <= 14 ? QStringLiteral("ПЛАТЕЖЕЙ")
                          : ones == 1              ? QStringLiteral("ПЛАТЕЖ")

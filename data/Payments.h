@@ -144,7 +144,7 @@ std::vector<Payment> ofDeal(fb::Transaction &tr, int dealKod);
 Paid remove(fb::Transaction &tr, int paymentKod);
 // Removes every payment of a deal that goes (a later statement then offers them again).
 void removeOfDeal(fb::Transaction &tr, int dealKod);
-// "2 ПЛАТЕЖА НА 119 000,00", for a question about a deal's payments.
-QString countText(const std::vector<Payment> &paid);
+// "2 ПЛАТЕЖА НА 119 000,00", for a question about payments.
+QString countText(int count, double sum);
 
 } // namespace payments

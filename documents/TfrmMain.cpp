@@ -704,9 +704,12 @@ void TfrmMain::btnDelClick()
     // the deal's payments go with it: the question names them
     const int kod = dm().DSetDocs->isEmpty() ? 0 : dm().DSetDocs->integer(QStringLiteral("KOD"));
     const std::vector<payments::Payment> paid = kod ? payments::ofDeal(dm().transaction(), kod) : std::vector<payments::Payment>();
+    double paidSum = 0;
+    for (const payments::Payment &p : paid)
+        paidSum += p.amount;
     if (!paid.empty())
         question += QStringLiteral("\nУ СДЕЛКИ %1: %2 ВМЕСТЕ С НЕЙ.")
-                        .arg(payments::countText(paid),
+                        .arg(payments::countText(int(paid.size()), paidSum),
                              paid.size() == 1 ? QStringLiteral("ОН БУДЕТ УДАЛЕН") : QStringLiteral("ОНИ БУДУТ УДАЛЕНЫ"));
     if (messages().confirm(this, question) && !dm().DSetDocs->isEmpty()) {
         payments::removeOfDeal(dm().transaction(), kod);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -148,8 +149,10 @@ void TfrmVypiska::fill()
         grid->setItem(r, 6, cell(d.purpose));
         grid->setItem(r, 7, cell(deal ? QStringLiteral("%1, %2").arg(deal->title(), deal->org) : QString()));
         QString how = payments::howText(row);
+        // more than the deal owed is said as what it is
         if (row.applies())
-            how += QStringLiteral(", ОСТАТОК %1").arg(fmt::money(row.restAfter));
+            how += row.restAfter < -payments::Tolerance ? QStringLiteral(", ПЕРЕПЛАТА %1").arg(fmt::money(-row.restAfter))
+                                                         : QStringLiteral(", ОСТАТОК %1").arg(fmt::money(row.restAfter));
         grid->setItem(r, 8, cell(how));
         QColor back;
         if (row.applies()) {
@@ -168,11 +171,21 @@ void TfrmVypiska::fill()
             grid->item(r, c)->setForeground(textOn(back));
         }
     }
+    // what the deals are paid over, by each deal's rest after its last payment here
+    QHash<int, double> lastRest;
+    for (const payments::Row &row : m_st.rows)
+        if (row.applies())
+            lastRest[row.deal] = row.restAfter;
+    double over = 0;
+    for (const double rest : lastRest)
+        if (rest < -payments::Tolerance)
+            over -= rest;
     lblSummary->setText(QStringLiteral("БУДЕТ ПРИМЕНЕНО: %1 НА СУММУ %2; БЕЗ СДЕЛКИ: %3; ПРОПУЩЕНО: %4")
                             .arg(applying)
                             .arg(fmt::money(sum))
                             .arg(unmatched)
-                            .arg(skipped));
+                            .arg(skipped)
+                        + (over > 0 ? QStringLiteral("; ПЕРЕПЛАТА: %1").arg(fmt::money(over)) : QString()));
     btnApply->setEnabled(applying > 0);
     if (grid->rowCount() > 0)
         grid->selectRow(std::min(keep, grid->rowCount() - 1));
@@ -215,6 +228,14 @@ void TfrmVypiska::btnClearDealClick()
 
 void TfrmVypiska::btnApplyClick()
 {
+    // the statement is seen before it is stored: an Enter right after the window opened
+    // stores nothing unasked
+    double sum = 0;
+    for (const payments::Row &r : m_st.rows)
+        if (r.applies())
+            sum += r.doc.amount;
+    if (!messages().confirm(this, QStringLiteral("ЗАПИСАТЬ %1?").arg(payments::countText(m_st.countApplying(), sum))))
+        return;
     // stored whole, and on disk before the window closes; should the disk refuse, the
     // window stays, and ПРИМЕНИТЬ again never stores a payment twice. A long statement shows
     // its progress, and ОТМЕНА there stores nothing of it.

@@ -453,3 +453,40 @@ TEST_F(PaymentWindows, ApplyingAgainAfterAFullDiskTellsWhatWasStored)
         << boxes.script.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 1);
 }
+
+// The review says what the user needs: an overpayment as ПЕРЕПЛАТА in its row and in the
+// totals, a payment taken off its deal as taken off, and ПРИМЕНИТЬ asks before it stores.
+TEST_F(PaymentWindows, TheReviewSaysOverpaymentsAndAsksBeforeStoring)
+{
+    TfrmMain w;
+    w.show();
+    const QString text = QStringLiteral(
+        "1CClientBankExchange\r\nКодировка=Windows\r\n"
+        "СекцияДокумент=Платежное поручение\r\nНомер=45\r\nДата=16.03.2026\r\nСумма=178000.00\r\n"
+        "ПлательщикНаименование=ТОО Ромашка\r\nПлательщикБИН_ИИН=111111111111\r\nПолучательИИК=%1\r\n"
+        "НазначениеПлатежа=Оплата по счету №12 от 05.03.2026\r\nКонецДокумента\r\n"
+        "СекцияДокумент=Платежное поручение\r\nНомер=46\r\nДата=17.03.2026\r\nСумма=30000.00\r\n"
+        "ПлательщикНаименование=ИП Береке\r\nПлательщикБИН_ИИН=222222222222\r\nПолучательИИК=%1\r\n"
+        "НазначениеПлатежа=Оплата по счету 14\r\nКонецДокумента\r\nКонецФайла\r\n")
+                             .arg(FirmAccount);
+    boxes.script.fileNames = {files.write(QStringLiteral("over.txt"), text.toUtf8())};
+    w.showStatement = [&](TfrmVypiska &v) {
+        v.show();
+        EXPECT_TRUE(v.grid->item(0, 8)->text().endsWith(money("ПЕРЕПЛАТА 58 000,00"))) << v.grid->item(0, 8)->text().toStdString();
+        EXPECT_TRUE(v.lblSummary->text().endsWith(money("ПЕРЕПЛАТА: 58 000,00"))) << v.lblSummary->text().toStdString();
+        v.grid->selectRow(1);
+        v.btnClearDeal->click();
+        EXPECT_EQ(v.grid->item(1, 8)->text(), QStringLiteral("СДЕЛКА УБРАНА, НЕ ПРИМЕНЯЕТСЯ"));
+        // "Нет" stores nothing and the window stays; "Да" stores the one payment left
+        boxes.script.answers = {false};
+        v.btnApply->click();
+        EXPECT_TRUE(v.isVisible());
+        EXPECT_EQ(boxes.script.texts(QStringLiteral("confirm")).last(), money("ЗАПИСАТЬ 1 ПЛАТЕЖ НА 178 000,00?"));
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 0);
+        boxes.script.answers = {true};
+        v.btnApply->click();
+    };
+    w.btnVypiska->click();
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("select SUMOPL from DOCS where KOD = 1")).toDouble(), 178000);
+}
