@@ -424,12 +424,18 @@ int createMissingIndexes(fb::Transaction &tr)
         while (s.fetch())
             columns.insert(s.value(0).toString());
     }
-    // the register's former one-column indexes: their compound ones serve all they did
+    // the register's former one-column indexes: their compound ones serve all they did. On a
+    // server another user's program may still use one; it goes at a later start then.
     for (const QString &col : registerSortColumns())
         for (const QString &old : {QStringLiteral("DOCS_") + col, QStringLiteral("DOCS_") + col + QStringLiteral("_DESC")})
             if (have.contains(old)) {
-                fb::executeSql(tr, QStringLiteral("DROP INDEX ") + old);
-                tr.commit();
+                try {
+                    fb::executeSql(tr, QStringLiteral("DROP INDEX ") + old);
+                    tr.commit();
+                } catch (const fb::Error &) {
+                    if (tr.active())
+                        tr.rollback();
+                }
                 tr.startIfInactive();
             }
     int made = 0;

@@ -280,6 +280,36 @@ TEST(Upgrade, AnOlderFileTellsWhatItIsDoingAndACurrentOneNothing)
         EXPECT_TRUE(steps.contains(QString::fromUtf8(step))) << step << " in " << said.toStdString();
 }
 
+// The register's former one-column indexes go at start; one that another user's program
+// still reads (a server) stays without a word, and goes at a later start.
+TEST(Upgrade, AFormerIndexInUseWaitsForALaterStart)
+{
+    OldFile f({}, {QStringLiteral("CREATE INDEX DOCS_DATASCH ON DOCS (DATASCH)"),
+                   QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, DATASCH) values (1, 0, 'ТОО Альфа', '01.03.2026')")});
+    const auto indexThere = [&] {
+        TestDb::Reader reader(f.dir.path());
+        return reader.scalar(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME='DOCS_DATASCH'")).toInt() == 1;
+    };
+    {
+        // another program reads the register by the former index
+        fb::Connection other;
+        other.attach(f.dir.dbPath(), DatabaseUser, DatabasePassword);
+        fb::Transaction tr(other);
+        tr.start();
+        fb::Statement s(tr);
+        s.prepare(QStringLiteral("select KOD from DOCS plan (DOCS ORDER DOCS_DATASCH) order by DATASCH"));
+        s.execute();
+        ASSERT_TRUE(s.fetch());
+        EXPECT_EQ(f.start(), QStringList()) << "no message for an index another user holds";
+        EXPECT_FALSE(f.module->transaction().active());
+        s.closeCursor();
+        tr.commit();
+        f.module.reset();
+    }
+    EXPECT_EQ(f.start(), QStringList());
+    EXPECT_FALSE(indexThere()) << "gone once nobody reads it";
+}
+
 TEST(Upgrade, MissingFileFailsTheConnection)
 {
     TestDir dir;
