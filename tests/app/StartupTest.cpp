@@ -308,8 +308,9 @@ TEST(Startup, AnOlderFileOpensThroughTheProgramsOwnStart)
             EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from NOMENKLOTURA where STNDS is not null")).toInt(), 0)
                 << c.what << ": every item starts on the firm's rate";
             EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from DOCSUMS")).toInt(), deals) << c.what;
-            if (c.layout == OlderLayout::V15)
+            if (c.layout == OlderLayout::V15) {
                 EXPECT_DOUBLE_EQ(reader.scalar(QStringLiteral("select sum(SUMOPL) from DOCS")).toDouble(), paidBefore) << c.what;
+            }
         }
         // the second start has nothing to do
         {

@@ -369,8 +369,9 @@ TEST(Backup, AFirmIsReplacedByACopyWholeAtTheNextStart)
         ASSERT_EQ(kept.size(), 1) << c.what;
         const QString keptDir = QDir(backup::folder(books.path())).filePath(kept.first());
         EXPECT_TRUE(QFileInfo::exists(QDir(pictures::folder(keptDir)).filePath(QStringLiteral("later.png")))) << c.what;
-        if (c.kill == None)
+        if (c.kill == None) {
             EXPECT_EQ(TestDb::Reader(keptDir).scalar(QStringLiteral("select count(*) from DOCS")).toInt(), dealsInCopy + 1) << c.what;
+        }
         // a second start has nothing to do
         EXPECT_TRUE(backup::finishReplacement(books.path()).isEmpty()) << c.what;
     }
