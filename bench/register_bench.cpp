@@ -120,11 +120,11 @@ namespace {
 // The register's orders: every title it can be sorted by, both ways.
 const char *const SortColumns[] = {"DATASCH", "NUMSCH", "STREALIZSUM", "NAMEORG", "NUMSCHF", "DATANAKL"};
 
-// as a title click orders them: the deals of one value by their keys
+// as a title click writes them; the register's dataset orders the deals of one value by their keys
 QString sortedSql(int order)
 {
-    const QString dir = order % 2 ? QStringLiteral(" DESC") : QString();
-    return QStringLiteral("Select * from DOCS where KODARCHIV=0 order by %1%2, KOD%2").arg(QLatin1String(SortColumns[order / 2]), dir);
+    return QStringLiteral("Select * from DOCS where KODARCHIV=0 order by %1%2")
+        .arg(QLatin1String(SortColumns[order / 2]), order % 2 ? QStringLiteral(" DESC") : QString());
 }
 
 // Keys of deals spread over the whole register in this order: the first, the last and

@@ -494,8 +494,7 @@ void stageReplacement(const QString &file, const QString &workingDir, const Prog
     const QString staging = stagingFolder(workingDir);
     QDir(staging).removeRecursively();
     try {
-        const QStringList missing = restore(file, staging, progress);
-        Q_UNUSED(missing) // the pictures a copy lacks are told when the firm opens, as after any restore
+        restore(file, staging, progress);
     } catch (const Error &) {
         QDir(staging).removeRecursively();
         throw;

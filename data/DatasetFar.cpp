@@ -19,6 +19,13 @@ constexpr int Around = 64;
 constexpr int LearnSliceMs = 12;
 constexpr int LearnAfterMs = 40;
 
+// Whether a list orders the rows of one value of its first key by their key, the same way.
+bool tiedByKey(const sqlorder::Ordered &order)
+{
+    return order.keys.size() >= 2 && order.keys[1].column.compare(QLatin1String("KOD"), Qt::CaseInsensitive) == 0
+           && order.keys[1].desc == order.keys[0].desc;
+}
+
 bool isEmptyValue(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
@@ -39,8 +46,7 @@ QString Dataset::orderedSql() const
 sqlorder::Ordered Dataset::farOrder()
 {
     sqlorder::Ordered order = sqlorder::parse(orderedSql());
-    if (!order.valid || order.keys.size() != 2 || order.keys[1].column.compare(QLatin1String("KOD"), Qt::CaseInsensitive) != 0
-        || order.keys[0].desc != order.keys[1].desc || m_table.isEmpty())
+    if (!m_farLocate || !order.valid || order.keys.size() != 2 || !tiedByKey(order) || m_table.isEmpty())
         return order;
     if (!m_keyedIndexes) {
         QHash<QString, std::pair<QString, QString>> found;
@@ -332,8 +338,7 @@ Chains chainsFor(const sqlorder::Ordered &order, const QString &val, bool empty)
 {
     const sqlorder::Key &first = order.keys.front();
     const QString &c = first.column;
-    const bool byKey = order.keys.size() >= 2 && order.keys[1].column.compare(QLatin1String("KOD"), Qt::CaseInsensitive) == 0
-                       && order.keys[1].desc == first.desc;
+    const bool byKey = tiedByKey(order);
     const QString same = empty ? c + QStringLiteral(" is null") : c + QStringLiteral(" = ") + val;
     const QString isNull = c + QStringLiteral(" is null"), notNull = c + QStringLiteral(" is not null");
     // empty values open an ascending list and close a descending one
@@ -352,11 +357,6 @@ Chains chainsFor(const sqlorder::Ordered &order, const QString &val, bool empty)
         return {{c + QStringLiteral(" <= ") + val, isNull}, {c + QStringLiteral(" > ") + val}};
     return {{same + QStringLiteral(" and KOD <= :FAR_K"), c + QStringLiteral(" < ") + val, isNull},
             {same + QStringLiteral(" and KOD > :FAR_K"), c + QStringLiteral(" > ") + val}};
-}
-
-bool orderedByKeyWithin(const sqlorder::Ordered &order)
-{
-    return order.keys.size() >= 2 && order.keys[1].column.compare(QLatin1String("KOD"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -397,7 +397,7 @@ Dataset::Far Dataset::locateFar(const QVariant &kod)
     const bool empty = isEmptyValue(v);
     // the empty values open an ascending list: without the key to find the record among
     // them, the list is read from the start
-    if (!first.desc && empty && !orderedByKeyWithin(order))
+    if (!first.desc && empty && !tiedByKey(order))
         return Far::NotTried;
     const Chains chains = chainsFor(order, QStringLiteral(":FAR_V"), empty);
     // not where its values put it (changed meanwhile): the list is read from the start

@@ -292,7 +292,7 @@ void Statement::match()
                 }
             }
         }
-        const auto restMatch = [&](const std::vector<int> &among) {
+        const auto restMatch = [&](const auto &among) {
             std::vector<int> same;
             for (int kod : among)
                 if (restOf(kod) >= Tolerance && sameAmount(restOf(kod), r.doc.amount))
@@ -309,7 +309,7 @@ void Statement::match()
             r.how = found ? How::Number : How::None;
         } else {
             // an invoice named but paid already never beats the payer's deal of exactly this rest
-            found = restMatch(std::vector<int>(ofPayer.begin(), ofPayer.end()));
+            found = restMatch(ofPayer);
             if (found) {
                 r.how = How::BinAndRest;
             } else {

@@ -609,10 +609,8 @@ void TfrmMain::dbgrSchetsTitleClick(const QString &field)
         docs->post();
     const QVariant kod = docs->value(QStringLiteral("KOD"));
     docs->close();
-    // the deals of one value (one sum, one date) in the order of their keys, so that a deal is
-    // found among thousands of equal ones at once
-    docs->setSql(QStringLiteral("select * from DOCS ") + where + QStringLiteral(" order by ") + field + dm().SortDirection
-                 + QStringLiteral(", KOD") + dm().SortDirection);
+    // the deals of one value are ordered by their keys by the register's dataset itself
+    docs->setSql(QStringLiteral("select * from DOCS ") + where + QStringLiteral(" order by ") + field + dm().SortDirection);
     docs->open();
     if (kod.isValid())
         docs->locate(QStringLiteral("KOD"), kod);

@@ -69,10 +69,9 @@ TfrmRestore::TfrmRestore(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btnClose);
     root->addLayout(buttons);
     // a firm on a server is replaced by its administrator: the program's folder holds no database
-    if (DataModule::instance() && fb::onServer(dm().databasePath())) {
-        btnReplace->setEnabled(false);
+    m_onServer = DataModule::instance() && fb::onServer(dm().databasePath());
+    if (m_onServer)
         btnReplace->setToolTip(QStringLiteral("Базу на сервере заменяет администратор сервера (tallyvo-cli restore)"));
-    }
     connect(btnFile, &QPushButton::clicked, this, [this] { btnFileClick(); });
     connect(btnNewFolder, &QPushButton::clicked, this, [this] { btnNewFolderClick(); });
     connect(btnReplace, &QPushButton::clicked, this, [this] { btnReplaceClick(); });
@@ -99,7 +98,7 @@ void TfrmRestore::showCopies()
     if (!m_copies.empty())
         grid->selectRow(0);
     btnNewFolder->setEnabled(!m_copies.empty());
-    btnReplace->setEnabled(!m_copies.empty() && !(DataModule::instance() && fb::onServer(dm().databasePath())));
+    btnReplace->setEnabled(!m_copies.empty() && !m_onServer);
 }
 
 const backup::Copy *TfrmRestore::chosen()

@@ -33,4 +33,5 @@ private:
     void withProgress(const QString &what, const std::function<void(const backup::Progress &)> &work);
 
     std::vector<backup::Copy> m_copies;
+    bool m_onServer = false; // the firm's database is a server's: it is not replaced from here
 };
