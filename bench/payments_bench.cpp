@@ -1,10 +1,13 @@
-// A bank statement of 5,000 payments matched against the 100,000-deal register, and the
-// debtors of that register on a day.
+// A bank statement of 5,000 payments matched against the 100,000-deal register, shown in
+// its review window, and the debtors of that register on a day.
 
 #include "BenchDb.h"
 
 #include "data/Debtors.h"
 #include "data/Payments.h"
+#include "documents/TfrmVypiska.h"
+
+#include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +53,28 @@ void BM_StatementOf5000Payments(benchmark::State &state)
     state.counters["peak_MB"] = peakMemoryMb();
 }
 
+// The review window of the matched statement opened (every row filled), then a deal chosen
+// for one row, as the user does.
+void BM_ReviewOf5000Payments(benchmark::State &state)
+{
+    const QString dir = benchDatabase(100000);
+    DataModule dm;
+    dm.start(dir);
+    const bank::File file = statementFor(dm);
+    payments::Statement st(dm.transaction(), file);
+    int rows = 0;
+    for (auto _ : state) {
+        TfrmVypiska w(st, QStringLiteral("vypiska.txt"));
+        w.grid->selectRow(10);
+        w.chooseDeal = [](const std::vector<payments::Deal> &) { return 0; };
+        w.btnDealClick();
+        rows = w.grid->rowCount();
+    }
+    dm.transaction().rollback();
+    state.counters["rows"] = rows;
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
 void BM_DebtorsOf100000Deals(benchmark::State &state)
 {
     const QString dir = benchDatabase(100000);
@@ -68,4 +93,5 @@ void BM_DebtorsOf100000Deals(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_StatementOf5000Payments)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReviewOf5000Payments)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DebtorsOf100000Deals)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -37,6 +38,26 @@ bool isUtf8(const QByteArray &bytes)
     QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = d(bytes);
     return !d.hasError();
+}
+
+// Bytes of a one-byte code page that are UTF-8 text with letters beyond ASCII: such a line
+// was written in UTF-8.
+bool isUtf8Text(const QByteArray &bytes)
+{
+    const bool wide = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return wide && isUtf8(bytes);
+}
+
+// A line that only a document holds (its fields, the opening and closing lines of a
+// section), met where no document is open. Keys of a file's head vary from bank to bank and
+// are left alone.
+bool outsideDocument(const QString &key)
+{
+    static const QStringList fields = {QStringLiteral("НОМЕР"), QStringLiteral("СУММА"), QStringLiteral("НАЗНАЧЕНИЕПЛАТЕЖА"),
+                                       QStringLiteral("КОДНАЗНАЧЕНИЯПЛАТЕЖА"), QStringLiteral("КНП")};
+    return fields.contains(key) || key.startsWith(QStringLiteral("ПЛАТЕЛЬЩИК"))
+           || (key.startsWith(QStringLiteral("ПОЛУЧАТЕЛЬ")) && key != QStringLiteral("ПОЛУЧАТЕЛЬ"))
+           || (key.startsWith(QStringLiteral("СЕКЦИЯ")) || key.startsWith(QStringLiteral("КОНЕЦ")));
 }
 
 // The value of "Кодировка=" in a text decoded one way, empty when that way does not show it.
@@ -265,6 +286,10 @@ File parse(const QByteArray &bytes, const QString &name)
         const int eq = line.indexOf(QLatin1Char('='));
         const QString key = (eq < 0 ? line : line.left(eq)).trimmed().toUpper();
         const QString value = eq < 0 ? QString() : unquoted(line.mid(eq + 1));
+        // a line pasted from a text of another encoding (its words would come out garbled,
+        // and a document it begins would vanish from the listing)
+        if (file.encoding == QLatin1String("Windows") && isUtf8Text(cp1251::encode(line)))
+            fail(name, QStringLiteral("СТРОКА %1 ЗАПИСАНА В КОДИРОВКЕ UTF-8, А ФАЙЛ — В WINDOWS-1251").arg(number));
 
         if (key == QStringLiteral("КОНЕЦФАЙЛА")) {
             if (state == In::Document)
@@ -300,6 +325,11 @@ File parse(const QByteArray &bytes, const QString &name)
             const QString account = normalized(value);
             if (!file.accounts.contains(account))
                 file.accounts << account;
+        } else if (outsideDocument(key)) {
+            // a document whose opening line the reader does not know is told, never dropped
+            fail(name, QStringLiteral("СТРОКА %1: «%2» ВНЕ ДОКУМЕНТА (НЕТ СТРОКИ «СекцияДокумент=…» ПЕРЕД НЕЙ)")
+                           .arg(number)
+                           .arg(printable(line.left(eq < 0 ? std::min<qsizetype>(line.size(), 60) : eq))));
         }
     }
     if (state == In::Start)

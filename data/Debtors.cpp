@@ -3,8 +3,6 @@
 #include "data/Payments.h"
 #include "data/fb/fb.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 
@@ -26,30 +24,14 @@ List on(fb::Transaction &tr, const QDate &day)
     tr.startIfInactive();
     List list;
     list.on = day;
-    // what each deal had received by the day, from its stored payments
-    struct Received {
-        int count = 0;
-        double sum = 0;
-    };
-    QHash<int, Received> received;
-    {
-        fb::Statement s(tr);
-        s.prepare(QStringLiteral("select KODDOCS, count(*), sum(case when DATA <= :D then SUMMA else 0 end) from PAYMENTS "
-                                 "group by KODDOCS"));
-        s.setParameter(QStringLiteral("D"), day);
-        s.execute();
-        while (s.fetch())
-            received.insert(s.value(0).toInt(), {s.value(1).toInt(), s.value(2).toDouble()});
-    }
+    // what each deal had received by the day, by the one rule of "paid"
     fb::Statement s(tr);
-    s.prepare(QStringLiteral("select %1 from DOCS where KODARCHIV = 0 and DATASCH <= :D and STREALIZSUM > 0").arg(payments::DealColumns));
+    s.prepare(QStringLiteral("select %1 from DOCS where KODARCHIV = 0 and DATASCH <= :D and STREALIZSUM > 0")
+                  .arg(payments::dealColumns(QStringLiteral("D"))));
     s.setParameter(QStringLiteral("D"), day);
     s.execute();
     while (s.fetch()) {
-        payments::Deal d = payments::readDeal(s);
-        // the payments up to the day; a deal that has none counts what is stored
-        if (const auto r = received.constFind(d.kod); r != received.cend())
-            d.paid = r->sum;
+        const payments::Deal d = payments::readDeal(s);
         const double rest = std::round(d.rest() * 100) / 100;
         if (rest < payments::Tolerance)
             continue;

@@ -34,8 +34,7 @@ struct List {
     double total = 0;
 };
 
-// Payments dated after the day do not count; a deal without payments counts its paid sum
-// as stored (a deal marked ОПЛАЧЕН by hand without a sum owes nothing).
+// Paid by the one rule of payments (payments::paidSql); payments dated after the day do not count.
 List on(fb::Transaction &tr, const QDate &day);
 
 } // namespace debtors

@@ -4,6 +4,7 @@
 
 #include "data/Computations.h"
 #include "data/CreateDatabase.h"
+#include "data/Payments.h"
 #include "data/fb/fb.h"
 #include "data/Pictures.h"
 #include "data/Vat.h"
@@ -404,6 +405,10 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
         f.update(QStringLiteral("update DOCS set STREALIZSUM=:T, VTNDS=:N, SUMBEZNDS=:B, SUMTOV=:C, STNDS=:R where KOD=:K"),
                  {{"T", total}, {"N", nds}, {"B", bez}, {"C", count}, {"R", computations::recordRate(rates, firmRate, date)},
                   {"K", kod}});
+        // what a sample deal was paid is a payment of it, as the program keeps a paid sum
+        payments::keepPaidBefore(tr, kod);
+        if (!payments::ofDeal(tr, kod).empty())
+            payments::recompute(tr, kod);
         return kod;
     };
 

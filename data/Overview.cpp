@@ -2,6 +2,7 @@
 
 #include "data/Computations.h"
 #include "data/DataModule.h"
+#include "data/Payments.h"
 #include "data/Schema.h"
 #include "data/fb/fb.h"
 
@@ -35,9 +36,8 @@ void debtorsOf(fb::Transaction &tr, const QString &deals, Year &y)
 {
     // a deal's age by its invoice date against the days its ages end (:A1 30 days before the
     // day, :A2 60, :A3 90), which the engine compares faster than it counts days
-    const QString rest = QStringLiteral(
-        "maxvalue(0, round(round(d.STREALIZSUM, 2) - coalesce((select sum(iif(p.DATA <= :D, p.SUMMA, 0)) "
-        "from PAYMENTS p where p.KODDOCS = d.KOD), d.SUMOPL, iif(d.TIPOPL = 3, round(d.STREALIZSUM, 2), 0)), 2))");
+    const QString rest =
+        QStringLiteral("maxvalue(0, round(round(d.STREALIZSUM, 2) - %1, 2))").arg(payments::paidSql(QStringLiteral("d"), QStringLiteral("D")));
     const QStringList ages = {QStringLiteral("d.DATASCH >= :A1"), QStringLiteral("d.DATASCH < :A1 and d.DATASCH >= :A2"),
                               QStringLiteral("d.DATASCH < :A2 and d.DATASCH >= :A3"), QStringLiteral("d.DATASCH < :A3")};
     QStringList sums;

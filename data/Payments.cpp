@@ -15,8 +15,6 @@ namespace payments {
 
 namespace {
 
-constexpr int MarkHandedOver = 1, MarkPartly = 2, MarkPaid = 3;
-
 QDate dateIn(const QString &t)
 {
     if (t.isEmpty())
@@ -36,6 +34,64 @@ bool sameAmount(double a, double b)
     return std::fabs(a - b) < Tolerance;
 }
 
+// The steps that follow from a deal's payments, prepared once for a run of many deals.
+class DealBooks {
+public:
+    explicit DealBooks(fb::Transaction &tr) : m_opening(tr), m_sums(tr), m_update(tr)
+    {
+        tr.startIfInactive();
+        // what the rule says the deal was paid; the fingerprint makes it once, whoever
+        // applies a statement
+        m_opening.prepare(
+            QStringLiteral("insert into PAYMENTS (KOD, KODDOCS, DATA, NUMDOC, SUMMA, PAYER, BINIIN, NAZN, KNP, IIK, FINGERPRINT) "
+                           "select gen_id(PAYMENTS_KOD_GEN, 1), d.KOD, coalesce(d.DATAOPL, d.DATASCH), '', %1, "
+                           "substring(coalesce(d.NAMEORG, '') from 1 for 512), '', :NAZN, '', '', 'OPENING:' || d.KOD "
+                           "from DOCS d where d.KOD = :K and not exists (select 1 from PAYMENTS p where p.KODDOCS = d.KOD) "
+                           "and %1 > 0")
+                .arg(paidSql(QStringLiteral("d"))));
+        m_opening.setParameter(QStringLiteral("NAZN"), PaidBeforePurpose);
+        m_sums.prepare(QStringLiteral("select (select sum(SUMMA) from PAYMENTS where KODDOCS = d.KOD), (select max(DATA) from "
+                                      "PAYMENTS where KODDOCS = d.KOD), (select count(*) from PAYMENTS where KODDOCS = d.KOD), "
+                                      "d.STREALIZSUM, d.TIPOPL from DOCS d where d.KOD = :K"));
+        m_update.prepare(QStringLiteral("update DOCS set SUMOPL = :S, DATAOPL = :D, TIPOPL = :M where KOD = :K"));
+    }
+
+    void keepPaidBefore(int dealKod)
+    {
+        m_opening.setParameter(QStringLiteral("K"), dealKod);
+        m_opening.execute();
+    }
+
+    Paid recompute(int dealKod)
+    {
+        m_sums.setParameter(QStringLiteral("K"), dealKod);
+        m_sums.execute();
+        Paid p;
+        if (!m_sums.fetch())
+            return p;
+        const double total = std::round(m_sums.value(3).toDouble() * 100) / 100;
+        p.mark = m_sums.value(4).toInt();
+        if (m_sums.value(2).toInt() > 0) {
+            const double sum = std::round(m_sums.value(0).toDouble() * 100) / 100;
+            p.sum = sum;
+            p.date = m_sums.value(1).toDate();
+            p.mark = total - sum < Tolerance ? MarkPaid : MarkPartly;
+        } else if (p.mark == MarkPartly || p.mark == MarkPaid) {
+            p.mark = MarkHandedOver;
+        }
+        m_sums.closeCursor();
+        m_update.setParameter(QStringLiteral("S"), p.sum);
+        m_update.setParameter(QStringLiteral("D"), p.date);
+        m_update.setParameter(QStringLiteral("M"), p.mark);
+        m_update.setParameter(QStringLiteral("K"), dealKod);
+        m_update.execute();
+        return p;
+    }
+
+private:
+    fb::Statement m_opening, m_sums, m_update;
+};
+
 } // namespace
 
 // ------------------------------------------------------------------ deals
@@ -50,13 +106,25 @@ QString Deal::title() const
     return QStringLiteral("Сделка от %1").arg(datasch.toString(f));
 }
 
-double paidOf(const QVariant &sumopl, int tipopl, double total)
+QString paidSql(const QString &alias, const QString &dayParameter)
 {
-    return !sumopl.isNull() ? sumopl.toDouble() : (tipopl == MarkPaid ? total : 0.0);
+    const QString a = alias + QLatin1Char('.');
+    const QString amount = dayParameter.isEmpty() ? QStringLiteral("p.SUMMA")
+                                                  : QStringLiteral("iif(p.DATA <= :%1, p.SUMMA, 0)").arg(dayParameter);
+    return QStringLiteral("round(coalesce((select sum(%1) from PAYMENTS p where p.KODDOCS = %2KOD), "
+                          "iif(%2TIPOPL = %3, %2STREALIZSUM, %2SUMOPL), 0), 2)")
+        .arg(amount, a)
+        .arg(int(MarkPaid));
 }
 
-const QString DealColumns = QStringLiteral("KOD, NAMEORG, BINIIN, NUMSCH, DATASCH, NUMSCHF, DATASCHF, NUMSCHPRED, "
-                                           "DATASCHPRED, NUMSCHOKON, DATASCHOKON, STREALIZSUM, SUMOPL, TIPOPL");
+QString dealColumns(const QString &dayParameter)
+{
+    return QStringLiteral("KOD, NAMEORG, BINIIN, NUMSCH, DATASCH, NUMSCHF, DATASCHF, NUMSCHPRED, DATASCHPRED, NUMSCHOKON, "
+                          "DATASCHOKON, STREALIZSUM, %1, KODARCHIV")
+        .arg(paidSql(QStringLiteral("DOCS"), dayParameter));
+}
+
+const QString DealColumns = dealColumns();
 
 Deal readDeal(const fb::Statement &s)
 {
@@ -73,7 +141,8 @@ Deal readDeal(const fb::Statement &s)
     d.numokon = s.value(9).toInt();
     d.dataokon = s.value(10).toDate();
     d.total = std::round(s.value(11).toDouble() * 100) / 100;
-    d.paid = paidOf(s.value(12), s.value(13).toInt(), d.total);
+    d.paid = s.value(12).toDouble();
+    d.archived = s.value(13).toInt() != 0;
     return d;
 }
 
@@ -139,7 +208,9 @@ QString howText(const Row &row)
     case Side::Incoming: break;
     }
     switch (row.how) {
-    case How::Number: return QStringLiteral("ПО НОМЕРУ СЧЕТА");
+    case How::Number:
+        return row.parts.size() > 1 ? QStringLiteral("ПО НОМЕРАМ СЧЕТОВ, РАЗДЕЛЕН НА %1 СДЕЛКИ").arg(row.parts.size())
+                                    : QStringLiteral("ПО НОМЕРУ СЧЕТА");
     case How::BinAndRest: return QStringLiteral("ПО БИН/ИИН И СУММЕ");
     case How::Chosen: return row.deal ? QStringLiteral("ВЫБРАНА ВРУЧНУЮ") : QStringLiteral("СДЕЛКА УБРАНА, НЕ ПРИМЕНЯЕТСЯ");
     case How::None: return QStringLiteral("СДЕЛКА НЕ НАЙДЕНА");
@@ -195,6 +266,8 @@ Statement::Statement(fb::Transaction &tr, const bank::File &file) : m_tr(tr)
     match();
 }
 
+Statement::~Statement() = default;
+
 void Statement::load(const QString &bin)
 {
     if (m_byBin.contains(bin))
@@ -202,8 +275,11 @@ void Statement::load(const QString &bin)
     QList<int> &list = m_byBin[bin];
     if (bin.isEmpty())
         return;
-    fb::Statement s(m_tr);
-    s.prepare(QStringLiteral("select %1 from DOCS where BINIIN = :B").arg(DealColumns));
+    if (!m_ofPayer) {
+        m_ofPayer = std::make_unique<fb::Statement>(m_tr);
+        m_ofPayer->prepare(QStringLiteral("select %1 from DOCS where BINIIN = :B").arg(DealColumns));
+    }
+    fb::Statement &s = *m_ofPayer;
     s.setParameter(QStringLiteral("B"), bin);
     s.execute();
     while (s.fetch()) {
@@ -219,18 +295,24 @@ const Deal *Statement::deal(int kod)
     if (kod == 0)
         return nullptr;
     if (!m_deals.contains(kod)) {
-        fb::Statement s(m_tr);
-        s.prepare(QStringLiteral("select %1 from DOCS where KOD = :K").arg(DealColumns));
+        if (!m_byKod) {
+            m_byKod = std::make_unique<fb::Statement>(m_tr);
+            m_byKod->prepare(QStringLiteral("select %1 from DOCS where KOD = :K").arg(DealColumns));
+        }
+        fb::Statement &s = *m_byKod;
         s.setParameter(QStringLiteral("K"), kod);
         s.execute();
-        if (!s.fetch())
+        const bool found = s.fetch();
+        if (found)
+            m_deals.insert(kod, readDeal(s));
+        s.closeCursor();
+        if (!found)
             return nullptr;
-        m_deals.insert(kod, readDeal(s));
     }
     return &m_deals[kod];
 }
 
-std::vector<Deal> Statement::candidates(const QString &bin, int limit)
+std::vector<Deal> Statement::candidates(const QString &bin, int limit, int forRow)
 {
     std::vector<Deal> out;
     QSet<int> listed;
@@ -243,16 +325,27 @@ std::vector<Deal> Statement::candidates(const QString &bin, int limit)
         }
     }
     fb::Statement s(m_tr);
-    s.prepare(QStringLiteral("select first %1 %2 from DOCS where KODARCHIV = 0 and coalesce(TIPOPL, 0) <> 3 and "
-                             "coalesce(STREALIZSUM, 0) - coalesce(SUMOPL, 0) >= 0.005 order by DATASCH desc")
+    s.prepare(QStringLiteral("select first %1 %2 from DOCS where KODARCHIV = 0 and "
+                             "round(coalesce(STREALIZSUM, 0), 2) - %3 >= 0.005 order by DATASCH desc")
                   .arg(limit)
-                  .arg(DealColumns));
+                  .arg(DealColumns, paidSql(QStringLiteral("DOCS"))));
     s.execute();
     while (s.fetch()) {
         const Deal d = readDeal(s);
         if (!listed.contains(d.kod))
             out.push_back(d);
     }
+    // what the other rows of this statement already put on each deal
+    QHash<int, double> taken;
+    for (int r = 0; r < int(rows.size()); ++r)
+        if (r != forRow && rows[r].applies()) {
+            if (rows[r].parts.empty())
+                taken[rows[r].deal] += rows[r].doc.amount;
+            for (const Part &p : rows[r].parts)
+                taken[p.deal] += p.amount;
+        }
+    for (Deal &d : out)
+        d.paid += taken.value(d.kod);
     return out;
 }
 
@@ -304,8 +397,24 @@ void Statement::match()
             r.how = How::Number;
         } else if (owed.size() > 1) {
             // several invoices owed (two numbers, or one number of two years without a date):
-            // the one whose rest the amount is, else the user chooses
+            // the one whose rest the amount is, all of them when it is their rests together
+            // (a number of two years never: those are one invoice), else the user chooses
             found = restMatch(owed);
+            double together = 0;
+            QSet<int> numbers;
+            for (int kod : owed) {
+                together += restOf(kod);
+                numbers.insert(m_deals[kod].numsch ? m_deals[kod].numsch : m_deals[kod].numschf);
+            }
+            if (!found && numbers.size() == int(owed.size()) && sameAmount(together, r.doc.amount)) {
+                for (int kod : owed) {
+                    r.parts.push_back({kod, std::round(restOf(kod) * 100) / 100});
+                    rest[kod] = 0;
+                }
+                r.deal = owed.front();
+                r.how = How::Number;
+                continue;
+            }
             r.how = found ? How::Number : How::None;
         } else {
             // an invoice named but paid already never beats the payer's deal of exactly this rest
@@ -327,13 +436,28 @@ void Statement::match()
 void Statement::recount()
 {
     QHash<int, double> rest;
+    const auto before = [&](int kod) {
+        const Deal *d = deal(kod);
+        return rest.contains(kod) ? rest[kod] : (d ? d->rest() : 0.0);
+    };
     for (Row &r : rows) {
         if (!r.applies())
             continue;
-        const Deal *d = deal(r.deal);
-        const double before = rest.contains(r.deal) ? rest[r.deal] : (d ? d->rest() : 0.0);
-        r.restAfter = std::round((before - r.doc.amount) * 100) / 100;
-        rest[r.deal] = r.restAfter;
+        if (r.parts.empty()) {
+            r.restBefore = std::round(before(r.deal) * 100) / 100;
+            r.restAfter = std::round((r.restBefore - r.doc.amount) * 100) / 100;
+            rest[r.deal] = r.restAfter;
+            continue;
+        }
+        r.restBefore = r.restAfter = 0;
+        for (const Part &p : r.parts) {
+            const double b = before(p.deal);
+            r.restBefore += b;
+            rest[p.deal] = std::round((b - p.amount) * 100) / 100;
+            r.restAfter += rest[p.deal];
+        }
+        r.restBefore = std::round(r.restBefore * 100) / 100;
+        r.restAfter = std::round(r.restAfter * 100) / 100;
     }
 }
 
@@ -342,8 +466,9 @@ void Statement::choose(int row, int kod)
     Row &r = rows.at(row);
     if (r.side != Side::Incoming || r.how == How::Seen)
         return;
-    if (kod != r.deal)
+    if (kod != r.deal || !r.parts.empty())
         r.how = How::Chosen;
+    r.parts.clear();
     r.deal = kod && deal(kod) ? kod : 0;
     recount();
 }
@@ -351,6 +476,32 @@ void Statement::choose(int row, int kod)
 int Statement::countApplying() const
 {
     return int(std::count_if(rows.begin(), rows.end(), [](const Row &r) { return r.applies(); }));
+}
+
+QString Statement::dealsOf(const Row &row)
+{
+    QStringList out;
+    const std::vector<Part> shares = row.parts.empty() ? std::vector<Part>{{row.deal, row.doc.amount}} : row.parts;
+    for (const Part &p : shares)
+        if (const Deal *d = deal(p.deal))
+            out << (row.parts.empty() ? QStringLiteral("%1, %2").arg(d->title(), d->org)
+                                      : QStringLiteral("%1 (%2), %3").arg(d->title(), fmt::money(p.amount), d->org));
+    return out.join(QStringLiteral("; "));
+}
+
+QString Statement::restText(const Row &row)
+{
+    if (!row.applies())
+        return {};
+    QStringList words;
+    const Deal *d = deal(row.deal);
+    if (d && d->archived)
+        words << QStringLiteral("СДЕЛКА В АРХИВЕ");
+    if (row.restBefore < Tolerance)
+        words << QStringLiteral("СДЕЛКА УЖЕ ОПЛАЧЕНА");
+    words << (row.restAfter <= -Tolerance ? QStringLiteral("ПЕРЕПЛАТА %1").arg(fmt::money(-row.restAfter))
+                                          : QStringLiteral("ОСТАТОК %1").arg(fmt::money(std::max(row.restAfter, 0.0))));
+    return words.join(QStringLiteral(", "));
 }
 
 int Statement::apply(const Progress &progress)
@@ -362,7 +513,9 @@ int Statement::apply(const Progress &progress)
     insert.prepare(QStringLiteral("insert into PAYMENTS (KOD, KODDOCS, DATA, NUMDOC, SUMMA, PAYER, BINIIN, NAZN, KNP, IIK, "
                                   "FINGERPRINT) values (gen_id(PAYMENTS_KOD_GEN, 1), :D, :DATA, :N, :S, :P, :B, :NAZN, "
                                   ":KNP, :IIK, :F)"));
-    QList<int> touched;
+    DealBooks books(m_tr);
+    QSet<int> touched;
+    QList<int> order;
     int stored = 0, done = 0;
     const int total = countApplying();
     const auto stopped = [&] { return progress && !progress(done, total); };
@@ -381,26 +534,32 @@ int Statement::apply(const Progress &progress)
         if (already)
             continue;
         const bank::Document &d = r.doc;
-        if (!touched.contains(r.deal))
-            keepPaidBefore(m_tr, r.deal);
-        insert.setParameter(QStringLiteral("D"), r.deal);
-        insert.setParameter(QStringLiteral("DATA"), d.date);
-        insert.setParameter(QStringLiteral("N"), d.number.left(64));
-        insert.setParameter(QStringLiteral("S"), d.amount);
-        insert.setParameter(QStringLiteral("P"), d.payerName.left(512));
-        insert.setParameter(QStringLiteral("B"), d.payerBin.left(32));
-        insert.setParameter(QStringLiteral("NAZN"), d.purpose.left(1024));
-        insert.setParameter(QStringLiteral("KNP"), d.knp.left(16));
-        insert.setParameter(QStringLiteral("IIK"), d.payerAccount.left(64));
-        insert.setParameter(QStringLiteral("F"), r.fingerprint);
-        insert.execute();
-        if (!touched.contains(r.deal))
-            touched << r.deal;
+        // a split row is one payment a deal; the first share keeps the bank row's identity
+        const std::vector<Part> shares = r.parts.empty() ? std::vector<Part>{{r.deal, d.amount}} : r.parts;
+        for (int i = 0; i < int(shares.size()); ++i) {
+            const int kod = shares[i].deal;
+            if (!touched.contains(kod)) {
+                books.keepPaidBefore(kod);
+                touched.insert(kod);
+                order << kod;
+            }
+            insert.setParameter(QStringLiteral("D"), kod);
+            insert.setParameter(QStringLiteral("DATA"), d.date);
+            insert.setParameter(QStringLiteral("N"), d.number.left(64));
+            insert.setParameter(QStringLiteral("S"), shares[i].amount);
+            insert.setParameter(QStringLiteral("P"), d.payerName.left(512));
+            insert.setParameter(QStringLiteral("B"), d.payerBin.left(32));
+            insert.setParameter(QStringLiteral("NAZN"), d.purpose.left(1024));
+            insert.setParameter(QStringLiteral("KNP"), d.knp.left(16));
+            insert.setParameter(QStringLiteral("IIK"), d.payerAccount.left(64));
+            insert.setParameter(QStringLiteral("F"), i == 0 ? r.fingerprint : QStringLiteral("%1/%2").arg(r.fingerprint).arg(i + 1));
+            insert.execute();
+        }
         r.stored = true;
         ++stored;
     }
-    for (int kod : touched) {
-        recompute(m_tr, kod);
+    for (int kod : order) {
+        books.recompute(kod);
         m_deals.remove(kod); // read again when asked
     }
     all.release();
@@ -428,47 +587,13 @@ const QString PaidBeforePurpose = QStringLiteral("ОПЛАЧЕНО ДО ПЕРВ
 
 void keepPaidBefore(fb::Transaction &tr, int dealKod)
 {
-    tr.startIfInactive();
-    // a deal marked ОПЛАЧЕН without a sum was paid in full; the fingerprint makes it once,
-    // whoever applies a statement
-    fb::executeSql(tr,
-                   QStringLiteral("insert into PAYMENTS (KOD, KODDOCS, DATA, NUMDOC, SUMMA, PAYER, BINIIN, NAZN, KNP, IIK, "
-                                  "FINGERPRINT) select gen_id(PAYMENTS_KOD_GEN, 1), d.KOD, coalesce(d.DATAOPL, d.DATASCH), '', "
-                                  "round(iif(coalesce(d.SUMOPL, 0) > 0, d.SUMOPL, d.STREALIZSUM), 2), "
-                                  "substring(coalesce(d.NAMEORG, '') from 1 for 512), '', :NAZN, '', '', 'OPENING:' || d.KOD "
-                                  "from DOCS d where d.KOD = :K and not exists (select 1 from PAYMENTS p where p.KODDOCS = d.KOD) "
-                                  "and (coalesce(d.SUMOPL, 0) > 0 or (d.TIPOPL = :PAID and coalesce(d.STREALIZSUM, 0) > 0))"),
-                   {{QStringLiteral("K"), dealKod}, {QStringLiteral("NAZN"), PaidBeforePurpose},
-                    {QStringLiteral("PAID"), MarkPaid}});
+    DealBooks(tr).keepPaidBefore(dealKod);
 }
 
 Paid recompute(fb::Transaction &tr, int dealKod)
 {
     tr.startIfInactive();
-    fb::Statement s(tr);
-    s.prepare(QStringLiteral("select (select sum(SUMMA) from PAYMENTS where KODDOCS = d.KOD), (select max(DATA) from "
-                             "PAYMENTS where KODDOCS = d.KOD), (select count(*) from PAYMENTS where KODDOCS = d.KOD), "
-                             "d.STREALIZSUM, d.TIPOPL from DOCS d where d.KOD = :K"));
-    s.setParameter(QStringLiteral("K"), dealKod);
-    s.execute();
-    Paid p;
-    if (!s.fetch())
-        return p;
-    const double total = std::round(s.value(3).toDouble() * 100) / 100;
-    p.mark = s.value(4).toInt();
-    if (s.value(2).toInt() > 0) {
-        const double sum = std::round(s.value(0).toDouble() * 100) / 100;
-        p.sum = sum;
-        p.date = s.value(1).toDate();
-        p.mark = total - sum < Tolerance ? MarkPaid : MarkPartly;
-    } else if (p.mark == MarkPartly || p.mark == MarkPaid) {
-        p.mark = MarkHandedOver;
-    }
-    s.closeCursor();
-    fb::executeSql(tr, QStringLiteral("update DOCS set SUMOPL = :S, DATAOPL = :D, TIPOPL = :M where KOD = :K"),
-                   {{QStringLiteral("S"), p.sum}, {QStringLiteral("D"), p.date}, {QStringLiteral("M"), p.mark},
-                    {QStringLiteral("K"), dealKod}});
-    return p;
+    return DealBooks(tr).recompute(dealKod);
 }
 
 std::vector<Payment> ofDeal(fb::Transaction &tr, int dealKod)
@@ -518,6 +643,106 @@ Paid remove(fb::Transaction &tr, int paymentKod)
     const Paid p = recompute(tr, deal);
     both.release();
     return p;
+}
+
+// ------------------------------------------------------------------ marks by hand
+
+const QString PaidByHandPurpose = QStringLiteral("ОПЛАТА ОСТАТКА (ОТМЕТКА «ОПЛАЧЕН» В ПРОГРАММЕ)");
+
+Standing standingOf(fb::Transaction &tr, int dealKod)
+{
+    tr.startIfInactive();
+    fb::Statement s(tr);
+    s.prepare(QStringLiteral("select round(coalesce(d.STREALIZSUM, 0), 2), %1, (select count(*) from PAYMENTS p "
+                             "where p.KODDOCS = d.KOD), coalesce(d.TIPOPL, 0) from DOCS d where d.KOD = :K")
+                  .arg(paidSql(QStringLiteral("d"))));
+    s.setParameter(QStringLiteral("K"), dealKod);
+    s.execute();
+    Standing st;
+    if (!s.fetch())
+        return st;
+    st.kod = dealKod;
+    st.total = s.value(0).toDouble();
+    st.paid = s.value(1).toDouble();
+    st.payments = s.value(2).toInt();
+    st.mark = s.value(3).toInt();
+    return st;
+}
+
+QString standingText(double total, double paid, const QString &between)
+{
+    const double rest = std::round((total - paid) * 100) / 100;
+    const QString head = QStringLiteral("СУММА %1, ОПЛАЧЕНО %2").arg(fmt::money(total), fmt::money(paid));
+    if (rest <= -Tolerance)
+        return head + between + QStringLiteral("ПЕРЕПЛАТА %1").arg(fmt::money(-rest));
+    return head + between + QStringLiteral("ОСТАТОК %1").arg(fmt::money(std::max(rest, 0.0)));
+}
+
+QString markRefusal(const Standing &s, int mark)
+{
+    if (s.payments == 0)
+        return mark == MarkPartly && s.total > 0 && s.rest() < Tolerance && s.mark != MarkPaid
+                   ? QStringLiteral("СДЕЛКА ОПЛАЧЕНА ПОЛНОСТЬЮ (%1): ОТМЕТКА «ЧАСТИЧНО» ЕЙ НЕ ПОДХОДИТ.").arg(fmt::money(s.paid))
+                   : QString();
+    const QString how = QStringLiteral("ПЛАТЕЖИ СДЕЛКИ: %1").arg(countText(s.payments, s.paid));
+    const QString remove = QStringLiteral("ЧТОБЫ ИЗМЕНИТЬ ОПЛАТУ, УДАЛИТЕ ЛИШНИЕ ПЛАТЕЖИ В ОКНЕ СДЕЛКИ (КНОПКА «ПЛАТЕЖИ»).");
+    switch (mark) {
+    case MarkIssued:
+    case MarkHandedOver:
+        return QStringLiteral("ОТМЕТКА «%1» НЕ ПОСТАВЛЕНА: СДЕЛКА ОПЛАЧЕНА. %2. %3")
+            .arg(mark == MarkIssued ? QStringLiteral("ВЫПИСАН") : QStringLiteral("ПЕРЕДАН"), how, remove);
+    case MarkPartly:
+        return s.rest() < Tolerance
+                   ? QStringLiteral("ОТМЕТКА «ЧАСТИЧНО» НЕ ПОСТАВЛЕНА: СДЕЛКА ОПЛАЧЕНА ПОЛНОСТЬЮ. %1. %2").arg(how, remove)
+                   : QString();
+    default: return {};
+    }
+}
+
+void setMark(fb::Transaction &tr, int dealKod, int mark)
+{
+    tr.startIfInactive();
+    const bool notPaid = mark == MarkIssued || mark == MarkHandedOver;
+    fb::executeSql(tr,
+                   notPaid ? QStringLiteral("update DOCS d set TIPOPL = :M, SUMOPL = null, DATAOPL = null where d.KOD = :K "
+                                            "and not exists (select 1 from PAYMENTS p where p.KODDOCS = d.KOD)")
+                           : QStringLiteral("update DOCS set TIPOPL = :M where KOD = :K"),
+                   {{QStringLiteral("M"), mark}, {QStringLiteral("K"), dealKod}});
+}
+
+double payRest(fb::Transaction &tr, int dealKod, const QDate &day)
+{
+    tr.startIfInactive();
+    fb::Savepoint both(tr, QStringLiteral("PAY_REST"));
+    // what was paid before stays, as its own payment
+    keepPaidBefore(tr, dealKod);
+    const Standing s = standingOf(tr, dealKod);
+    const double rest = std::round(s.rest() * 100) / 100;
+    if (rest >= Tolerance) {
+        fb::Statement g(tr);
+        g.prepare(QStringLiteral("select gen_id(PAYMENTS_KOD_GEN, 1) from RDB$DATABASE"));
+        g.execute();
+        g.fetch();
+        const int kod = g.value(0).toInt();
+        g.closeCursor();
+        fb::executeSql(tr,
+                       QStringLiteral("insert into PAYMENTS (KOD, KODDOCS, DATA, NUMDOC, SUMMA, PAYER, BINIIN, NAZN, KNP, IIK, "
+                                      "FINGERPRINT) select :P, d.KOD, :DATA, '', :S, substring(coalesce(d.NAMEORG, '') from 1 "
+                                      "for 512), '', :NAZN, '', '', :F from DOCS d where d.KOD = :K"),
+                       {{QStringLiteral("P"), kod}, {QStringLiteral("F"), QStringLiteral("HAND:%1").arg(kod)}, {QStringLiteral("K"), dealKod}, {QStringLiteral("DATA"), day},
+                        {QStringLiteral("S"), rest}, {QStringLiteral("NAZN"), PaidByHandPurpose}});
+    }
+    recompute(tr, dealKod);
+    both.release();
+    return std::max(rest, 0.0);
+}
+
+int markAfterTotal(fb::Transaction &tr, int dealKod, double total, int mark)
+{
+    const Standing s = standingOf(tr, dealKod);
+    if (s.payments == 0)
+        return mark;
+    return std::round(total * 100) / 100 - s.paid < Tolerance ? MarkPaid : MarkPartly;
 }
 
 } // namespace payments

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace fb {
@@ -30,7 +31,8 @@ struct Deal {
     int numsch = 0, numschf = 0, numpred = 0, numokon = 0;
     QDate datasch, dataschf, datapred, dataokon;
     double total = 0; // the deal's sum (STREALIZSUM)
-    double paid = 0;  // see paidOf
+    double paid = 0;  // by paidSql
+    bool archived = false;
     // "Счет № 12 от 05.03.2026"
     QString title() const;
     double rest() const { return total - paid; }
@@ -39,25 +41,68 @@ struct Deal {
 enum class Side { Incoming, Outgoing, Foreign };
 enum class How { Number, BinAndRest, Chosen, None, Seen };
 
+// A share of one bank row: a purpose naming several invoices whose rests the amount is.
+struct Part {
+    int deal = 0;
+    double amount = 0;
+};
+
 struct Row {
     bank::Document doc;
     QString fingerprint;
     Side side = Side::Foreign;
     How how = How::None;
     int deal = 0;          // the deal it pays (proposed, chosen, or stored before); 0 none
-    double restAfter = 0;  // the deal's rest after this payment and the rows above it
+    std::vector<Part> parts; // split between several deals (the first is `deal`), else empty
+    double restAfter = 0;  // the deal's rest after this payment and the rows above it (the
+                           // deals' rests together when split)
+    double restBefore = 0; // the deal's rest before this row, by the deals and the rows above
     bool stored = false;   // stored by the last apply (not by another user meanwhile)
     bool applies() const { return side == Side::Incoming && how != How::Seen && deal != 0; }
 };
 
-// What a deal has been paid by the stored figures: SUMOPL when it has one; a deal marked
-// ОПЛАЧЕН by hand without any sum counts as paid in full.
-double paidOf(const QVariant &sumopl, int tipopl, double total);
+// The payment marks of a deal (TIPOPL).
+enum Mark { MarkIssued = 0, MarkHandedOver = 1, MarkPartly = 2, MarkPaid = 3 };
 
-// The columns a deal is read with, and the deal of a row of "select DealColumns from DOCS …"
-// (paid by its stored figures).
+// The one rule of what a deal was paid, as an expression over the DOCS row `alias`: the sum
+// of its payments (those dated up to the parameter `dayParameter` when one is named); a
+// deal without payments, its total when marked ОПЛАЧЕН by hand, else the sum a file of an
+// older version stored, else nothing. Rounded to the tiyn. The register's marks, the deal
+// window, ДОЛЖНИКИ, the overview and the matching all read it.
+QString paidSql(const QString &alias, const QString &dayParameter = {});
+
+// The columns a deal is read with from "DOCS" (paid by the rule; payments up to the day of
+// the parameter when one is named), and the deal of such a row.
+QString dealColumns(const QString &dayParameter = {});
 extern const QString DealColumns;
 Deal readDeal(const fb::Statement &s);
+
+// A deal's figures as the marks see them.
+struct Standing {
+    int kod = 0;
+    double total = 0, paid = 0;
+    int payments = 0; // stored payments
+    int mark = 0;
+    double rest() const { return total - paid; }
+};
+Standing standingOf(fb::Transaction &tr, int dealKod);
+// "СУММА 265 000,00, ОПЛАЧЕНО 79 500,00, ОСТАТОК 185 500,00" (or ПЕРЕПЛАТА), the rest after
+// `between`.
+QString standingText(double total, double paid, const QString &between = QStringLiteral(", "));
+// Why a deal cannot take the mark by hand; empty when it can. ВЫПИСАН and ПЕРЕДАН say a deal
+// is not paid and ЧАСТИЧНО that it is paid in part, which its payments must not deny;
+// ОПЛАЧЕН on a deal with a rest takes a payment of the rest first (payRest).
+QString markRefusal(const Standing &s, int mark);
+// Sets the mark by hand (after markRefusal said nothing); ВЫПИСАН and ПЕРЕДАН on a deal
+// without payments also clear a paid sum an older version stored.
+void setMark(fb::Transaction &tr, int dealKod, int mark);
+// Stores a payment of the deal's rest made by hand on the day (cash, an offset), after what
+// it was paid before; the deal is then ОПЛАЧЕН. Returns the amount.
+double payRest(fb::Transaction &tr, int dealKod, const QDate &day);
+// The purpose of such a payment.
+extern const QString PaidByHandPurpose;
+// The mark of a deal whose total became `total`: what its payments make it, else as it is.
+int markAfterTotal(fb::Transaction &tr, int dealKod, double total, int mark);
 
 // What a row is, in the words of the review window and tallyvo-cli.
 QString howText(const Row &row);
@@ -81,17 +126,24 @@ QString fingerprint(const bank::Document &d);
 class Statement {
 public:
     Statement(fb::Transaction &tr, const bank::File &file);
+    ~Statement();
 
     std::vector<Row> rows;
 
     // A deal by key (read once, then kept); nullptr when there is none. The pointer holds
     // until the next call that reads deals.
     const Deal *deal(int kod);
-    // Current deals with a rest, the payer's own first, for choosing a deal by hand.
-    std::vector<Deal> candidates(const QString &bin, int limit = 300);
+    // Current deals with a rest, the payer's own first, for choosing a deal by hand; the
+    // rests are less what the other rows of this statement put on each deal.
+    std::vector<Deal> candidates(const QString &bin, int limit = 300, int forRow = -1);
     // The user's choice for a row (0 clears it); the rests are worked out again.
     void choose(int row, int kod);
     int countApplying() const;
+    // The deal or deals a row pays: "Счет № 12 от 05.03.2026, ТОО Ромашка" ("; " between shares).
+    QString dealsOf(const Row &row);
+    // What a row leaves its deal: "ОСТАТОК 20 000,00" or "ПЕРЕПЛАТА 58 000,00", after a word
+    // of a deal in the archive or paid before it.
+    QString restText(const Row &row);
 
     // Told how many of the applying rows are done, of how many; false stops the work, and
     // nothing of it is stored.
@@ -109,6 +161,8 @@ private:
     void recount();
 
     fb::Transaction &m_tr;
+    // prepared once: a statement of thousands reads thousands of payers and deals
+    std::unique_ptr<fb::Statement> m_ofPayer, m_byKod;
     QHash<int, Deal> m_deals;
     QHash<QString, QList<int>> m_byBin; // deals of each payer read so far
 };

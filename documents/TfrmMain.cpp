@@ -6,7 +6,9 @@
 #include "documents/CopyDeal.h"
 #include "documents/Register.h"
 #include "data/BankExchange.h"
+#include "data/Format.h"
 #include "data/Payments.h"
+#include "data/fb/fb.h"
 #include "documents/PaymentOrderFile.h"
 #include "documents/TfrmDolg.h"
 #include "documents/TfrmSvodka.h"
@@ -760,11 +762,37 @@ void TfrmMain::paymentMarkClick(int tipopl)
     Dataset *docs = dm().DSetDocs;
     if (docs->isEmpty())
         return;
-    docs->edit();
-    docs->setValue(QStringLiteral("TIPOPL"), tipopl);
-    docs->post();
+    if (docs->inEditMode())
+        docs->post();
+    const int kod = docs->integer(QStringLiteral("KOD"));
+    fb::Transaction &tr = dm().transaction();
+    // a mark says what the deal was paid, so it must agree with the deal's payments
+    const payments::Standing standing = payments::standingOf(tr, kod);
+    if (const QString refusal = payments::markRefusal(standing, tipopl); !refusal.isEmpty()) {
+        messages().error(this, refusal);
+        return;
+    }
+    if (tipopl == payments::MarkPaid && standing.rest() >= payments::Tolerance) {
+        const QDate today = Clock::today();
+        if (!messages().confirm(this, QStringLiteral("ЗАПИСАТЬ ОПЛАТУ ОСТАТКА %1 ДАТОЙ %2 (НАЛИЧНЫМИ, ЗАЧЕТОМ)?\n"
+                                                     "ПЛАТЕЖ БУДЕТ ВИДЕН В ОКНЕ СДЕЛКИ, КНОПКА «ПЛАТЕЖИ».")
+                                          .arg(fmt::money(standing.rest()), today.toString(QStringLiteral("dd.MM.yyyy")))))
+            return;
+        payments::payRest(tr, kod, today);
+    } else {
+        payments::setMark(tr, kod, tipopl);
+    }
     // a mark is stored at once, not at the next commit
     dm().makeDurable();
+    fb::Statement s(tr);
+    s.prepare(QStringLiteral("select TIPOPL, SUMOPL, DATAOPL from DOCS where KOD = :K"));
+    s.setParameter(QStringLiteral("K"), kod);
+    s.execute();
+    if (s.fetch()) {
+        docs->takeStoredValue(QStringLiteral("TIPOPL"), s.value(0));
+        docs->takeStoredValue(QStringLiteral("SUMOPL"), s.value(1));
+        docs->takeStoredValue(QStringLiteral("DATAOPL"), s.value(2));
+    }
     dbgrSchets->viewport()->update();
 }
 

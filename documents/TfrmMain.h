@@ -103,6 +103,9 @@ public:
     std::function<void(class TfrmDolg &)> showDebtors;
     std::function<void(class TfrmSvodka &)> showOverview;
 
+    // the colour of a payment mark (TIPOPL 0..3); invalid for none
+    static QColor markColour(int tipopl);
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 
@@ -114,8 +117,6 @@ private:
     void BitBtn2Click();
     void btnAktSverkiClick();
     QColor paymentColour(int row) const;
-    // the colour of a payment mark (TIPOPL 0..3); invalid for none
-    static QColor markColour(int tipopl);
     int defaultWidth(int index) const;
 
     TfrmAbout *m_about = nullptr;

@@ -8,6 +8,7 @@
 #include "documents/VatQuestion.h"
 #include "documents/TfrmPlatezhi.h"
 #include "data/Format.h"
+#include "data/Payments.h"
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
 #include "reference/TfrmOsnovanie.h"
@@ -33,6 +34,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -918,6 +921,9 @@ void TfrmSchet::closeStep()
             docs->setValue(QStringLiteral("VTNDS"), sums.vat);
             docs->setValue(QStringLiteral("SUMBEZNDS"), sums.net);
             docs->setValue(QStringLiteral("SUMTOV"), sums.count);
+            // a deal paid by its payments is ОПЛАЧЕН or ЧАСТИЧНО by its new total
+            docs->setValue(QStringLiteral("TIPOPL"), payments::markAfterTotal(m.transaction(), docs->integer(QStringLiteral("KOD")),
+                                                                              sums.total, docs->integer(QStringLiteral("TIPOPL"))));
             // the rate the deal was made with, so that a deal of an earlier year keeps its own
             docs->setValue(QStringLiteral("STNDS"), computations::recordRate(sums.rates, m.DSetRekvizity->num(QStringLiteral("STNDS")),
                                                                              docs->date(QStringLiteral("DATASCH"))));
@@ -1007,12 +1013,18 @@ void TfrmSchet::showEvent(QShowEvent *e)
 
 void TfrmSchet::showPaid()
 {
-    const Dataset &docs = *dm().DSetDocs;
-    const bool any = docs.isOpen() && !docs.isNull(QStringLiteral("SUMOPL"));
-    lblOplata->setText(any ? QStringLiteral("ОПЛАЧЕНО: %1, ПОСЛЕДНИЙ ПЛАТЕЖ %2")
-                                 .arg(fmt::money(docs.num(QStringLiteral("SUMOPL"))),
-                                      docs.date(QStringLiteral("DATAOPL")).toString(QStringLiteral("dd.MM.yyyy")))
-                           : QStringLiteral("ОПЛАТ НЕТ"));
+    Dataset &docs = *dm().DSetDocs;
+    if (!docs.isOpen() || docs.isEmpty()) {
+        lblOplata->clear();
+        return;
+    }
+    // the deal's figures as ДОЛЖНИКИ and the register read them
+    const payments::Standing s = payments::standingOf(dm().transaction(), docs.integer(QStringLiteral("KOD")));
+    // two lines, so that the window keeps its width
+    QString text = payments::standingText(s.total, s.paid, QStringLiteral("\n"));
+    if (!docs.isNull(QStringLiteral("DATAOPL")) && s.paid > 0)
+        text += QStringLiteral(", ПОСЛЕДНИЙ ПЛАТЕЖ %1").arg(docs.date(QStringLiteral("DATAOPL")).toString(QStringLiteral("dd.MM.yyyy")));
+    lblOplata->setText(text);
 }
 
 void TfrmSchet::btnPlatezhiClick()

@@ -84,25 +84,49 @@ int chooseInWindow(QWidget *parent, const std::vector<payments::Deal> &deals)
 
 } // namespace
 
+namespace {
+
+// the colours of the rows, said in the legend under the grid
+const QColor Applying(220, 245, 220), Overpaid(255, 215, 200), Unmatched(255, 245, 200), Skipped(235, 235, 235);
+
+QString swatch(const QColor &c, const QString &text)
+{
+    return QStringLiteral("<span style=\"background-color:%1; color:%2\">&nbsp;&nbsp;&nbsp;&nbsp;</span>&nbsp;%3")
+        .arg(c.name(), textOn(c).name(), text.toHtmlEscaped());
+}
+
+} // namespace
+
 TfrmVypiska::TfrmVypiska(payments::Statement &statement, const QString &fileName, QWidget *parent)
     : QDialog(parent), m_st(statement)
 {
     setObjectName(QStringLiteral("TfrmVypiska"));
     setWindowTitle(QStringLiteral("ВЫПИСКА БАНКА: %1").arg(fileName));
     auto *root = new QVBoxLayout(this);
-    grid = new QTableWidget(0, 9, this);
+    grid = new QTableWidget(0, Columns, this);
     grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("СТРОКА"), QStringLiteral("ДАТА"), QStringLiteral("№"),
-                                     QStringLiteral("ПЛАТЕЛЬЩИК"), QStringLiteral("БИН/ИИН"), QStringLiteral("СУММА"),
-                                     QStringLiteral("НАЗНАЧЕНИЕ"), QStringLiteral("СДЕЛКА"), QStringLiteral("КАК НАЙДЕНА / ОСТАТОК")});
+    grid->setHorizontalHeaderLabels({QStringLiteral("ДАТА"), QStringLiteral("№"), QStringLiteral("ПЛАТЕЛЬЩИК"),
+                                     QStringLiteral("БИН/ИИН"), QStringLiteral("СУММА"), QStringLiteral("НАЗНАЧЕНИЕ"),
+                                     QStringLiteral("СДЕЛКА"), QStringLiteral("КАК НАЙДЕНА / ОСТАТОК")});
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
+    // widths from the first rows: a statement of thousands opens at once
+    grid->horizontalHeader()->setResizeContentsPrecision(100);
     root->addWidget(grid, 1);
     lblSummary = new QLabel(this);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
     root->addWidget(lblSummary);
+    lblLegend = new QLabel(this);
+    lblLegend->setObjectName(QStringLiteral("lblLegend"));
+    lblLegend->setTextFormat(Qt::RichText);
+    lblLegend->setText(QStringList{swatch(Applying, QStringLiteral("будет записан")),
+                                   swatch(Overpaid, QStringLiteral("переплата")),
+                                   swatch(Unmatched, QStringLiteral("сделка не найдена или убрана")),
+                                   swatch(Skipped, QStringLiteral("пропущен (расход, не на счет фирмы, уже загружен)"))}
+                           .join(QStringLiteral("&nbsp;&nbsp;&nbsp;")));
+    root->addWidget(lblLegend);
     auto *buttons = new QHBoxLayout;
     btnDeal = makeButton(this, "btnDeal", QStringLiteral("СДЕЛКА…"), QStringLiteral("Выбрать сделку, которую оплачивает платеж"));
     btnClearDeal = makeButton(this, "btnClearDeal", QStringLiteral("УБРАТЬ СДЕЛКУ"), QStringLiteral("Не применять этот платеж"));
@@ -124,61 +148,76 @@ TfrmVypiska::TfrmVypiska(payments::Statement &statement, const QString &fileName
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     fill();
     grid->resizeColumnsToContents();
-    grid->setColumnWidth(6, 220);
-    grid->setColumnWidth(7, 240);
+    grid->setColumnWidth(ColPurpose, 220);
+    grid->setColumnWidth(ColDeal, 240);
     resize(1180, 560);
 }
 
 void TfrmVypiska::fill()
 {
-    const int keep = std::max(0, grid->currentRow());
+    grid->setUpdatesEnabled(false);
     grid->setRowCount(int(m_st.rows.size()));
+    for (int r = 0; r < int(m_st.rows.size()); ++r)
+        fillRow(r);
+    grid->setUpdatesEnabled(true);
+    fillSummary();
+    if (grid->rowCount() > 0)
+        grid->selectRow(0);
+}
+
+void TfrmVypiska::fillRow(int r)
+{
+    const payments::Row &row = m_st.rows[r];
+    const bank::Document &d = row.doc;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    QString how = payments::howText(row);
+    if (row.applies())
+        how += QStringLiteral(", ") + m_st.restText(row);
+    const QString texts[Columns] = {d.date.toString(QStringLiteral("dd.MM.yyyy")), d.number, d.payerName, d.payerBin,
+                                    fmt::money(d.amount), d.purpose, row.deal ? m_st.dealsOf(row) : QString(), how};
+    QColor back;
+    if (row.applies())
+        back = row.restAfter <= -payments::Tolerance ? Overpaid : Applying;
+    else if (row.side == payments::Side::Incoming && row.how != payments::How::Seen)
+        back = Unmatched;
+    else
+        back = Skipped;
+    for (int c = 0; c < Columns; ++c) {
+        QTableWidgetItem *item = grid->item(r, c);
+        if (!item) {
+            item = cell(bank::printable(texts[c]), c == ColAmount ? right : Qt::AlignLeft | Qt::AlignVCenter);
+            grid->setItem(r, c, item);
+        } else {
+            item->setText(bank::printable(texts[c]));
+        }
+        item->setBackground(back);
+        item->setForeground(textOn(back));
+    }
+    // where the row stands in the file, for a question to the bank
+    grid->item(r, ColDate)->setToolTip(QStringLiteral("СТРОКА ФАЙЛА %1").arg(d.line));
+}
+
+void TfrmVypiska::fillSummary()
+{
     int applying = 0, unmatched = 0, skipped = 0;
     double sum = 0;
-    for (int r = 0; r < int(m_st.rows.size()); ++r) {
-        const payments::Row &row = m_st.rows[r];
-        const bank::Document &d = row.doc;
-        const payments::Deal *deal = m_st.deal(row.deal);
-        grid->setItem(r, 0, cell(QString::number(d.line), right));
-        grid->setItem(r, 1, cell(d.date.toString(QStringLiteral("dd.MM.yyyy"))));
-        grid->setItem(r, 2, cell(d.number));
-        grid->setItem(r, 3, cell(d.payerName));
-        grid->setItem(r, 4, cell(d.payerBin));
-        grid->setItem(r, 5, cell(fmt::money(d.amount), right));
-        grid->setItem(r, 6, cell(d.purpose));
-        grid->setItem(r, 7, cell(deal ? QStringLiteral("%1, %2").arg(deal->title(), deal->org) : QString()));
-        QString how = payments::howText(row);
-        // more than the deal owed is said as what it is
-        if (row.applies())
-            how += row.restAfter < -payments::Tolerance ? QStringLiteral(", ПЕРЕПЛАТА %1").arg(fmt::money(-row.restAfter))
-                                                         : QStringLiteral(", ОСТАТОК %1").arg(fmt::money(row.restAfter));
-        grid->setItem(r, 8, cell(how));
-        QColor back;
-        if (row.applies()) {
-            ++applying;
-            sum += d.amount;
-            back = row.restAfter < -payments::Tolerance ? QColor(255, 215, 200) : QColor(220, 245, 220);
-        } else if (row.side == payments::Side::Incoming && row.how != payments::How::Seen) {
-            ++unmatched;
-            back = QColor(255, 245, 200);
-        } else {
-            ++skipped;
-            back = QColor(235, 235, 235);
-        }
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            grid->item(r, c)->setBackground(back);
-            grid->item(r, c)->setForeground(textOn(back));
-        }
-    }
     // what the deals are paid over, by each deal's rest after its last payment here
     QHash<int, double> lastRest;
-    for (const payments::Row &row : m_st.rows)
-        if (row.applies())
-            lastRest[row.deal] = row.restAfter;
+    for (const payments::Row &row : m_st.rows) {
+        if (row.applies()) {
+            ++applying;
+            sum += row.doc.amount;
+            if (row.parts.empty())
+                lastRest[row.deal] = row.restAfter;
+        } else if (row.side == payments::Side::Incoming && row.how != payments::How::Seen) {
+            ++unmatched;
+        } else {
+            ++skipped;
+        }
+    }
     double over = 0;
     for (const double rest : lastRest)
-        if (rest < -payments::Tolerance)
+        if (rest <= -payments::Tolerance)
             over -= rest;
     lblSummary->setText(QStringLiteral("БУДЕТ ПРИМЕНЕНО: %1 НА СУММУ %2; БЕЗ СДЕЛКИ: %3; ПРОПУЩЕНО: %4")
                             .arg(applying)
@@ -187,8 +226,20 @@ void TfrmVypiska::fill()
                             .arg(skipped)
                         + (over > 0 ? QStringLiteral("; ПЕРЕПЛАТА: %1").arg(fmt::money(over)) : QString()));
     btnApply->setEnabled(applying > 0);
-    if (grid->rowCount() > 0)
-        grid->selectRow(std::min(keep, grid->rowCount() - 1));
+}
+
+void TfrmVypiska::refreshDeals(const QList<int> &deals)
+{
+    // a choice moves the rests of its deals only: the rows of those deals are shown again
+    for (int r = 0; r < int(m_st.rows.size()); ++r) {
+        const payments::Row &row = m_st.rows[r];
+        bool touched = deals.contains(row.deal);
+        for (const payments::Part &p : row.parts)
+            touched |= deals.contains(p.deal);
+        if (touched)
+            fillRow(r);
+    }
+    fillSummary();
 }
 
 void TfrmVypiska::btnDealClick()
@@ -205,7 +256,7 @@ void TfrmVypiska::btnDealClick()
         messages().info(this, QStringLiteral("ЭТОТ ПЛАТЕЖ УЖЕ ЗАГРУЖЕН ИЗ ДРУГОЙ ВЫПИСКИ. УДАЛИТЬ ЕГО МОЖНО В ОКНЕ СДЕЛКИ."));
         return;
     }
-    const auto deals = m_st.candidates(row.doc.payerBin);
+    const auto deals = m_st.candidates(row.doc.payerBin, 300, r);
     if (deals.empty()) {
         messages().info(this, QStringLiteral("НЕТ СДЕЛОК С НЕОПЛАЧЕННЫМ ОСТАТКОМ."));
         return;
@@ -213,8 +264,12 @@ void TfrmVypiska::btnDealClick()
     const int picked = chooseDeal(deals);
     if (picked < 0 || picked >= int(deals.size()))
         return;
+    QList<int> touched{row.deal, deals[picked].kod};
+    for (const payments::Part &p : row.parts)
+        touched << p.deal;
     m_st.choose(r, deals[picked].kod);
-    fill();
+    fillRow(r);
+    refreshDeals(touched);
 }
 
 void TfrmVypiska::btnClearDealClick()
@@ -222,8 +277,12 @@ void TfrmVypiska::btnClearDealClick()
     const int r = grid->currentRow();
     if (r < 0 || !m_st.rows[r].applies())
         return;
+    QList<int> touched{m_st.rows[r].deal};
+    for (const payments::Part &p : m_st.rows[r].parts)
+        touched << p.deal;
     m_st.choose(r, 0);
-    fill();
+    fillRow(r);
+    refreshDeals(touched);
 }
 
 void TfrmVypiska::btnApplyClick()

@@ -24,7 +24,7 @@ public:
     void btnApplyClick();
 
     QTableWidget *grid = nullptr;
-    QLabel *lblSummary = nullptr;
+    QLabel *lblSummary = nullptr, *lblLegend = nullptr;
     QPushButton *btnDeal = nullptr, *btnClearDeal = nullptr, *btnApply = nullptr, *btnCancel = nullptr;
     // How many payments the last ПРИМЕНИТЬ stored.
     int applied = 0;
@@ -35,8 +35,15 @@ public:
     // whether the user stops the writing after this many payments (ОТМЕНА of the progress; tests answer it)
     std::function<bool(int done)> stopApplying;
 
+    // the columns of the grid
+    enum Column { ColDate, ColNumber, ColPayer, ColBin, ColAmount, ColPurpose, ColDeal, ColHow, Columns };
+
 private:
+    // every row once; after a choice only the rows of the deals it touched
     void fill();
+    void fillRow(int r);
+    void fillSummary();
+    void refreshDeals(const QList<int> &deals);
 
     payments::Statement &m_st;
 };

@@ -412,10 +412,9 @@ int importStatement(const QStringList &args)
                 const bank::Document &d = r.doc;
                 QString what;
                 if (r.applies() && (dryRun || r.stored)) {
-                    const payments::Deal *deal = st.deal(r.deal);
-                    what = QStringLiteral("%1 %2: %3, %4, ОСТАТОК %5")
-                               .arg(dryRun ? QStringLiteral("БУДЕТ ПРИМЕНЕН") : QStringLiteral("ЗАПИСАН"),
-                                    payments::howText(r), deal->title(), deal->org, fmt::money(r.restAfter));
+                    what = QStringLiteral("%1 %2: %3, %4")
+                               .arg(dryRun ? QStringLiteral("БУДЕТ ПРИМЕНЕН") : QStringLiteral("ЗАПИСАН"), payments::howText(r),
+                                    bank::printable(st.dealsOf(r)), st.restText(r));
                     ++applied;
                 } else if (r.applies()) {
                     what = QStringLiteral("ПРОПУЩЕН: ЗАПИСАН ДРУГИМ ПОЛЬЗОВАТЕЛЕМ");

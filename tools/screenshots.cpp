@@ -8,6 +8,7 @@
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
 #include "data/Payments.h"
+#include "data/fb/fb.h"
 #include "documents/TfrmAbout.h"
 #include "documents/TfrmRestore.h"
 #include "documents/TfrmDolg.h"
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTableWidget>
 #include <QTextStream>
 #include <QThread>
 
@@ -223,22 +225,27 @@ int main(int argc, char **argv)
         w.close();
     }
     {
-        // a statement of the sample's bank: a payment of the first invoice by its number,
+        // a statement of the sample's bank: a payment of an unpaid invoice by its number,
         // one the program cannot place, and a payment of the firm's own
         bank::File file;
         const QString firm = m.DSetRekvizity->str(QStringLiteral("IIK"));
-        Dataset *docs = m.DSetDocs;
-        docs->first();
+        // the deal of the act of works, not yet paid
+        fb::Statement deal(m.transaction());
+        deal.prepare(QStringLiteral("select first 1 NAMEORG, BINIIN, NUMSCH, DATASCH, STREALIZSUM from DOCS "
+                                    "where KODARCHIV = 0 and NUMACT is not null and coalesce(TIPOPL, 0) < 2 order by KOD"));
+        deal.execute();
+        deal.fetch();
         bank::Document paid;
         paid.line = 3;
         paid.number = QStringLiteral("118");
         paid.date = QDate(2026, 12, 10);
-        paid.amount = 100000;
-        paid.payerName = docs->str(QStringLiteral("NAMEORG"));
-        paid.payerBin = bank::normalized(docs->str(QStringLiteral("BINIIN")));
+        paid.amount = deal.value(4).toDouble();
+        paid.payerName = deal.value(0).toString();
+        paid.payerBin = bank::normalized(deal.value(1).toString());
         paid.receiverAccount = bank::normalized(firm);
-        paid.purpose = QStringLiteral("Оплата по счету № %1 от %2").arg(docs->str(QStringLiteral("NUMSCH")),
-                                                                         docs->date(QStringLiteral("DATASCH")).toString(QStringLiteral("dd.MM.yyyy")));
+        paid.purpose = QStringLiteral("Оплата по счету № %1 от %2").arg(deal.value(2).toString(),
+                                                                         deal.value(3).toDate().toString(QStringLiteral("dd.MM.yyyy")));
+        deal.closeCursor();
         bank::Document unknown = paid;
         unknown.line = 16;
         unknown.number = QStringLiteral("7");
@@ -258,6 +265,10 @@ int main(int argc, char **argv)
         file.documents = {paid, unknown, own};
         payments::Statement statement(m.transaction(), file);
         TfrmVypiska w(statement, QStringLiteral("vypiska_10.12.2026.txt"), main);
+        // the page is narrower than the window: every column in sight, every row's colour
+        w.grid->setColumnWidth(TfrmVypiska::ColPurpose, 150);
+        w.grid->setColumnWidth(TfrmVypiska::ColDeal, 190);
+        w.grid->clearSelection();
         ok &= shootNarrow(&w, "statement", 360);
         w.close();
     }

@@ -266,3 +266,37 @@ TEST(BankExchange, AFileLargerThanAnyStatementIsRefusedUnread)
         EXPECT_TRUE(e.message().contains(QStringLiteral("ФАЙЛ БОЛЬШЕ 50 МБ"))) << e.message().toStdString();
     }
 }
+
+// A document the reader cannot open is told with its line, never dropped from the listing
+// and the counts: an opening line of an unknown name, fields with no opening line, a document
+// written in UTF-8 inside a Windows-1251 file.
+TEST(BankExchange, ADocumentTheReaderCannotOpenIsToldByItsLine)
+{
+    const QString head = QStringLiteral("1CClientBankExchange\r\nКодировка=Windows\r\n");
+    const QString document = QStringLiteral("СекцияДокумент=Платежное поручение\r\nНомер=7\r\nДата=06.03.2026\r\nСумма=100.00\r\n"
+                                            "КонецДокумента\r\n");
+    const QString tail = QStringLiteral("КонецФайла\r\n");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *said;
+    } cases[] = {
+        {"an opening line of another name",
+         cp1251::encode(head + QString(document).replace(QStringLiteral("СекцияДокумент"), QStringLiteral("СекцияПлатеж")) + tail),
+         "СТРОКА 3: «СекцияПлатеж» ВНЕ ДОКУМЕНТА"},
+        {"fields after a document closed", cp1251::encode(head + document + QStringLiteral("Сумма=5\r\n") + tail),
+         "СТРОКА 8: «Сумма» ВНЕ ДОКУМЕНТА"},
+        {"a UTF-8 document in a Windows-1251 file", cp1251::encode(head) + document.toUtf8() + cp1251::encode(tail),
+         "СТРОКА 3 ЗАПИСАНА В КОДИРОВКЕ UTF-8, А ФАЙЛ — В WINDOWS-1251"},
+    };
+    for (const auto &c : cases) {
+        try {
+            const bank::File f = bank::parse(c.bytes, QStringLiteral("vypiska.txt"));
+            ADD_FAILURE() << c.what << ": read " << f.documents.size() << " documents";
+        } catch (const Failure &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.said))) << c.what << ": " << e.message().toStdString();
+        }
+    }
+    // the same document where it belongs reads
+    EXPECT_EQ(bank::parse(cp1251::encode(head + document + tail), QStringLiteral("vypiska.txt")).documents.size(), 1u);
+}

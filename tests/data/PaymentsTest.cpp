@@ -345,8 +345,11 @@ TEST_F(Payments, MatchingPutsTheMoneyOnTheInvoiceThatOwesIt)
         double amount;
         payments::How how;
         int deal;
+        size_t parts = 0; // shares of a split row
     } cases[] = {
         {"Оплата по счетам № 12, № 13", 50000, payments::How::Number, 2},
+        {"Оплата по счетам № 12, № 13", 170000, payments::How::Number, 1, 2},
+        {"Оплата по счетам № 12, № 13", 169000, payments::How::None, 0},
         {"Оплата по счетам 13 и 12", 120000, payments::How::Number, 1},
         {"Оплата по счетам № 12, № 13", 7000, payments::How::None, 0},
         {"Оплата за счетчики 12 шт.", 50000, payments::How::BinAndRest, 2},
@@ -363,10 +366,30 @@ TEST_F(Payments, MatchingPutsTheMoneyOnTheInvoiceThatOwesIt)
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(int(rows[0].how), int(c.how)) << c.purpose << " " << c.amount;
         EXPECT_EQ(rows[0].deal, c.deal) << c.purpose << " " << c.amount;
+        EXPECT_EQ(rows[0].parts.size(), c.parts) << c.purpose << " " << c.amount;
     }
     // one number of two years, both owed, no date: the user chooses
     db.exec(QStringLiteral("update DOCS set TIPOPL = 1 where KOD = 4"));
     const auto rows = import({{"81", QDate(2026, 3, 20), 7000, "111111111111", "ТОО Ромашка", QStringLiteral("Оплата по счету 12")}}, false);
     EXPECT_EQ(int(rows[0].how), int(payments::How::None));
     EXPECT_EQ(rows[0].deal, 0);
+}
+
+// A payment of two invoices, their rests together, is one payment a deal; loaded again it is
+// seen as loaded, and the review says how it was shared.
+TEST_F(Payments, APaymentOfTwoInvoicesIsSharedBetweenThem)
+{
+    const Pay pay{"90", QDate(2026, 3, 21), 170000, "111111111111", "ТОО Ромашка", "Оплата по счетам № 12, № 13"};
+    const auto rows = import({pay});
+    ASSERT_EQ(rows[0].parts.size(), 2u);
+    EXPECT_TRUE(rows[0].stored);
+    EXPECT_EQ(payments::howText(rows[0]), QStringLiteral("ПО НОМЕРАМ СЧЕТОВ, РАЗДЕЛЕН НА 2 СДЕЛКИ"));
+    for (const auto &[kod, total] : {std::pair{1, 120000.0}, std::pair{2, 50000.0}}) {
+        EXPECT_DOUBLE_EQ(column(kod, "SUMOPL").toDouble(), total) << kod;
+        EXPECT_EQ(column(kod, "TIPOPL").toInt(), 3) << kod;
+        EXPECT_EQ(payments::ofDeal(db.dm().transaction(), kod).size(), 1u) << kod;
+    }
+    const auto again = import({pay});
+    EXPECT_EQ(int(again[0].how), int(payments::How::Seen));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 2);
 }

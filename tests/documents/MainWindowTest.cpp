@@ -347,7 +347,7 @@ TEST_F(MainWindow, PaymentMarksFromTheGroupAndThePopUpMenu)
     const struct {
         const char *button;
         int tipopl;
-    } buttons[] = {{"btnRed", 1}, {"btnYellow", 2}, {"btnGreen", 3}, {"btnWhite", 0}};
+    } buttons[] = {{"btnRed", 1}, {"btnYellow", 2}, {"btnWhite", 0}, {"btnGreen", 3}};
     m.DSetDocs->locate(QStringLiteral("KOD"), 2);
     for (const auto &b : buttons) {
         QPushButton *button = w.grpOplata->findChild<QPushButton *>(QString::fromLatin1(b.button));

@@ -2,6 +2,10 @@
 // a deal's payments in its window, the payment order saved for the bank.
 
 #include "data/BankExchange.h"
+#include "data/Debtors.h"
+#include "data/Overview.h"
+#include "data/Format.h"
+#include "data/Payments.h"
 #include "documents/TfrmDolg.h"
 #include "documents/TfrmMain.h"
 #include "documents/TfrmPlatezhi.h"
@@ -20,7 +24,9 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
@@ -121,10 +127,10 @@ TEST_F(PaymentWindows, AStatementIsReviewedThenAppliedWhole)
     w.showStatement = [&](TfrmVypiska &v) {
         v.show();
         ASSERT_EQ(v.grid->rowCount(), 3);
-        EXPECT_TRUE(v.grid->item(0, 8)->text().startsWith(money("ПО НОМЕРУ СЧЕТА, ОСТАТОК 20 000,00")))
-            << v.grid->item(0, 8)->text().toStdString();
-        EXPECT_EQ(v.grid->item(1, 8)->text(), QStringLiteral("СДЕЛКА НЕ НАЙДЕНА")) << "two deals of 30 000: the amount cannot tell";
-        EXPECT_EQ(v.grid->item(2, 8)->text(), QStringLiteral("РАСХОД, ПРОПУЩЕН"));
+        EXPECT_TRUE(v.grid->item(0, TfrmVypiska::ColHow)->text().startsWith(money("ПО НОМЕРУ СЧЕТА, ОСТАТОК 20 000,00")))
+            << v.grid->item(0, TfrmVypiska::ColHow)->text().toStdString();
+        EXPECT_EQ(v.grid->item(1, TfrmVypiska::ColHow)->text(), QStringLiteral("СДЕЛКА НЕ НАЙДЕНА")) << "two deals of 30 000: the amount cannot tell";
+        EXPECT_EQ(v.grid->item(2, TfrmVypiska::ColHow)->text(), QStringLiteral("РАСХОД, ПРОПУЩЕН"));
         // the payer's own deals are offered first; the user takes the later invoice
         v.grid->selectRow(1);
         v.chooseDeal = [](const std::vector<payments::Deal> &deals) {
@@ -135,7 +141,7 @@ TEST_F(PaymentWindows, AStatementIsReviewedThenAppliedWhole)
             return -1;
         };
         v.btnDeal->click();
-        EXPECT_TRUE(v.grid->item(1, 7)->text().startsWith(QStringLiteral("Счет № 15"))) << v.grid->item(1, 7)->text().toStdString();
+        EXPECT_TRUE(v.grid->item(1, TfrmVypiska::ColDeal)->text().startsWith(QStringLiteral("Счет № 15"))) << v.grid->item(1, TfrmVypiska::ColDeal)->text().toStdString();
         EXPECT_TRUE(v.lblSummary->text().contains(money("БУДЕТ ПРИМЕНЕНО: 2 НА СУММУ 130 000,00")));
         // a skipped row cannot be given a deal
         v.grid->selectRow(2);
@@ -157,8 +163,8 @@ TEST_F(PaymentWindows, AStatementIsReviewedThenAppliedWhole)
     // the same statement again: every row was loaded before, nothing to apply
     boxes.script.fileNames = {file};
     w.showStatement = [&](TfrmVypiska &v) {
-        EXPECT_EQ(v.grid->item(0, 8)->text(), QStringLiteral("УЖЕ ЗАГРУЖЕН"));
-        EXPECT_EQ(v.grid->item(1, 8)->text(), QStringLiteral("УЖЕ ЗАГРУЖЕН"));
+        EXPECT_EQ(v.grid->item(0, TfrmVypiska::ColHow)->text(), QStringLiteral("УЖЕ ЗАГРУЖЕН"));
+        EXPECT_EQ(v.grid->item(1, TfrmVypiska::ColHow)->text(), QStringLiteral("УЖЕ ЗАГРУЖЕН"));
         EXPECT_FALSE(v.btnApply->isEnabled());
         v.reject();
     };
@@ -222,6 +228,8 @@ TEST_F(PaymentWindows, APaymentRemovedInTheDealWindowLeavesTheDealRight)
 {
     const QString file = statementFile();
     for (const bool ok : {true, false}) {
+        // ОК works the total out from the lines, which this deal has none of
+        db.exec(QStringLiteral("update DOCS set STREALIZSUM = 120000 where KOD = 1"));
         payments::Statement st(m.transaction(), bank::read(file));
         EXPECT_EQ(st.apply(), 1);
         m.commitAndRefresh();
@@ -229,7 +237,8 @@ TEST_F(PaymentWindows, APaymentRemovedInTheDealWindowLeavesTheDealRight)
         m.SchetMode = 2;
         TfrmSchet editor;
         editor.show();
-        EXPECT_EQ(editor.lblOplata->text(), money("ОПЛАЧЕНО: 100 000,00, ПОСЛЕДНИЙ ПЛАТЕЖ 16.03.2026"));
+        EXPECT_EQ(editor.lblOplata->text(),
+                  money("СУММА 120 000,00, ОПЛАЧЕНО 100 000,00\nОСТАТОК 20 000,00, ПОСЛЕДНИЙ ПЛАТЕЖ 16.03.2026"));
         QTimer::singleShot(0, [&] {
             auto *list = qobject_cast<TfrmPlatezhi *>(QApplication::activeModalWidget());
             ASSERT_NE(list, nullptr);
@@ -240,7 +249,7 @@ TEST_F(PaymentWindows, APaymentRemovedInTheDealWindowLeavesTheDealRight)
             list->btnClose->click();
         });
         editor.btnPlatezhi->click();
-        EXPECT_EQ(editor.lblOplata->text(), QStringLiteral("ОПЛАТ НЕТ"));
+        EXPECT_EQ(editor.lblOplata->text(), money("СУММА 120 000,00, ОПЛАЧЕНО 0,00\nОСТАТОК 120 000,00"));
         (ok ? editor.btnOk : editor.btnCancel)->click();
         if (ok)
             m.DSetDocs->post();
@@ -472,11 +481,11 @@ TEST_F(PaymentWindows, TheReviewSaysOverpaymentsAndAsksBeforeStoring)
     boxes.script.fileNames = {files.write(QStringLiteral("over.txt"), text.toUtf8())};
     w.showStatement = [&](TfrmVypiska &v) {
         v.show();
-        EXPECT_TRUE(v.grid->item(0, 8)->text().endsWith(money("ПЕРЕПЛАТА 58 000,00"))) << v.grid->item(0, 8)->text().toStdString();
+        EXPECT_TRUE(v.grid->item(0, TfrmVypiska::ColHow)->text().endsWith(money("ПЕРЕПЛАТА 58 000,00"))) << v.grid->item(0, TfrmVypiska::ColHow)->text().toStdString();
         EXPECT_TRUE(v.lblSummary->text().endsWith(money("ПЕРЕПЛАТА: 58 000,00"))) << v.lblSummary->text().toStdString();
         v.grid->selectRow(1);
         v.btnClearDeal->click();
-        EXPECT_EQ(v.grid->item(1, 8)->text(), QStringLiteral("СДЕЛКА УБРАНА, НЕ ПРИМЕНЯЕТСЯ"));
+        EXPECT_EQ(v.grid->item(1, TfrmVypiska::ColHow)->text(), QStringLiteral("СДЕЛКА УБРАНА, НЕ ПРИМЕНЯЕТСЯ"));
         // "Нет" stores nothing and the window stays; "Да" stores the one payment left
         boxes.script.answers = {false};
         v.btnApply->click();
@@ -489,4 +498,171 @@ TEST_F(PaymentWindows, TheReviewSaysOverpaymentsAndAsksBeforeStoring)
     w.btnVypiska->click();
     EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 1);
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("select SUMOPL from DOCS where KOD = 1")).toDouble(), 178000);
+}
+
+// One rule of "paid": however a deal was paid (by hand before any statement, by the bank, by
+// a mark), the register's mark, the deal window, ДОЛЖНИКИ, the overview and the matching tell
+// the same rest; a mark that the payments deny is refused, and ОПЛАЧЕН records the rest.
+TEST_F(PaymentWindows, EveryWindowTellsTheSameRestOfADeal)
+{
+    struct Case {
+        const char *what;
+        const char *before;        // deal 1's columns (total 120 000) before any payment
+        std::vector<double> bank;  // then bank rows naming its invoice
+        int mark;                  // then a mark clicked in the register, -1 none
+        double rest;               // negative: overpaid
+        int markAfter;
+        int payments;
+        bool refused;
+    } cases[] = {
+        {"paid in part by hand, then a bank row", "SUMOPL = 30000, DATAOPL = '06.03.2026', TIPOPL = 2", {50000}, -1, 40000, 2, 2, false},
+        {"marked ОПЛАЧЕН by hand, then a bank row", "TIPOPL = 3", {20000}, -1, -20000, 3, 2, false},
+        {"a bank part, then ОПЛАЧЕН records the rest", "TIPOPL = 1", {100000}, 3, 0, 3, 2, false},
+        {"a part by hand, then ОПЛАЧЕН records the rest", "SUMOPL = 30000, TIPOPL = 2", {}, 3, 0, 3, 2, false},
+        {"ОПЛАЧЕН on a deal paid nothing", "TIPOPL = 1", {}, 3, 0, 3, 1, false},
+        {"paid in full by the bank, then ВЫПИСАН", "TIPOPL = 1", {120000}, 0, 0, 3, 1, true},
+        {"paid in full by the bank, then ЧАСТИЧНО", "TIPOPL = 1", {120000}, 2, 0, 3, 1, true},
+        {"a bank part, then ПЕРЕДАН", "TIPOPL = 1", {50000}, 1, 70000, 2, 1, true},
+        {"an older file's sum, then ВЫПИСАН", "SUMOPL = 120000, DATAOPL = '06.03.2026', TIPOPL = 3", {}, 0, 120000, 0, 0, false},
+    };
+    const QString f = QStringLiteral("dd.MM.yyyy");
+    int number = 100;
+    for (const auto &c : cases) {
+        db.exec(QStringLiteral("delete from PAYMENTS"));
+        db.exec(QStringLiteral("update DOCS set SUMOPL = NULL, DATAOPL = NULL where KOD = 1"));
+        db.exec(QStringLiteral("update DOCS set %1 where KOD = 1").arg(QString::fromLatin1(c.before)));
+        m.commitAndRefresh();
+        QString text = QStringLiteral("1CClientBankExchange\r\nКодировка=Windows\r\n");
+        for (double amount : c.bank)
+            text += QStringLiteral("СекцияДокумент=Платежное поручение\r\nНомер=%1\r\nДата=16.03.2026\r\nСумма=%2\r\n"
+                                   "ПлательщикНаименование=ТОО Ромашка\r\nПлательщикБИН_ИИН=111111111111\r\nПолучательИИК=%3\r\n"
+                                   "НазначениеПлатежа=Оплата по счету №12 от 05.03.2026\r\nКонецДокумента\r\n")
+                        .arg(++number)
+                        .arg(amount, 0, 'f', 2)
+                        .arg(FirmAccount);
+        {
+            payments::Statement st(m.transaction(), bank::parse((text + QStringLiteral("КонецФайла\r\n")).toUtf8(), QStringLiteral("v.txt")));
+            EXPECT_EQ(st.apply(), int(c.bank.size())) << c.what;
+            m.commitAndRefresh();
+        }
+        TfrmMain w;
+        ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), 1)) << c.what;
+        const int errorsBefore = int(boxes.script.texts(QStringLiteral("error")).size());
+        if (c.mark >= 0)
+            w.paymentMarkClick(c.mark);
+        EXPECT_EQ(int(boxes.script.texts(QStringLiteral("error")).size()) - errorsBefore, c.refused ? 1 : 0) << c.what;
+
+        // the stored figures and the register's colour
+        EXPECT_EQ(stored(QStringLiteral("select TIPOPL from DOCS where KOD = 1")).toInt(), c.markAfter) << c.what;
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS where KODDOCS = 1")).toInt(), c.payments) << c.what;
+        auto *model = w.dbgrSchets->model();
+        EXPECT_EQ(model->data(model->index(m.DSetDocs->recNo(), 0), Qt::BackgroundRole).value<QColor>(),
+                  TfrmMain::markColour(c.markAfter))
+            << c.what;
+        // a recorded rest is dated today and says what it is
+        if (c.mark == payments::MarkPaid) {
+            const auto last = payments::ofDeal(m.transaction(), 1);
+            ASSERT_FALSE(last.empty()) << c.what;
+            EXPECT_EQ(last.back().date.toString(f), Clock::today().toString(f)) << c.what;
+            EXPECT_EQ(last.back().purpose, payments::PaidByHandPurpose) << c.what;
+        }
+        // the matching
+        payments::Statement none(m.transaction(), bank::parse("1CClientBankExchange\r\nКонецФайла\r\n", QStringLiteral("e.txt")));
+        ASSERT_NE(none.deal(1), nullptr);
+        EXPECT_NEAR(none.deal(1)->rest(), c.rest, 0.001) << c.what;
+        // ДОЛЖНИКИ and the overview: deals 2 and 3 owe 60 000 between them
+        const debtors::List list = debtors::on(m.transaction(), Clock::today());
+        const auto debt = std::find_if(list.debts.begin(), list.debts.end(), [](const debtors::Debt &d) { return d.deal == 1; });
+        EXPECT_NEAR(debt == list.debts.end() ? 0.0 : debt->rest, std::max(c.rest, 0.0), 0.001) << c.what;
+        const overview::Year y = overview::figures(m.transaction(), 2026, Clock::today());
+        EXPECT_NEAR(std::accumulate(y.byAge.begin(), y.byAge.end(), 0.0), std::max(c.rest, 0.0) + 60000, 0.001) << c.what;
+        // the deal window
+        m.SchetMode = 2;
+        {
+            TfrmSchet editor;
+            editor.show();
+            const QString shown = editor.lblOplata->text();
+            const QString rest = c.rest < 0 ? QStringLiteral("ПЕРЕПЛАТА %1").arg(fmt::money(-c.rest))
+                                            : QStringLiteral("ОСТАТОК %1").arg(fmt::money(c.rest));
+            EXPECT_TRUE(shown.contains(rest)) << c.what << ": " << shown.toStdString();
+            editor.btnCancel->click();
+        }
+        m.SchetMode = 0;
+        m.DSetDocs->cancel();
+        m.commitAndRefresh();
+    }
+
+    // НЕТ to the question of the rest leaves the deal as it was
+    db.exec(QStringLiteral("delete from PAYMENTS"));
+    db.exec(QStringLiteral("update DOCS set SUMOPL = NULL, DATAOPL = NULL, TIPOPL = 1 where KOD = 2"));
+    m.commitAndRefresh();
+    TfrmMain w;
+    ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), 2));
+    boxes.script.answers = {false};
+    w.paymentMarkClick(3);
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("confirm")).last().startsWith(money("ЗАПИСАТЬ ОПЛАТУ ОСТАТКА 30 000,00 ДАТОЙ 20.04.2026")))
+        << boxes.script.texts(QStringLiteral("confirm")).last().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select TIPOPL from DOCS where KOD = 2")).toInt(), 1);
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS")).toInt(), 0);
+}
+
+// The review says of a row what the user must know before storing: a deal in the archive or
+// paid before; ВЫБОР СДЕЛКИ offers rests less what the statement's other rows put on each
+// deal; the colours have a legend; the file's line is a tip of the date, not a column.
+TEST_F(PaymentWindows, TheReviewNamesArchivedAndPaidDealsAndOffersTheRestsLeft)
+{
+    db.exec(QStringLiteral("update DOCS set KODARCHIV = 1 where KOD = 2"));
+    db.exec(QStringLiteral("update DOCS set TIPOPL = 3 where KOD = 3"));
+    m.commitAndRefresh();
+    TfrmMain w;
+    QString text = QStringLiteral("1CClientBankExchange\r\nКодировка=Windows\r\n");
+    const struct {
+        const char *number, *payer, *bin, *amount, *purpose;
+    } rows[] = {
+        {"51", "ИП Береке", "222222222222", "30000.00", "Оплата по счету 14"},
+        {"52", "ТОО Ромашка", "111111111111", "10000.00", "Оплата по счету 12"},
+        {"53", "ТОО Ромашка", "111111111111", "5000.00", "Аванс"},
+        {"54", "ИП Береке", "222222222222", "30000.00", "Оплата по счету 15"},
+    };
+    for (const auto &r : rows)
+        text += QStringLiteral("СекцияДокумент=Платежное поручение\r\nНомер=%1\r\nДата=17.03.2026\r\nСумма=%2\r\n"
+                               "ПлательщикНаименование=%3\r\nПлательщикБИН_ИИН=%4\r\nПолучательИИК=%5\r\n"
+                               "НазначениеПлатежа=%6\r\nКонецДокумента\r\n")
+                    .arg(QString::fromLatin1(r.number), QString::fromLatin1(r.amount), QString::fromUtf8(r.payer),
+                         QString::fromLatin1(r.bin), FirmAccount, QString::fromUtf8(r.purpose));
+    boxes.script.fileNames = {files.write(QStringLiteral("many.txt"), (text + QStringLiteral("КонецФайла\r\n")).toUtf8())};
+    bool shown = false;
+    w.showStatement = [&](TfrmVypiska &v) {
+        shown = true;
+        v.show();
+        const auto how = [&v](int r) { return v.grid->item(r, TfrmVypiska::ColHow)->text(); };
+        EXPECT_EQ(how(0), money("ПО НОМЕРУ СЧЕТА, СДЕЛКА В АРХИВЕ, ОСТАТОК 0,00"));
+        EXPECT_EQ(how(1), money("ПО НОМЕРУ СЧЕТА, ОСТАТОК 110 000,00"));
+        EXPECT_EQ(how(2), QStringLiteral("СДЕЛКА НЕ НАЙДЕНА"));
+        EXPECT_EQ(how(3), money("ПО НОМЕРУ СЧЕТА, СДЕЛКА УЖЕ ОПЛАЧЕНА, ПЕРЕПЛАТА 30 000,00"));
+        // the line of the file is a tip, the columns are the user's
+        EXPECT_EQ(v.grid->columnCount(), int(TfrmVypiska::Columns));
+        EXPECT_EQ(v.grid->horizontalHeaderItem(TfrmVypiska::ColDate)->text(), QStringLiteral("ДАТА"));
+        EXPECT_EQ(v.grid->item(0, TfrmVypiska::ColDate)->toolTip(), QStringLiteral("СТРОКА ФАЙЛА 3"));
+        for (const char *word : {"будет записан", "переплата", "сделка не найдена", "пропущен"})
+            EXPECT_TRUE(v.lblLegend->text().contains(QString::fromUtf8(word))) << word;
+        // the advance: deal 1 is offered with 110 000 left, what row 2 leaves it
+        v.grid->selectRow(2);
+        double offered = -1;
+        v.chooseDeal = [&](const std::vector<payments::Deal> &deals) {
+            for (size_t i = 0; i < deals.size(); ++i)
+                if (deals[i].kod == 1) {
+                    offered = deals[i].rest();
+                    return int(i);
+                }
+            return -1;
+        };
+        v.btnDeal->click();
+        EXPECT_DOUBLE_EQ(offered, 110000);
+        EXPECT_EQ(how(2), money("ВЫБРАНА ВРУЧНУЮ, ОСТАТОК 105 000,00"));
+        EXPECT_EQ(how(1), money("ПО НОМЕРУ СЧЕТА, ОСТАТОК 110 000,00")) << "the row above keeps its rest";
+        v.reject();
+    };
+    w.btnVypiska->click();
+    EXPECT_TRUE(shown);
 }
