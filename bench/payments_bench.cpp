@@ -5,6 +5,7 @@
 
 #include "data/Debtors.h"
 #include "data/Payments.h"
+#include "data/fb/fb.h"
 #include "documents/TfrmVypiska.h"
 
 #include <QTableWidget>
@@ -35,7 +36,9 @@ bank::File statementFor(DataModule &dm)
     return file;
 }
 
-// Matched only (argument 0), or matched and stored (1); the bench database stays unpaid.
+// Matched only (argument 0), or matched, stored and committed (1), as the user waits for
+// ПРИМЕНИТЬ; the payments are then taken back outside the timing, so that the bench
+// database stays unpaid.
 void BM_StatementOf5000Payments(benchmark::State &state)
 {
     const QString dir = benchDatabase(100000);
@@ -46,8 +49,24 @@ void BM_StatementOf5000Payments(benchmark::State &state)
     int done = 0;
     for (auto _ : state) {
         payments::Statement st(dm.transaction(), file);
-        done = store ? st.apply() : st.countApplying();
-        dm.transaction().rollback();
+        if (!store) {
+            done = st.countApplying();
+            state.PauseTiming();
+            dm.transaction().rollback();
+            state.ResumeTiming();
+            continue;
+        }
+        done = st.apply();
+        dm.transaction().commit();
+        state.PauseTiming();
+        fb::Transaction &tr = dm.transaction();
+        tr.start();
+        // the bench's deals had no paid sum, and the mark their number less one gives by 4
+        fb::executeSql(tr, QStringLiteral("update DOCS d set SUMOPL = null, DATAOPL = null, TIPOPL = mod(d.NUMSCH - 1, 4) "
+                                          "where exists (select 1 from PAYMENTS p where p.KODDOCS = d.KOD)"));
+        fb::executeSql(tr, QStringLiteral("delete from PAYMENTS"));
+        tr.commit();
+        state.ResumeTiming();
     }
     state.counters[store ? "stored" : "matched"] = done;
     state.counters["peak_MB"] = peakMemoryMb();

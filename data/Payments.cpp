@@ -37,7 +37,7 @@ bool sameAmount(double a, double b)
 // The steps that follow from a deal's payments, prepared once for a run of many deals.
 class DealBooks {
 public:
-    explicit DealBooks(fb::Transaction &tr) : m_opening(tr), m_sums(tr), m_update(tr)
+    explicit DealBooks(fb::Transaction &tr) : m_opening(tr), m_update(tr)
     {
         tr.startIfInactive();
         // what the rule says the deal was paid; the fingerprint makes it once, whoever
@@ -50,10 +50,17 @@ public:
                            "and %1 > 0")
                 .arg(paidSql(QStringLiteral("d"))));
         m_opening.setParameter(QStringLiteral("NAZN"), PaidBeforePurpose);
-        m_sums.prepare(QStringLiteral("select (select sum(SUMMA) from PAYMENTS where KODDOCS = d.KOD), (select max(DATA) from "
-                                      "PAYMENTS where KODDOCS = d.KOD), (select count(*) from PAYMENTS where KODDOCS = d.KOD), "
-                                      "d.STREALIZSUM, d.TIPOPL from DOCS d where d.KOD = :K"));
-        m_update.prepare(QStringLiteral("update DOCS set SUMOPL = :S, DATAOPL = :D, TIPOPL = :M where KOD = :K"));
+        // the three columns worked out and written in one step; RETURNING gives them back
+        const QString sum = QStringLiteral("(select round(sum(p.SUMMA), 2) from PAYMENTS p where p.KODDOCS = d.KOD)");
+        m_update.prepare(QStringLiteral("update DOCS d set SUMOPL = %1, DATAOPL = (select max(p.DATA) from PAYMENTS p where "
+                                        "p.KODDOCS = d.KOD), TIPOPL = iif(exists (select 1 from PAYMENTS p where p.KODDOCS = "
+                                        "d.KOD), iif(round(coalesce(d.STREALIZSUM, 0), 2) - %1 < %2, %3, %4), "
+                                        "iif(d.TIPOPL in (%4, %3), %5, coalesce(d.TIPOPL, 0))) where d.KOD = :K "
+                                        "returning SUMOPL, DATAOPL, TIPOPL")
+                             .arg(sum, QString::number(Tolerance))
+                             .arg(int(MarkPaid))
+                             .arg(int(MarkPartly))
+                             .arg(int(MarkHandedOver)));
     }
 
     void keepPaidBefore(int dealKod)
@@ -64,32 +71,19 @@ public:
 
     Paid recompute(int dealKod)
     {
-        m_sums.setParameter(QStringLiteral("K"), dealKod);
-        m_sums.execute();
-        Paid p;
-        if (!m_sums.fetch())
-            return p;
-        const double total = std::round(m_sums.value(3).toDouble() * 100) / 100;
-        p.mark = m_sums.value(4).toInt();
-        if (m_sums.value(2).toInt() > 0) {
-            const double sum = std::round(m_sums.value(0).toDouble() * 100) / 100;
-            p.sum = sum;
-            p.date = m_sums.value(1).toDate();
-            p.mark = total - sum < Tolerance ? MarkPaid : MarkPartly;
-        } else if (p.mark == MarkPartly || p.mark == MarkPaid) {
-            p.mark = MarkHandedOver;
-        }
-        m_sums.closeCursor();
-        m_update.setParameter(QStringLiteral("S"), p.sum);
-        m_update.setParameter(QStringLiteral("D"), p.date);
-        m_update.setParameter(QStringLiteral("M"), p.mark);
         m_update.setParameter(QStringLiteral("K"), dealKod);
         m_update.execute();
+        Paid p;
+        if (m_update.fetch()) {
+            p.sum = m_update.value(0);
+            p.date = m_update.value(1);
+            p.mark = m_update.value(2).toInt();
+        }
         return p;
     }
 
 private:
-    fb::Statement m_opening, m_sums, m_update;
+    fb::Statement m_opening, m_update;
 };
 
 } // namespace
@@ -508,8 +502,7 @@ int Statement::apply(const Progress &progress)
 {
     m_tr.startIfInactive();
     fb::Savepoint all(m_tr, QStringLiteral("STATEMENT_APPLY"));
-    fb::Statement seen(m_tr), insert(m_tr);
-    seen.prepare(QStringLiteral("select count(*) from PAYMENTS where FINGERPRINT = :F"));
+    fb::Statement insert(m_tr);
     insert.prepare(QStringLiteral("insert into PAYMENTS (KOD, KODDOCS, DATA, NUMDOC, SUMMA, PAYER, BINIIN, NAZN, KNP, IIK, "
                                   "FINGERPRINT) values (gen_id(PAYMENTS_KOD_GEN, 1), :D, :DATA, :N, :S, :P, :B, :NAZN, "
                                   ":KNP, :IIK, :F)"));
@@ -521,17 +514,34 @@ int Statement::apply(const Progress &progress)
     const auto stopped = [&] { return progress && !progress(done, total); };
     for (Row &r : rows)
         r.stored = false;
+    // the rows another user stored since the statement was read, asked for a hundred at a time
+    QSet<QString> already;
+    {
+        constexpr int Batch = 100;
+        QStringList marks;
+        for (int i = 0; i < Batch; ++i)
+            marks << QStringLiteral(":F%1").arg(i);
+        fb::Statement seen(m_tr);
+        seen.prepare(QStringLiteral("select FINGERPRINT from PAYMENTS where FINGERPRINT in (%1)").arg(marks.join(QLatin1Char(','))));
+        QStringList prints;
+        for (const Row &r : rows)
+            if (r.applies())
+                prints << r.fingerprint;
+        for (int from = 0; from < prints.size(); from += Batch) {
+            for (int i = 0; i < Batch; ++i)
+                seen.setParameter(i, from + i < prints.size() ? QVariant(prints[from + i]) : QVariant());
+            seen.execute();
+            while (seen.fetch())
+                already.insert(seen.value(0).toString());
+        }
+    }
     for (Row &r : rows) {
         if (!r.applies())
             continue;
         // every hundred rows the user may stop: the savepoint takes back what was written
         if (done++ % 100 == 0 && stopped())
             throw Failure(QStringLiteral("ЗАПИСЬ ПЛАТЕЖЕЙ ОСТАНОВЛЕНА: НИЧЕГО НЕ ЗАПИСАНО."));
-        seen.setParameter(QStringLiteral("F"), r.fingerprint);
-        seen.execute();
-        const bool already = seen.fetch() && seen.value(0).toInt() > 0;
-        seen.closeCursor();
-        if (already)
+        if (already.contains(r.fingerprint))
             continue;
         const bank::Document &d = r.doc;
         // a split row is one payment a deal; the first share keeps the bank row's identity
@@ -539,7 +549,10 @@ int Statement::apply(const Progress &progress)
         for (int i = 0; i < int(shares.size()); ++i) {
             const int kod = shares[i].deal;
             if (!touched.contains(kod)) {
-                books.keepPaidBefore(kod);
+                // only a deal paid something before can have a payment to keep
+                const Deal *known = m_deals.contains(kod) ? &m_deals[kod] : nullptr;
+                if (!known || known->paid >= Tolerance)
+                    books.keepPaidBefore(kod);
                 touched.insert(kod);
                 order << kod;
             }

@@ -666,3 +666,25 @@ TEST_F(PaymentWindows, TheReviewNamesArchivedAndPaidDealsAndOffersTheRestsLeft)
     w.btnVypiska->click();
     EXPECT_TRUE(shown);
 }
+
+// A deal's mark follows its payments when ОК changes its total: paid in part at 120 000,
+// its lines now come to less than it was paid (here none), and it is ОПЛАЧЕН.
+TEST_F(PaymentWindows, TheMarkFollowsTheTotalOkGivesTheDeal)
+{
+    payments::Statement st(m.transaction(), bank::read(statementFile()));
+    EXPECT_EQ(st.apply(), 1);
+    m.commitAndRefresh();
+    ASSERT_EQ(stored(QStringLiteral("select TIPOPL from DOCS where KOD = 1")).toInt(), payments::MarkPartly);
+    ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), 1));
+    m.SchetMode = 2;
+    {
+        TfrmSchet editor;
+        editor.show();
+        editor.btnOk->click();
+    }
+    m.DSetDocs->post();
+    m.SchetMode = 0;
+    m.commitAndRefresh();
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("select STREALIZSUM from DOCS where KOD = 1")).toDouble(), 0);
+    EXPECT_EQ(stored(QStringLiteral("select TIPOPL from DOCS where KOD = 1")).toInt(), payments::MarkPaid);
+}
