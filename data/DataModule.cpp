@@ -280,6 +280,48 @@ DataModule::DurableStep::~DurableStep()
         m_dm.makeDurable();
 }
 
+DataModule::WindowWork::WindowWork(DataModule &dm, const QString &name) : m_dm(dm)
+{
+    static int opened = 0;
+    m_point = std::make_unique<fb::Savepoint>(dm.m_tr, QStringLiteral("%1_%2").arg(name).arg(++opened));
+    ++m_dm.m_stepDepth;
+}
+
+DataModule::WindowWork::~WindowWork()
+{
+    try {
+        drop();
+    } catch (const fb::Error &) {
+        // the transaction already ended: there is nothing left to take back
+    }
+}
+
+void DataModule::WindowWork::keep()
+{
+    if (!m_open)
+        return;
+    --m_dm.m_stepDepth;
+    try {
+        m_dm.makeDurable();
+    } catch (...) {
+        // the disk refused: the window stays, and its ОТМЕНА can still take the work back
+        ++m_dm.m_stepDepth;
+        throw;
+    }
+    m_open = false;
+    m_point->release(); // inside an outer unit the work now belongs to the outer one
+}
+
+void DataModule::WindowWork::drop()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    --m_dm.m_stepDepth;
+    m_point->rollback();
+    m_point->release();
+}
+
 void DataModule::lockRow(const QString &table, const QVariant &kod, const QString &busy)
 {
     m_tr.startIfInactive();

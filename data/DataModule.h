@@ -73,6 +73,29 @@ public:
         DataModule &m_dm;
     };
 
+    // What a window edits, from its opening to its ОК, is one unit of work: nothing of it is
+    // made durable meanwhile (a line, a stock move with its card row and balance, an account,
+    // a list's row), keep() makes it durable with the window's ОК, and drop() — ОТМЕНА,
+    // Escape, НЕТ at the close box, a window gone any other way — takes all of it back to the
+    // point the window opened. A unit inside another one is kept or dropped with the outer.
+    class WindowWork {
+    public:
+        WindowWork(DataModule &dm, const QString &name);
+        ~WindowWork();
+        WindowWork(const WindowWork &) = delete;
+        WindowWork &operator=(const WindowWork &) = delete;
+        // Durable now (when no outer unit is open); a failed commit leaves the unit open.
+        void keep();
+        // Back to the opening point; the caller reads its datasets again.
+        void drop();
+        bool open() const { return m_open; }
+
+    private:
+        DataModule &m_dm;
+        std::unique_ptr<fb::Savepoint> m_point;
+        bool m_open = true;
+    };
+
     // Locks one row (the table's first when kod is not given) for this transaction. While
     // another user holds it, waits a few seconds, then throws the message `busy`.
     void lockRow(const QString &table, const QVariant &kod, const QString &busy);

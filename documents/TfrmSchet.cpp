@@ -102,6 +102,7 @@ TfrmSchet::TfrmSchet(QWidget *parent) : QDialog(parent)
 
     // Opening: a new record with today's dates, or the pickers loaded from the record.
     DataModule &m = dm();
+    m_work = std::make_unique<DataModule::WindowWork>(m, QStringLiteral("DEAL_EDITOR"));
     if (parentWidget())
         parentWidget()->setEnabled(false);
     setEnabled(true);
@@ -123,6 +124,9 @@ TfrmSchet::TfrmSchet(QWidget *parent) : QDialog(parent)
 
 TfrmSchet::~TfrmSchet()
 {
+    // gone without ОК or ОТМЕНА (the program ending): nothing of it stays
+    if (m_work && m_work->open())
+        guarded(nullptr, [this] { takeBack(); });
     if (parentWidget())
         parentWidget()->setEnabled(true);
 }
@@ -856,8 +860,9 @@ void TfrmSchet::btnOkClick()
             docs->post();
             ok.release();
         }
-        // on disk before the window closes, so that a full disk keeps the window and what was typed
-        dm().makeDurable();
+        // on disk before the window closes, so that a full disk keeps the window and what was
+        // typed; with it the lines, stock moves and rows of inner windows become durable
+        m_work->keep();
     } catch (const fb::Error &e) {
         if (!e.isDiskFull())
             throw;
@@ -872,23 +877,37 @@ void TfrmSchet::btnOkClick()
 
 void TfrmSchet::btnCancelClick()
 {
+    takeBack();
+    reject();
+}
+
+void TfrmSchet::takeBack()
+{
     DataModule &m = dm();
     Dataset *docs = m.DSetDocs;
     Dataset *lines = m.DSetDetail;
     lines->cancel();
     docs->cancel();
     m_cancelled = true;
-    if (m.SchetMode == 1 || m.SchetMode == 3) {
-        // a new record or a fresh copy goes with every line of every kind
+    const QString allLines = QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD order by NUM");
+    const auto removeDeal = [&] {
         if (docs->isOpen() && !docs->isEmpty()) {
-            setLinesView(QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD order by NUM"));
+            setLinesView(allLines);
             while (!lines->isEmpty())
                 lines->remove();
             docs->remove();
         }
         m_removed = true;
-    }
-    reject();
+    };
+    // a new record goes with every line of every kind (removed first, so that the shared
+    // lists forget it too); then everything done since the window opened is taken back:
+    // lines added or changed, stock issued, rows of inner windows
+    if (m.SchetMode == 1)
+        removeDeal();
+    m_work->drop();
+    // a fresh copy was made before the window opened: it goes after
+    if (m.SchetMode == 3)
+        removeDeal();
 }
 
 // ---------------------------------------------------------------- closing
@@ -958,10 +977,13 @@ void TfrmSchet::done(int result)
 
 void TfrmSchet::closeEvent(QCloseEvent *e)
 {
-    // the window's own close box: neither OK nor ОТМЕНА, only the close step
-    m_closeBox = true;
-    e->accept();
-    done(QDialog::Rejected);
+    // the window's close box (or the window manager's close) asks what becomes of the work
+    e->ignore();
+    switch (messages().askSave(this, QStringLiteral("СОХРАНИТЬ ИЗМЕНЕНИЯ СДЕЛКИ?"))) {
+    case MessageService::Save::Yes: guarded(this, [this] { btnOkClick(); }); break;
+    case MessageService::Save::No: guarded(this, [this] { btnCancelClick(); }); break;
+    case MessageService::Save::Back: break;
+    }
 }
 
 void TfrmSchet::keyPressEvent(QKeyEvent *e)

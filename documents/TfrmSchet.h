@@ -2,11 +2,14 @@
 // "РАБОТА С ЗАПИСЬЮ": the document editor of one register record with its nine document
 // tabs and the lines of the deal.
 
+#include "data/DataModule.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QHash>
 
 #include <functional>
+#include <memory>
 
 class DbEdit;
 class DbGrid;
@@ -80,6 +83,8 @@ private:
     void setLinesView(const QString &sql);
     void loadPickers();
     void closeStep();
+    // ОТМЕНА's work: the deal as it was when the window opened
+    void takeBack();
     void showLinePicture();
     void postLine();
     void postRecord();
@@ -93,7 +98,8 @@ private:
     bool m_closed = false;
     bool m_removed = false;     // Cancel took the new record away
     bool m_cancelled = false;   // ОТМЕНА: the deal keeps the totals it had
-    bool m_closeBox = false;
+    // lines, stock moves and whatever inner windows store, kept by ОК and dropped by ОТМЕНА
+    std::unique_ptr<DataModule::WindowWork> m_work;
     bool m_syncingDov = false;
     int m_lastTab = 0;
     int m_variantBeforeProposal = 0;

@@ -80,6 +80,19 @@ bool WidgetMessageService::confirm(QWidget *parent, const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
+MessageService::Save WidgetMessageService::askSave(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("ПОДТВЕРЖДЕНИЕ"), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("ДА"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("НЕТ"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("ОТМЕНА"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    return answer == QMessageBox::Yes ? Save::Yes : answer == QMessageBox::No ? Save::No : Save::Back;
+}
+
 bool WidgetMessageService::warnOkCancel(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("ПРЕДУПРЕЖДЕНИЕ"), text, QMessageBox::Ok | QMessageBox::Cancel,

@@ -23,6 +23,10 @@ public:
     virtual bool confirm(QWidget *parent, const QString &text) = 0;
     // "ПРЕДУПРЕЖДЕНИЕ" with OK and Cancel; true for OK.
     virtual bool warnOkCancel(QWidget *parent, const QString &text) = 0;
+    // A window's close box with unconfirmed work: "ПОДТВЕРЖДЕНИЕ" with ДА (store it, as ОК),
+    // НЕТ (drop it, as ОТМЕНА) and ОТМЕНА (back to the window, also Escape).
+    enum class Save { Yes, No, Back };
+    virtual Save askSave(QWidget *parent, const QString &text) = 0;
     // File dialogs; an empty result means the user cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &suggested,
@@ -45,6 +49,7 @@ public:
     void error(QWidget *parent, const QString &text) override;
     bool confirm(QWidget *parent, const QString &text) override;
     bool warnOkCancel(QWidget *parent, const QString &text) override;
+    Save askSave(QWidget *parent, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &suggested,
                          const QString &filter) override;
@@ -55,11 +60,12 @@ public:
 class ScriptedMessages : public MessageService {
 public:
     struct Shown {
-        QString kind;  // "info", "error", "confirm", "warn", "open", "save", "folder"
+        QString kind;  // "info", "error", "confirm", "warn", "ask", "open", "save", "folder"
         QString text;
     };
     std::vector<Shown> shown;
     std::deque<bool> answers;        // for confirm and warnOkCancel
+    std::deque<Save> saves;          // for askSave (Yes when empty)
     std::deque<QString> fileNames;   // for the file and folder dialogs
 
     void info(QWidget *, const QString &text) override { shown.push_back({QStringLiteral("info"), text}); }
@@ -73,6 +79,15 @@ public:
     {
         shown.push_back({QStringLiteral("warn"), text});
         return next();
+    }
+    Save askSave(QWidget *, const QString &text) override
+    {
+        shown.push_back({QStringLiteral("ask"), text});
+        if (saves.empty())
+            return Save::Yes;
+        const Save a = saves.front();
+        saves.pop_front();
+        return a;
     }
     QString openFileName(QWidget *, const QString &caption, const QString &) override
     {

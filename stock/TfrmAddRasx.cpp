@@ -14,6 +14,7 @@
 #include "stock/StockCard.h"
 #include "stock/TfrmNomenkl.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -149,6 +150,7 @@ TfrmAddRasx::TfrmAddRasx(Mode mode, QWidget *parent) : QDialog(parent), m_mode(m
 
     // Opening: a new expense exists from now on, so that its lines can refer to it.
     guarded(this, [&] {
+        m_work = std::make_unique<DataModule::WindowWork>(m, QStringLiteral("EXPENSE_EDITOR"));
         const QDate today = Clock::today();
         if (mode == New) {
             // stored in the open transaction only: nothing of it is durable before ОК
@@ -234,7 +236,6 @@ void TfrmAddRasx::btnOkClick()
         return;
     DataModule &m = dm();
     Dataset *rasx = m.DSetRasx;
-    DataModule::DurableStep step(m);
     if (m.DSetDetRasx->inEditMode())
         m.DSetDetRasx->post();
     if (!rasx->inEditMode())
@@ -242,6 +243,9 @@ void TfrmAddRasx::btnOkClick()
     rasx->setValue(QStringLiteral("DATA"), QDateTime(dateRasx->date(), QTime(0, 0)));
     rasx->setValue(QStringLiteral("SUMMA"), balance::expenseTotal(m));
     rasx->post();
+    // the expense, its lines and its receipts onto the stock become durable together
+    if (m_work)
+        m_work->keep();
     accept();
 }
 
@@ -250,19 +254,49 @@ void TfrmAddRasx::btnCancelClick()
     reject();
 }
 
+void TfrmAddRasx::takeBack()
+{
+    DataModule &m = dm();
+    Dataset *lines = m.DSetDetRasx;
+    if (lines->inEditMode())
+        lines->cancel();
+    if (m.DSetRasx->inEditMode())
+        m.DSetRasx->cancel();
+    // a new expense goes with its lines (removed first, so that the lists forget them);
+    // then everything since the window opened is taken back, receipts onto the stock too
+    if (m_mode == New)
+        balance::deleteExpense(m);
+    if (m_work)
+        m_work->drop();
+    if (lines->isOpen()) {
+        lines->close();
+        lines->open();
+    }
+    // a copy was made before the window opened: it goes after
+    if (m_mode == Copy)
+        balance::deleteExpense(m);
+}
+
+TfrmAddRasx::~TfrmAddRasx()
+{
+    // gone without ОК or ОТМЕНА (the program ending): nothing of it stays
+    if (m_work && m_work->open())
+        guarded(nullptr, [this] { takeBack(); });
+}
+
 void TfrmAddRasx::reject()
 {
-    const bool done = guarded(this, [this] {
-        DataModule &m = dm();
-        DataModule::DurableStep step(m);
-        if (m.DSetDetRasx->inEditMode())
-            m.DSetDetRasx->cancel();
-        if (m.DSetRasx->inEditMode())
-            m.DSetRasx->cancel();
-        // a new expense or a copy goes away with its lines; an edited one stays as it is
-        if (m_mode == New || m_mode == Copy)
-            balance::deleteExpense(m);
-    });
-    if (done)
+    if (guarded(this, [this] { takeBack(); }))
         QDialog::reject();
+}
+
+void TfrmAddRasx::closeEvent(QCloseEvent *e)
+{
+    // the window manager's close asks what becomes of the work
+    e->ignore();
+    switch (messages().askSave(this, QStringLiteral("СОХРАНИТЬ ИЗМЕНЕНИЯ РАСХОДА?"))) {
+    case MessageService::Save::Yes: guarded(this, [this] { btnOkClick(); }); break;
+    case MessageService::Save::No: reject(); break;
+    case MessageService::Save::Back: break;
+    }
 }

@@ -2,9 +2,12 @@
 // "РАСХОД ПРЕДПРИЯТИЯ": one expense of the firm with its lines; goods of a line can be
 // received into the stock from here.
 
+#include "data/DataModule.h"
+
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class DateBox;
 class DbEdit;
@@ -16,6 +19,7 @@ class TfrmAddRasx : public QDialog {
 public:
     enum Mode { New = 1, Edit = 2, Copy = 3 };
     explicit TfrmAddRasx(Mode mode, QWidget *parent = nullptr);
+    ~TfrmAddRasx() override;
 
     void btnAddClick();
     void btnEditClick();
@@ -38,8 +42,13 @@ public:
 
 protected:
     void reject() override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void postLine();
+    // ОТМЕНА's work: the expense as it was when the window opened
+    void takeBack();
     Mode m_mode;
+    // lines and receipts onto the stock, kept by ОК and dropped by ОТМЕНА
+    std::unique_ptr<DataModule::WindowWork> m_work;
 };

@@ -80,17 +80,40 @@ TEST_F(Editor, NewRecordCancelledLeavesNothing)
     EXPECT_EQ(m.CurTip, 0);
 }
 
-TEST_F(Editor, CloseBoxKeepsTheNewRecordWithTheOpeningDay)
+// The close box asks what becomes of a new deal: ДА stores it as ОК would (the typed date
+// too), НЕТ drops it as ОТМЕНА would, ОТМЕНА goes back to the window; until then nothing of
+// it is durable.
+TEST_F(Editor, CloseBoxAsksWhetherToStoreTheDeal)
 {
-    auto e = open(1);
-    const int kod = m.DSetDocs->integer(QStringLiteral("KOD"));
-    e->pickers.value(QStringLiteral("dateAct"))->setDate(QDate(2026, 6, 1)); // never copied: not OK
-    e->close();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from DOCS where KOD=%1").arg(kod)), 1);
-    EXPECT_EQ(db.scalar(QStringLiteral("select DATASCH from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 5, 14));
-    EXPECT_EQ(db.scalar(QStringLiteral("select DATASCHF from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 5, 14));
-    EXPECT_TRUE(db.scalar(QStringLiteral("select DATAACT from DOCS where KOD=%1").arg(kod)).isNull());
-    EXPECT_EQ(db.scalar(QStringLiteral("select CITY from DOCS where KOD=%1").arg(kod)).toString(), QStringLiteral("Караганда, "));
+    using Save = MessageService::Save;
+    const struct {
+        const char *what;
+        Save answer;
+        int stored;   // deals another connection reads
+        bool stays;   // the window is still open
+    } cases[] = {{"ДА", Save::Yes, 1, false}, {"НЕТ", Save::No, 0, false}, {"ОТМЕНА", Save::Back, 0, true}};
+    for (const auto &c : cases) {
+        auto e = open(1);
+        const int kod = m.DSetDocs->integer(QStringLiteral("KOD"));
+        e->pickers.value(QStringLiteral("dateSchet"))->setDate(QDate(2026, 12, 1));
+        typeLine(QStringLiteral("Товар"), 1, 100);
+        boxes.script.saves = {c.answer};
+        e->close();
+        EXPECT_EQ(boxes.script.texts(QStringLiteral("ask")).last(), QStringLiteral("СОХРАНИТЬ ИЗМЕНЕНИЯ СДЕЛКИ?")) << c.what;
+        EXPECT_EQ(e->isVisible(), c.stays) << c.what;
+        TestDb::Reader other(db.dir());
+        EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from DOCS where KOD=%1").arg(kod)).toInt(), c.stored) << c.what;
+        if (c.stored)
+            EXPECT_EQ(other.scalar(QStringLiteral("select DATASCH from DOCS where KOD=%1").arg(kod)).toDate(), QDate(2026, 12, 1))
+                << c.what;
+        if (c.stays)
+            e->btnCancelClick();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from DOCS where KOD=%1").arg(kod)), c.stored) << c.what;
+        if (m.DSetDocs->inEditMode())
+            m.DSetDocs->post();
+        m.SchetMode = 0;
+        m.commitAndRefresh();
+    }
 }
 
 TEST_F(Editor, OkCopiesTheDatePickersAndKeepsTheAttorneyDatesEqual)
@@ -135,23 +158,42 @@ TEST_F(Editor, AnImpossibleDateStopsOk)
     EXPECT_EQ(db.scalar(QStringLiteral("select DATASCH from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 2, 28));
 }
 
-TEST_F(Editor, EditCancelAfterATabChangeKeepsWhatWasTyped)
+// ИЗМЕНИТЬ is one unit of work: ОТМЕНА or Escape after a tab change and a line added takes
+// back the name typed and the line, and the deal keeps the totals of the lines it keeps;
+// nothing of the window's work was durable meanwhile.
+TEST_F(Editor, EditCancelTakesBackEverythingSinceTheWindowOpened)
 {
-    db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, DATASCH, CITY) values (1, 0, 'Было', '01.05.2026', 'Алматы, ')"));
+    db.exec(QStringLiteral("insert into DOCS (KOD, KODARCHIV, NAMEORG, DATASCH, CITY, STREALIZSUM) values (1, 0, 'Было', "
+                           "'01.05.2026', 'Алматы, ', 1000)"));
+    db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, CENASHT, STNDS, STREALIZ, TIP, USLUGA) "
+                           "values (1, 1, 1, 'Было', 1, 1000, 12, 1000, 0, 0)"));
     m.commitAndRefresh();
-    auto e = open(2);
-    DbEdit *name = e->edits.value(QStringLiteral("edNAMEORG_0"));
-    ASSERT_NE(name, nullptr);
-    name->setFocus();
-    name->selectAll();
-    typeText(name, QStringLiteral("Стало"));
-    e->pgCtrl->setCurrentIndex(1); // the tab change saves
-    DbEdit *bin = e->edits.value(QStringLiteral("edBINIIN_1"));
-    typeText(bin, QStringLiteral("999"));
-    e->btnCancelClick();
-    EXPECT_EQ(db.scalar(QStringLiteral("select NAMEORG from DOCS where KOD=1")).toString(), QStringLiteral("Стало"));
-    EXPECT_TRUE(db.scalar(QStringLiteral("select BINIIN from DOCS where KOD=1")).toString().isEmpty());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from DOCS")), 1);
+    for (const bool escape : {false, true}) {
+        auto e = open(2);
+        DbEdit *name = e->edits.value(QStringLiteral("edNAMEORG_0"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        name->selectAll();
+        typeText(name, QStringLiteral("Стало"));
+        e->pgCtrl->setCurrentIndex(1); // the tab change posts the record
+        e->pgCtrl->setCurrentIndex(0);
+        typeLine(QStringLiteral("Новая"), 1, 9000);
+        TestDb::Reader other(db.dir());
+        EXPECT_EQ(other.scalar(QStringLiteral("select NAMEORG from DOCS where KOD=1")).toString(), QStringLiteral("Было"));
+        EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from DETAILDOCS")).toInt(), 1);
+        if (escape)
+            QTest::keyClick(e.get(), Qt::Key_Escape);
+        else
+            e->btnCancelClick();
+        EXPECT_EQ(e->result(), QDialog::Rejected);
+        e.reset();
+        m.DSetDocs->cancel();
+        m.SchetMode = 0;
+        m.commitAndRefresh();
+        EXPECT_EQ(db.scalar(QStringLiteral("select NAMEORG from DOCS where KOD=1")).toString(), QStringLiteral("Было")) << escape;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from DETAILDOCS")), 1) << escape;
+        EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD=1")).toDouble(), 1000) << escape;
+    }
 }
 
 TEST_F(Editor, WaybillAndActViewsFollowTheServiceMark)

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -264,4 +265,60 @@ TEST_F(LineTools, PicturesOfLines)
     lines->last();
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).isEmpty());
+}
+
+// A stock issue made in the editor moves with its deal: while the window is open nothing of
+// it is durable (another connection, or the file after a kill, sees the balance of 8); ОК
+// keeps the issue, ОТМЕНА and Escape take it back with the line, for a new deal as for one
+// being changed.
+TEST_F(LineTools, AStockIssueMadeInTheEditorGoesWithItsDeal)
+{
+    const struct {
+        const char *what;
+        int mode;     // 1 a new deal, 2 ИЗМЕНИТЬ
+        int leave;    // 0 ОК, 1 ОТМЕНА, 2 Escape
+        QString stock;
+    } cases[] = {
+        {"new, ОТМЕНА", 1, 1, QStringLiteral("10 8 / 8")},  {"new, Escape", 1, 2, QStringLiteral("10 8 / 8")},
+        {"changed, ОТМЕНА", 2, 1, QStringLiteral("10 8 / 8")}, {"changed, Escape", 2, 2, QStringLiteral("10 8 / 8")},
+        {"changed, ОК", 2, 0, QStringLiteral("10 6 4 / 4")},
+    };
+    for (const auto &c : cases) {
+        const int dealsBefore = db.scalar(QStringLiteral("select count(*) from DOCS")).toInt();
+        m.SchetMode = c.mode;
+        auto e = std::make_unique<TfrmSchet>();
+        e->show();
+        if (c.mode == 1) {
+            Dataset *lines = m.DSetDetail;
+            lines->append();
+            lines->setValue(QStringLiteral("NAME"), QStringLiteral("Бумага"));
+            lines->setValue(QStringLiteral("KOLVO"), 4);
+            lines->setValue(QStringLiteral("CENASHT"), 1000);
+            lines->post();
+        }
+        ASSERT_EQ(m.DSetDetail->str(QStringLiteral("NAME")), QStringLiteral("Бумага")) << c.what;
+        button(*e, "BitBtn1")->click();
+        EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).last().startsWith(Done)) << c.what;
+        {
+            TestDb::Reader other(db.dir());
+            EXPECT_DOUBLE_EQ(other.scalar(QStringLiteral("select OSTATOK from NOMENKLOTURA where KOD=%1").arg(item)).toDouble(), 8)
+                << c.what << ": nothing durable before ОК";
+            EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from DOCS")).toInt(), dealsBefore) << c.what;
+        }
+        if (c.leave == 0)
+            e->btnOkClick();
+        else if (c.leave == 1)
+            e->btnCancelClick();
+        else
+            QTest::keyClick(e.get(), Qt::Key_Escape);
+        e.reset();
+        if (m.DSetDocs->inEditMode())
+            c.leave == 0 ? m.DSetDocs->post() : m.DSetDocs->cancel();
+        m.SchetMode = 0;
+        m.commitAndRefresh();
+        EXPECT_EQ(stock(), c.stock) << c.what;
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from DOCS")).toInt(), dealsBefore) << c.what;
+        EXPECT_EQ(marked(), c.leave == 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from DETAILDOCS where KODDOCS=%1").arg(deal)).toInt(), 2) << c.what;
+    }
 }

@@ -223,7 +223,8 @@ TEST_F(PaymentWindows, DebtorsListOpensTheDealOfARow)
 }
 
 // Payments of a deal are listed in its window; one loaded by mistake is removed there,
-// and the deal's paid sum and mark are worked out again, kept by ОК as by ОТМЕНА.
+// and the deal's paid sum and mark are worked out again: kept by ОК, and taken back with
+// the rest of the window's work by ОТМЕНА.
 TEST_F(PaymentWindows, APaymentRemovedInTheDealWindowLeavesTheDealRight)
 {
     const QString file = statementFile();
@@ -257,9 +258,11 @@ TEST_F(PaymentWindows, APaymentRemovedInTheDealWindowLeavesTheDealRight)
             m.DSetDocs->cancel();
         m.SchetMode = 0;
         m.commitAndRefresh();
-        EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS where KODDOCS = 1")).toInt(), 0);
-        EXPECT_TRUE(stored(QStringLiteral("select SUMOPL from DOCS where KOD = 1")).isNull());
-        EXPECT_EQ(stored(QStringLiteral("select TIPOPL from DOCS where KOD = 1")).toInt(), 1);
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from PAYMENTS where KODDOCS = 1")).toInt(), ok ? 0 : 1) << ok;
+        EXPECT_EQ(stored(QStringLiteral("select SUMOPL from DOCS where KOD = 1")), ok ? QVariant() : QVariant(100000.0)) << ok;
+        EXPECT_EQ(stored(QStringLiteral("select TIPOPL from DOCS where KOD = 1")).toInt(), ok ? 1 : 2) << ok;
+        db.exec(QStringLiteral("delete from PAYMENTS"));
+        m.commitAndRefresh();
     }
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("confirm")).first().startsWith(QStringLiteral("УДАЛИТЬ ПЛАТЕЖ № 45 ОТ 16.03.2026")));
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty()) << boxes.script.texts(QStringLiteral("error")).join(QLatin1Char('\n')).toStdString();

@@ -216,11 +216,14 @@ TEST_F(Balance, ExpenseEditorNewOkAndCancel)
     EXPECT_EQ(count(QStringLiteral("select count(*) from RASX where SUMMA=0")), 1);
 }
 
+// ОТМЕНА in an edited expense takes back what the window did (a line added) and keeps the
+// expense with the lines it had.
 TEST_F(Balance, CancelInAnEditedExpenseKeepsItsLines)
 {
     TfrmBalans w;
     m.DSetRasx->first();
     const int kod = m.DSetRasx->integer(QStringLiteral("KOD"));
+    const int lines = count(QStringLiteral("select count(*) from DETRASX where KODRASX=%1").arg(kod));
     w.runEditor = [&](TfrmAddRasx &e) {
         e.show();
         EXPECT_EQ(e.mode(), TfrmAddRasx::Edit);
@@ -229,7 +232,8 @@ TEST_F(Balance, CancelInAnEditedExpenseKeepsItsLines)
     };
     w.btnEdit->click();
     EXPECT_EQ(count(QStringLiteral("select count(*) from RASX where KOD=%1").arg(kod)), 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from DETRASX where KODRASX=%1").arg(kod)), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DETRASX where KODRASX=%1").arg(kod)), lines);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DETRASX where NAME='Краска'")), 0);
 }
 
 // ПРИХОД puts the line's goods on the item's card; a second time asks first; an expense
@@ -461,8 +465,9 @@ TEST_F(Balance, ReceiptWaitsForTheItemBeforeMarkingTheLine)
 }
 
 // A new expense that was never confirmed leaves nothing, whatever ends the program: while
-// its window is open another connection sees no row of it, and a row that a step in
-// between made durable is cleaned away at the next start; confirmed expenses stay.
+// its window is open another connection sees no row of it, even after a step that makes the
+// books durable (a new counterparty, say), and the next start finds nothing of it;
+// confirmed expenses stay.
 TEST_F(Balance, NeverConfirmedExpenseLeavesNothing)
 {
     const int before = count(QStringLiteral("select count(*) from RASX"));
@@ -482,7 +487,7 @@ TEST_F(Balance, NeverConfirmedExpenseLeavesNothing)
     w.btnAdd->click();
     {
         TestDb::Reader other(db.dir());
-        ASSERT_EQ(other.scalar(QStringLiteral("select count(*) from RASX")).toInt(), before + 1);
+        ASSERT_EQ(other.scalar(QStringLiteral("select count(*) from RASX")).toInt(), before);
     }
     // the program ends there; the next start cleans the row and its line away
     m.transaction().rollback();
@@ -492,4 +497,45 @@ TEST_F(Balance, NeverConfirmedExpenseLeavesNothing)
     EXPECT_EQ(after.scalar(QStringLiteral("select count(*) from RASX")).toInt(), before);
     EXPECT_EQ(after.scalar(QStringLiteral("select count(*) from DETRASX")).toInt(), 0);
     EXPECT_EQ(after.scalar(QStringLiteral("select count(*) from RASX where NAMEORG='ИП Сидоров'")).toInt(), 1);
+}
+
+// A receipt onto the stock made in the expense editor goes with its expense: nothing of it
+// is durable while the window is open; ОТМЕНА, and НЕТ at the window manager's close, take
+// the receipt and the balance back with the expense; ДА there stores all of it, as ОК.
+TEST_F(Balance, AReceiptMadeInTheExpenseEditorGoesWithItsExpense)
+{
+    using Save = MessageService::Save;
+    const struct {
+        const char *what;
+        bool closeBox;
+        Save answer;
+        double balance;  // the item's, after
+        int cardRows;
+    } cases[] = {{"ОТМЕНА", false, Save::No, 5, 1}, {"НЕТ at the close", true, Save::No, 5, 1}, {"ДА at the close", true, Save::Yes, 8, 2}};
+    for (const auto &c : cases) {
+        const int expenses = count(QStringLiteral("select count(*) from RASX"));
+        TfrmBalans w;
+        w.runEditor = [&](TfrmAddRasx &e) {
+            e.show();
+            line("Бумага", 3, 100);
+            e.btnPrixod->click();
+            {
+                TestDb::Reader other(db.dir());
+                EXPECT_DOUBLE_EQ(other.scalar(QStringLiteral("select OSTATOK from NOMENKLOTURA where KOD=%1").arg(item)).toDouble(), 5)
+                    << c.what << ": nothing durable before ОК";
+            }
+            boxes.script.saves = {c.answer};
+            if (c.closeBox)
+                e.close();
+            else
+                e.btnCancel->click();
+            EXPECT_FALSE(e.isVisible()) << c.what;
+        };
+        w.btnAdd->click();
+        m.commitAndRefresh();
+        EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select OSTATOK from NOMENKLOTURA where KOD=%1").arg(item)).toDouble(), c.balance)
+            << c.what;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from JURN where KODNOM=%1").arg(item)), c.cardRows) << c.what;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RASX")), expenses + (c.answer == Save::Yes ? 1 : 0)) << c.what;
+    }
 }
