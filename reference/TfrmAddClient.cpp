@@ -12,6 +12,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +27,7 @@ TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DataModule &m = dm();
     Dataset *c = m.DSetClients;
+    m_work = std::make_unique<DataModule::WindowWork>(m, QStringLiteral("COUNTERPARTY_CARD"));
 
     auto *root = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -184,28 +186,57 @@ void TfrmAddClient::btnOkClick()
         dm().DSetSchets->post();
     if (dm().DSetClients->inEditMode())
         dm().DSetClients->post();
+    // the counterparty and its accounts become durable together
+    m_work->keep();
     accept();
+}
+
+void TfrmAddClient::takeBack()
+{
+    DataModule &m = dm();
+    m.DSetSchets->cancel();
+    m.DSetClients->cancel();
+    if (m_storedEarly) {
+        // a cancelled new counterparty keeps no row, nor do the accounts typed for it
+        // (removed first, so that the lists forget them)
+        m_storedEarly = false;
+        while (m.DSetSchets->isOpen() && !m.DSetSchets->isEmpty())
+            m.DSetSchets->remove();
+        m.DSetClients->remove();
+    }
+    m_work->drop();
+    // accounts added to a stored counterparty went back with the rest
+    if (m.DSetSchets->isOpen()) {
+        m.DSetSchets->close();
+        m.DSetSchets->open();
+    }
+}
+
+TfrmAddClient::~TfrmAddClient()
+{
+    // gone without ОК or ОТМЕНА (the program ending): nothing of it stays
+    if (m_work && m_work->open())
+        guarded(nullptr, [this] { takeBack(); });
 }
 
 void TfrmAddClient::btnCancelClick()
 {
-    guarded(this, [this] {
-        DataModule &m = dm();
-        m.DSetSchets->cancel();
-        m.DSetClients->cancel();
-        if (m_storedEarly) {
-            // a cancelled new counterparty keeps no row, nor do the accounts typed for it
-            m_storedEarly = false;
-            DataModule::DurableStep step(m);
-            while (m.DSetSchets->isOpen() && !m.DSetSchets->isEmpty())
-                m.DSetSchets->remove();
-            m.DSetClients->remove();
-        }
-    });
+    guarded(this, [this] { takeBack(); });
     QDialog::reject();
 }
 
 void TfrmAddClient::reject()
 {
     btnCancelClick();
+}
+
+void TfrmAddClient::closeEvent(QCloseEvent *e)
+{
+    // the close box asks what becomes of the card
+    e->ignore();
+    switch (messages().askSave(this, QStringLiteral("СОХРАНИТЬ ИЗМЕНЕНИЯ КОНТРАГЕНТА?"))) {
+    case MessageService::Save::Yes: guarded(this, [this] { btnOkClick(); }); break;
+    case MessageService::Save::No: btnCancelClick(); break;
+    case MessageService::Save::Back: break;
+    }
 }

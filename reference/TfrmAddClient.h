@@ -1,10 +1,13 @@
 #pragma once
 // "ДОБАВЛЕНИЕ/ИЗМЕНЕНИЕ ДАННЫХ": the card of one counterparty with its bank accounts and picture.
 
+#include "data/DataModule.h"
+
 #include <QDialog>
 #include <QHash>
 
 #include <functional>
+#include <memory>
 
 class AccountsBox;
 class DbEdit;
@@ -19,6 +22,7 @@ class TfrmAddClient : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmAddClient(QWidget *parent = nullptr);
+    ~TfrmAddClient() override;
 
     void rgrTipLicaChange();
     void copyAddressClick();
@@ -38,8 +42,13 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void reject() override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
+    // ОТМЕНА's work: the counterparty and its accounts as they were when the card opened
+    void takeBack();
+    // the counterparty, its accounts and picture, kept by ОК and dropped by ОТМЕНА
+    std::unique_ptr<DataModule::WindowWork> m_work;
     // A new counterparty stored early so that an account could refer to it: ОТМЕНА takes
     // it away again with its accounts.
     bool m_storedEarly = false;

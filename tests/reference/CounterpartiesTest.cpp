@@ -374,7 +374,12 @@ TEST_F(Counterparties, CancelledNewCounterpartyKeepsNoRow)
             switch (c.how) {
             case Button: card.btnCancel->click(); break;
             case Escape: QTest::keyClick(&card, Qt::Key_Escape); break;
-            case CloseBox: card.close(); break;
+            case CloseBox:
+                // the close box asks; НЕТ is ОТМЕНА
+                boxes.script.saves = {MessageService::Save::No};
+                card.close();
+                EXPECT_EQ(boxes.script.texts(QStringLiteral("ask")).last(), QStringLiteral("СОХРАНИТЬ ИЗМЕНЕНИЯ КОНТРАГЕНТА?"));
+                break;
             }
             return card.result() == QDialog::Accepted;
         };
@@ -385,4 +390,34 @@ TEST_F(Counterparties, CancelledNewCounterpartyKeepsNoRow)
         EXPECT_EQ(rd.scalar(QStringLiteral("select count(*) from RASSCHET")).toInt(), 0) << c.what;
     }
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
+}
+
+// A new counterparty with an account is one unit of work: nothing of it is durable while its
+// card is open (a kill then leaves nothing), and ДА at the close box stores both, as ОК.
+TEST_F(Counterparties, ANewCounterpartyIsDurableOnlyWithItsOk)
+{
+    auto w = open(0);
+    const int before = db.scalar(QStringLiteral("select count(*) from CLIENTS")).toInt();
+    w->openCard = [&] {
+        TfrmAddClient card(w.get());
+        card.show();
+        card.edits.value(QStringLiteral("NAMEORG"))->setFocus();
+        typeText(card.edits.value(QStringLiteral("NAMEORG")), QStringLiteral("ТОО Новый"));
+        card.accounts->addClick();
+        m.DSetSchets->edit();
+        m.DSetSchets->setValue(QStringLiteral("IIK"), QStringLiteral("KZ12"));
+        m.DSetSchets->post();
+        {
+            TestDb::Reader rd(db.dir());
+            EXPECT_EQ(rd.scalar(QStringLiteral("select count(*) from CLIENTS")).toInt(), before);
+            EXPECT_EQ(rd.scalar(QStringLiteral("select count(*) from RASSCHET")).toInt(), 0);
+        }
+        boxes.script.saves = {MessageService::Save::Yes};
+        card.close();
+        return card.result() == QDialog::Accepted;
+    };
+    w->btnAdd->click();
+    TestDb::Reader rd(db.dir());
+    EXPECT_EQ(rd.scalar(QStringLiteral("select count(*) from CLIENTS where NAMEORG = 'ТОО Новый'")).toInt(), 1);
+    EXPECT_EQ(rd.scalar(QStringLiteral("select count(*) from RASSCHET where IIK = 'KZ12'")).toInt(), 1);
 }
