@@ -70,8 +70,8 @@ void AccountsBox::addClick()
         beforeAdd();
     if (!m_accounts->isOpen())
         m_accounts->open();
+    // the new row is stored once something is typed into it and it is left; left empty, it goes
     m_accounts->insert();
-    m_accounts->post();
     grid->setFocus();
 }
 

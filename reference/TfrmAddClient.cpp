@@ -182,8 +182,8 @@ void TfrmAddClient::btnOkClick()
         doubtful.push_back(d);
     if (!keepDoubtfulValues(this, doubtful))
         return;
-    if (dm().DSetSchets->inEditMode())
-        dm().DSetSchets->post();
+    // an account row left empty goes
+    dm().DSetSchets->checkBrowseMode();
     if (dm().DSetClients->inEditMode())
         dm().DSetClients->post();
     // the counterparty and its accounts become durable together

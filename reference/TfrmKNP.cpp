@@ -43,8 +43,8 @@ void TfrmKNP::showEvent(QShowEvent *e)
 
 void TfrmKNP::postPending()
 {
-    if (dm().DSetKNP->inEditMode())
-        dm().DSetKNP->post();
+    // what is typed is stored; a new row left empty goes
+    dm().DSetKNP->checkBrowseMode();
 }
 
 void TfrmKNP::btnAddClick()
@@ -52,7 +52,6 @@ void TfrmKNP::btnAddClick()
     postPending();
     Dataset *k = dm().DSetKNP;
     k->insert();
-    k->post();
     DBGrid1->setFocus();
 }
 

@@ -81,8 +81,8 @@ void TfrmOsnovanie::showEvent(QShowEvent *e)
 
 void TfrmOsnovanie::postPending()
 {
-    if (dm().DSetOsnovanie->inEditMode())
-        dm().DSetOsnovanie->post();
+    // what is typed is stored; a new row left empty goes
+    dm().DSetOsnovanie->checkBrowseMode();
 }
 
 void TfrmOsnovanie::btnAddClick()
@@ -92,7 +92,6 @@ void TfrmOsnovanie::btnAddClick()
     postPending();
     Dataset *b = dm().DSetOsnovanie;
     b->insert();
-    b->post();
     DBGrid1->setFocus();
 }
 

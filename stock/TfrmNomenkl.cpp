@@ -205,8 +205,8 @@ QString TfrmNomenkl::zeroFilter() const
 
 void TfrmNomenkl::postPending()
 {
-    if (dm().DSetNomenkl->inEditMode())
-        dm().DSetNomenkl->post();
+    // what is typed is stored; a new row left empty goes
+    dm().DSetNomenkl->checkBrowseMode();
 }
 
 void TfrmNomenkl::loadTab(bool byCheckBox)
@@ -256,7 +256,6 @@ void TfrmNomenkl::btnAddClick()
     dm().NomenklTab = tabs->currentIndex();
     Dataset *n = dm().DSetNomenkl;
     n->insert();
-    n->post();
     DBGrid1->setFocus();
     picture->reload();
 }

@@ -90,7 +90,11 @@ TEST_F(Knp, AddDeleteAndPrint)
     TfrmKNP w;
     w.show();
     w.btnAddClick();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from KNP")).toInt(), 5) << "an empty new row is not stored";
+    m.DSetKNP->setValue(QStringLiteral("KNP"), QStringLiteral("911"));
+    w.btnReset->click(); // the row is left with something typed
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from KNP")).toInt(), 6);
+    ASSERT_TRUE(m.DSetKNP->locate(QStringLiteral("KNP"), QStringLiteral("911")));
     boxes.script.answers = {true};
     w.btnDelClick();
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from KNP")).toInt(), 5);
@@ -120,8 +124,9 @@ TEST_F(Knp, BasesOfTheDocumentsCounterpartyOnAnyTab)
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
     w.btnReset->click();
     w.btnAddClick();
+    m.DSetOsnovanie->setValue(QStringLiteral("OSNOVANIE"), QStringLiteral("Договор № 6"));
+    m.DSetOsnovanie->locate(QStringLiteral("OSNOVANIE"), QStringLiteral("Договор № 5")); // the new row is left
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from OSNOVANIE where KODORG=2")).toInt(), 3) << "added to that counterparty";
-    m.DSetOsnovanie->locate(QStringLiteral("OSNOVANIE"), QStringLiteral("Договор № 5"));
     QTest::keyClick(w.edSearch, Qt::Key_Return);
     EXPECT_EQ(m.DSetDocs->str(QStringLiteral("OSNOVANIE")), QStringLiteral("Договор № 5"));
     m.OsnovanieMode = 0;
@@ -208,4 +213,35 @@ TEST_F(Knp, SearchTakesPercentUnderscoreQuotesAndLongTextLiterally)
         EXPECT_EQ(codes(), c.found) << c.typed.left(20).toStdString();
     }
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty()) << boxes.script.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// ДОБАВИТЬ stores a row only when something is typed into it: an empty new row left by
+// Escape, ЗАКРЫТЬ, ОТМЕНА or the close box leaves nothing for the choosers to offer.
+TEST_F(Knp, AnEmptyNewRowIsNeverStored)
+{
+    const int before = db.scalar(QStringLiteral("select count(*) from KNP")).toInt();
+    enum How { Escape, Close, Cancel, CloseBox };
+    const struct {
+        const char *what;
+        How how;
+        int mode; // KnpMode: 0 browsing (ЗАКРЫТЬ), 1 choosing (ОТМЕНА)
+    } cases[] = {{"Escape", Escape, 0}, {"ЗАКРЫТЬ", Close, 0}, {"ОТМЕНА", Cancel, 1}, {"the close box", CloseBox, 0}};
+    for (const auto &c : cases) {
+        m.KnpMode = c.mode;
+        {
+            TfrmKNP w;
+            w.show();
+            w.btnAddClick();
+            switch (c.how) {
+            case Escape: QTest::keyClick(&w, Qt::Key_Escape); break;
+            case Close: w.btnChoose->click(); break;
+            case Cancel: w.btnCancel->click(); break;
+            case CloseBox: w.close(); break;
+            }
+            EXPECT_FALSE(w.isVisible()) << c.what;
+        }
+        m.KnpMode = 0;
+        m.commitAndRefresh();
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from KNP")).toInt(), before) << c.what;
+    }
 }

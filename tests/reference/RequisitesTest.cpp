@@ -120,6 +120,8 @@ TEST_F(Requisites, AddedAccountStaysAfterCancelAndEmptyListsAreSaid)
     w.BitBtn2Click();
     EXPECT_EQ(boxes.script.texts(QStringLiteral("info")).last(), QStringLiteral("ТАБЛИЦА ПУСТА. НЕВОЗМОЖНО УДАЛИТЬ!"));
     w.BitBtn3Click();
+    m.DSetSchetORG->setValue(QStringLiteral("IIK"), QStringLiteral("KZ77"));
+    m.DSetSchetORG->checkBrowseMode(); // the new account is left with its number typed
     w.edits.value(QStringLiteral("NAMEORG"))->setText(QStringLiteral("не сохранится"));
     emit w.edits.value(QStringLiteral("NAMEORG"))->textEdited(QStringLiteral("не сохранится"));
     w.BitBtn1Click();

@@ -104,6 +104,8 @@ TEST_F(Goods, NewItemTakesTheTabAndDeleteTakesCardAndPicture)
     w->tabs->setCurrentIndex(2);
     w->btnAddClick();
     const int kod = m.DSetNomenkl->integer(QStringLiteral("KOD"));
+    m.DSetNomenkl->setValue(QStringLiteral("NAME"), QStringLiteral("Стул"));
+    m.DSetNomenkl->checkBrowseMode(); // the new row is left with a name typed
     EXPECT_EQ(db.scalar(QStringLiteral("select TIP from NOMENKLOTURA where KOD=%1").arg(kod)).toInt(), 2);
     db.exec(QStringLiteral("insert into JURN (KOD, KODNOM, TIP, PRIXOD, OSTATOK) values (gen_id(JURN_KOD_GEN, 1), %1, 1, 5, 5)").arg(kod));
     db.exec(QStringLiteral("insert into JURN (KOD, KODNOM, TIP, RASXOD, OSTATOK) values (gen_id(JURN_KOD_GEN, 1), %1, 2, 1, 4)").arg(kod));
@@ -208,4 +210,24 @@ TEST_F(Goods, ChoosingFromAnEmptyListSaysSo)
     EXPECT_FALSE(w->chosen());
     EXPECT_EQ(boxes.script.texts(QStringLiteral("info")).size(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from DETAILDOCS")).toInt(), 0);
+}
+
+// ДОБАВИТЬ in МИНИ-СКЛАД stores an item only when something is typed into it: an empty new
+// row left by Escape or the close box leaves nothing.
+TEST_F(Goods, AnEmptyNewItemIsNeverStored)
+{
+    const int before = db.scalar(QStringLiteral("select count(*) from NOMENKLOTURA")).toInt();
+    for (const bool escape : {true, false}) {
+        {
+            auto w = open(0);
+            w->btnAddClick();
+            if (escape)
+                QTest::keyClick(w.get(), Qt::Key_Escape);
+            else
+                w->close();
+        }
+        m.NomenklMode = 0;
+        m.commitAndRefresh();
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from NOMENKLOTURA")).toInt(), before) << escape;
+    }
 }
