@@ -1,6 +1,7 @@
 #include "stock/StockCard.h"
 
 #include "data/DataModule.h"
+#include "data/Failure.h"
 #include "data/Schema.h"
 #include "data/Format.h"
 #include "data/fb/fb.h"
@@ -163,6 +164,70 @@ bool anyRowBefore(DataModule &dm, const QDate &date, const QVariant &rowKod)
     return any;
 }
 
+Lowest lowestFrom(DataModule &dm, const QDate &date, const QVariant &rowKod)
+{
+    Lowest low;
+    const QVariant item = itemKod(dm);
+    if (!item.isValid())
+        return low;
+    fb::Transaction &tr = dm.transaction();
+    tr.startIfInactive();
+    const bool fromRow = rowKod.isValid() && !rowKod.isNull();
+    // the rows from the point on, in card order; a new row's balance is the one before it
+    fb::Statement after(tr);
+    if (fromRow) {
+        after.prepare(QStringLiteral("select j.OSTATOK, j.DATA from JURN j, JURN r where r.KOD = :R and j.KODNOM = :K and "
+                                     "(j.DATA > r.DATA or (j.DATA = r.DATA and j.KOD >= r.KOD)) order by j.DATA, j.KOD"));
+        after.setParameter(QStringLiteral("R"), rowKod);
+    } else {
+        fb::Statement before(tr);
+        before.prepare(QStringLiteral("select first 1 OSTATOK from JURN where KODNOM = :K and cast(DATA as date) <= :D "
+                                      "order by DATA desc, KOD desc"));
+        before.setParameter(QStringLiteral("K"), item);
+        before.setParameter(QStringLiteral("D"), date);
+        before.execute();
+        if (before.fetch())
+            low.balance = before.value(0).toDouble();
+        before.closeCursor();
+        after.prepare(QStringLiteral("select OSTATOK, DATA from JURN where KODNOM = :K and cast(DATA as date) > :D "
+                                     "order by DATA, KOD"));
+        after.setParameter(QStringLiteral("D"), date);
+    }
+    after.setParameter(QStringLiteral("K"), item);
+    low.day = date;
+    bool first = fromRow;
+    after.execute();
+    while (after.fetch()) {
+        const double b = after.value(0).toDouble();
+        if (first || b < low.balance) {
+            low.balance = b;
+            low.day = after.value(1).toDate();
+        }
+        first = false;
+    }
+    return low;
+}
+
+QString negativeOn(const Lowest &lowest, double change)
+{
+    return QStringLiteral("НА %1 ОСТАТОК ТОВАРА БЫЛ БЫ %2 (СЕЙЧАС %3): ОСТАТОК НЕ МОЖЕТ БЫТЬ ОТРИЦАТЕЛЬНЫМ ЧИСЛОМ.")
+        .arg(lowest.day.toString(QStringLiteral("dd.MM.yyyy")), fmt::plainNumber(lowest.balance + change),
+             fmt::plainNumber(lowest.balance));
+}
+
+QString removalRefusal(DataModule &dm)
+{
+    Dataset *card = dm.DSetJurn;
+    if (!card->isOpen() || card->isEmpty() || card->integer(QStringLiteral("TIP")) != 1)
+        return {};
+    // a receipt lowers, when it goes, its own balance and every later one by its quantity
+    const double q = card->num(QStringLiteral("PRIXOD"));
+    const Lowest low = lowestFrom(dm, QDate(), card->value(QStringLiteral("KOD")));
+    if (q > 0 && low.balance - q < -1e-9)
+        return QStringLiteral("ПРИХОД НЕ УДАЛЕН: ЕГО ТОВАР УЖЕ ОТПУЩЕН. ") + negativeOn(low, -q);
+    return {};
+}
+
 void removeRow(DataModule &dm)
 {
     Dataset *card = dm.DSetJurn;
@@ -170,6 +235,9 @@ void removeRow(DataModule &dm)
         return;
     DataModule::DurableStep step(dm);
     card->checkBrowseMode();
+    lockItem(dm);
+    if (const QString refusal = removalRefusal(dm); !refusal.isEmpty())
+        throw Failure(refusal);
     card->remove();
     const QVariant item = itemKod(dm);
     fb::Statement left(dm.transaction());

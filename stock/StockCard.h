@@ -45,7 +45,23 @@ void narrow(DataModule &dm, const QDate &from, const QDate &to, const QString &o
 // order (a new row, with no key yet, comes after every row of its date).
 bool anyRowBefore(DataModule &dm, const QDate &date, const QVariant &rowKod);
 
-// Deletes the current row and recomputes the card.
+// The lowest running balance of the current item's card from a point on, and its day: from
+// a row dated `date` placed after every row of its date (rowKod invalid), or from the row
+// `rowKod` itself (its own balance and every later one). A card without rows there has the
+// balance before the point.
+struct Lowest {
+    QDate day;
+    double balance = 0;
+};
+Lowest lowestFrom(DataModule &dm, const QDate &date, const QVariant &rowKod = {});
+// «НА 25.11.2026 ОСТАТОК ТОВАРА БЫЛ БЫ -3: …» for a movement refused by the balance of a day.
+QString negativeOn(const Lowest &lowest, double change);
+
+// Why the current row cannot be deleted, empty when it can: a receipt that later issues took
+// from would leave a running balance below zero; said with the day and the balance.
+QString removalRefusal(DataModule &dm);
+// Deletes the current row and recomputes the card; a row removalRefusal names is refused
+// (Failure), nothing deleted.
 void removeRow(DataModule &dm);
 
 // The party text of a row a document writes: "NAME (СЧ-Ф №12 от 05.12.2026)" for an issue

@@ -247,6 +247,11 @@ void TfrmJurn::btnDelClick()
     const QVariant show = row + 1 < count ? card->valueAt(row + 1, card->fieldIndex(QStringLiteral("KOD")))
                           : row > 0       ? card->valueAt(row - 1, card->fieldIndex(QStringLiteral("KOD")))
                                           : QVariant();
+    // refused before anything is asked
+    if (const QString refusal = stockcard::removalRefusal(m); !refusal.isEmpty()) {
+        messages().info(this, refusal);
+        return;
+    }
     if (!messages().confirm(this, QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")))
         return;
     if (!messages().warnOkCancel(this, QStringLiteral("БУДЕТ ПРОИЗВЕДЕН ПЕРЕРАСЧЕТ КАРТОЧКИ СКЛАДСКОГО УЧЕТА.")))

@@ -1,6 +1,7 @@
 #include "stock/TfrmVvod.h"
 
 #include "data/DataModule.h"
+#include "data/fb/fb.h"
 #include "platform/FixedDialog.h"
 #include "platform/Clock.h"
 #include "platform/DateBox.h"
@@ -168,10 +169,23 @@ void TfrmVvod::btnOkClick()
     DataModule::DurableStep step(dm());
     if (!checksPass())
         return;
-    if (m_mode == Correction)
-        okCorrection();
-    else
-        okReceiptOrIssue();
+    // the card row and the item's balance are stored together or not at all
+    fb::Savepoint both(dm().transaction(), QStringLiteral("CARD_ENTRY"));
+    try {
+        if (m_mode == Correction)
+            okCorrection();
+        else
+            okReceiptOrIssue();
+    } catch (...) {
+        both.rollback();
+        Dataset *card = dm().DSetJurn;
+        if (card->inEditMode())
+            card->cancel();
+        dm().DSetNomenkl->refreshRecord();
+        stockcard::reset(dm());
+        throw;
+    }
+    both.release();
 }
 
 void TfrmVvod::okReceiptOrIssue()
@@ -183,9 +197,10 @@ void TfrmVvod::okReceiptOrIssue()
     const QDate d = DatePR->date();
     stockcard::lockItem(m);
     const double balance = item->num(QStringLiteral("OSTATOK")) + (m_receipt ? q : -q);
+    const QString negative = QStringLiteral("ЗНАЧЕНИЕ ОСТАТКА НЕ МОЖЕТ БЫТЬ ОТРИЦАТЕЛЬНЫМ ЧИСЛОМ - ПОЖАЛУЙСТА ПРОВЕРЬТЕ "
+                                            "УКАЗАННОЕ В РАСХОДЕ КОЛИЧЕСТВО.");
     if (!m_receipt && balance < 0) {
-        messages().info(this, QStringLiteral("ЗНАЧЕНИЕ ОСТАТКА НЕ МОЖЕТ БЫТЬ ОТРИЦАТЕЛЬНЫМ ЧИСЛОМ - ПОЖАЛУЙСТА ПРОВЕРЬТЕ "
-                                             "УКАЗАННОЕ В РАСХОДЕ КОЛИЧЕСТВО."));
+        messages().info(this, negative);
         edRasxPrix->setFocus();
         return;
     }
@@ -194,6 +209,15 @@ void TfrmVvod::okReceiptOrIssue()
         messages().info(this, FirstIsIssue);
         DatePR->setFocus();
         return;
+    }
+    // a backdated issue takes from the stock of its own day and of every day after it
+    if (!m_receipt) {
+        const stockcard::Lowest low = stockcard::lowestFrom(m, d);
+        if (low.balance - q < -1e-9) {
+            messages().info(this, negative + QLatin1Char('\n') + stockcard::negativeOn(low, -q));
+            edRasxPrix->setFocus();
+            return;
+        }
     }
     card->setValue(quantityField(), q);
     card->setValue(QStringLiteral("OSTATOK"), balance);
@@ -223,12 +247,24 @@ void TfrmVvod::okCorrection()
     const QDate d = DatePR->date();
     const QDate d0 = m_earlier.data.toDate();
     stockcard::lockItem(m);
-    const double balance = item->num(QStringLiteral("OSTATOK")) + (m_receipt ? q - q0 : -(q - q0));
-    if (balance < 0) {
-        messages().info(this, QStringLiteral("ЗНАЧЕНИЕ ОСТАТКА НЕ МОЖЕТ БЫТЬ ОТРИЦАТЕЛЬНЫМ ЧИСЛОМ - ПОЖАЛУЙСТА ПРОВЕРЬТЕ "
-                                             "УКАЗАННОЕ КОЛИЧЕСТВО."));
-        edRasxPrix->setFocus();
-        return;
+    const double change = m_receipt ? q - q0 : -(q - q0);
+    const double balance = item->num(QStringLiteral("OSTATOK")) + change;
+    // only a change that lowers the balances is checked, from the row on: a card that went
+    // below zero before is no reason to refuse a change that does not
+    if (change < -1e-9) {
+        const QString negative = QStringLiteral("ЗНАЧЕНИЕ ОСТАТКА НЕ МОЖЕТ БЫТЬ ОТРИЦАТЕЛЬНЫМ ЧИСЛОМ - ПОЖАЛУЙСТА ПРОВЕРЬТЕ "
+                                                "УКАЗАННОЕ КОЛИЧЕСТВО.");
+        QString refusal = balance < 0 ? negative : QString();
+        if (refusal.isEmpty() && d == d0) {
+            const stockcard::Lowest low = stockcard::lowestFrom(m, QDate(), m_rowKod);
+            if (low.balance + change < -1e-9)
+                refusal = negative + QLatin1Char('\n') + stockcard::negativeOn(low, change);
+        }
+        if (!refusal.isEmpty()) {
+            messages().info(this, refusal);
+            edRasxPrix->setFocus();
+            return;
+        }
     }
     const bool moved = q != q0 || d != d0;
     if (moved) {

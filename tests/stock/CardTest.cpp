@@ -387,17 +387,30 @@ TEST_F(Card, DeletingRecalculatesOnlyWhenBothQuestionsAreConfirmed)
     openCard();
     for (const std::deque<bool> &answers : {std::deque<bool>{false}, std::deque<bool>{true, false}}) {
         boxes.script.answers = answers;
+        m.DSetJurn->setRecNo(1);
         w->btnDel->click();
         EXPECT_EQ(cardRows().size(), 2);
         EXPECT_DOUBLE_EQ(itemBalance(), 6);
     }
+    // the receipt the issue took from cannot go: refused before anything is asked
     m.DSetJurn->setRecNo(0);
+    boxes.script.shown.clear();
+    w->btnDel->click();
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("confirm")).isEmpty());
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown().last().startsWith(QStringLiteral("ПРИХОД НЕ УДАЛЕН: ЕГО ТОВАР УЖЕ ОТПУЩЕН. НА 05.03.2026 ОСТАТОК ТОВАРА БЫЛ БЫ -4")))
+        << shown().last().toStdString();
+    EXPECT_EQ(cardRows().size(), 2);
+    EXPECT_DOUBLE_EQ(itemBalance(), 6);
+    // the issue goes, after both questions
+    m.DSetJurn->setRecNo(1);
     boxes.script.shown.clear();
     w->btnDel->click();
     EXPECT_EQ(boxes.script.texts(QStringLiteral("confirm")), QStringList{QStringLiteral("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ ВЫДЛЕННУЮ ЗАПИСЬ?")});
     EXPECT_EQ(boxes.script.texts(QStringLiteral("warn")), QStringList{QStringLiteral("БУДЕТ ПРОИЗВЕДЕН ПЕРЕРАСЧЕТ КАРТОЧКИ СКЛАДСКОГО УЧЕТА.")});
-    EXPECT_EQ(text(cardRows()), text(QStringList{r("05.03", "0", "4", "-4")}));
-    EXPECT_DOUBLE_EQ(itemBalance(), -4);
+    EXPECT_EQ(text(cardRows()), text(QStringList{r("01.03", "10", "0", "10")}));
+    EXPECT_DOUBLE_EQ(itemBalance(), 10);
+    m.DSetJurn->setRecNo(0);
     w->btnDel->click();
     EXPECT_TRUE(cardRows().isEmpty());
     EXPECT_DOUBLE_EQ(itemBalance(), 0) << "the only row deleted";
@@ -626,10 +639,13 @@ TEST_F(Card, UnchangedCorrectionChangesNothing)
     EXPECT_EQ(partyText(), QStringLiteral("ТОО «Бета» (СЧ-Ф №12 от 05.03.2026)"));
     EXPECT_EQ(text(cardRows()), text(QStringList{r("01.03", "10", "0", "10"), r("05.03", "0", "4", "6")}));
 
-    // the first receipt deleted: the issue comes first with a balance of -4
-    m.DSetJurn->setRecNo(0);
-    boxes.script.answers = {true, true};
-    w->btnDel->click();
+    // a card that went below zero before (an older version let its first receipt go): the
+    // issue comes first with a balance of -4
+    m.DSetJurn->close();
+    db.exec(QStringLiteral("delete from JURN where TIP=1"));
+    db.exec(QStringLiteral("update JURN set OSTATOK=-4"));
+    balance(-4);
+    openCard();
     ASSERT_EQ(text(cardRows()), text(QStringList{r("05.03", "0", "4", "-4")}));
     m.DSetJurn->setRecNo(0);
     willEnter(Entry(QDate(), QString(), QString()));
@@ -637,4 +653,37 @@ TEST_F(Card, UnchangedCorrectionChangesNothing)
     EXPECT_EQ(text(cardRows()), text(QStringList{r("05.03", "0", "4", "-4")}));
     EXPECT_DOUBLE_EQ(itemBalance(), -4);
     EXPECT_EQ(partyText(), QStringLiteral("ТОО «Бета» (СЧ-Ф №12 от 05.03.2026)"));
+}
+
+// A backdated issue is checked against the balance of its day and of every day after it,
+// not today's: receipt 10 on 01.11, issue 8 on 20.11, receipt 10 on 01.12 leave 12 today but
+// 2 on 25.11; an issue of 5 dated 25.11 is refused with that day, one of 2 passes, and the
+// card never goes below zero.
+TEST_F(Card, ABackdatedIssueIsCheckedAgainstTheBalanceOfItsDay)
+{
+    row("01.11.2026", 1, 10, 10);
+    row("20.11.2026", 2, 8, 2);
+    row("01.12.2026", 1, 10, 12);
+    balance(12);
+    openCard();
+    willEnter(Entry(QDate(2026, 11, 25), QStringLiteral("5"), QStringLiteral("Основание")));
+    w->btnRasxod->click();
+    ASSERT_FALSE(shown().isEmpty());
+    EXPECT_TRUE(shown().last().contains(QStringLiteral("НА 25.11.2026 ОСТАТОК ТОВАРА БЫЛ БЫ -3 (СЕЙЧАС 2)"))) << shown().last().toStdString();
+    EXPECT_EQ(cardRows().size(), 3);
+    EXPECT_DOUBLE_EQ(itemBalance(), 12);
+    // what the day holds passes, and every later balance follows
+    willEnter(Entry(QDate(2026, 11, 25), QStringLiteral("2"), QStringLiteral("Основание")));
+    w->btnRasxod->click();
+    expectTrue("an issue of what the day held");
+    EXPECT_EQ(text(cardRows()), text((QStringList{r("01.11", "10", "0", "10"), r("20.11", "0", "8", "2"), r("25.11", "0", "2", "0"),
+                                                  r("01.12", "10", "0", "10")})));
+    // a correction that raises the issue of 20.11 takes from that day on
+    boxes.script.shown.clear();
+    m.DSetJurn->setRecNo(1);
+    willEnter(Entry(QDate(2026, 11, 20), QStringLiteral("9"), QString()));
+    w->btnEdit->click();
+    ASSERT_FALSE(shown().isEmpty());
+    EXPECT_TRUE(shown().last().contains(QStringLiteral("НА 25.11.2026 ОСТАТОК ТОВАРА БЫЛ БЫ -1 (СЕЙЧАС 0)"))) << shown().last().toStdString();
+    EXPECT_DOUBLE_EQ(itemBalance(), 10);
 }
