@@ -9,6 +9,7 @@
 #include "documents/TfrmPlatezhi.h"
 #include "data/Format.h"
 #include "data/Payments.h"
+#include "data/fb/fb.h"
 #include "reference/TfrmKNP.h"
 #include "reference/TfrmOrg.h"
 #include "reference/TfrmOsnovanie.h"
@@ -1015,8 +1016,12 @@ void TfrmSchet::showEvent(QShowEvent *e)
             askAboutVatChange(this, m, m.DealDate);
         connect(picker("dateSchet"), &DateBox::dateChanged, this, [this](const QDate &d) {
             guarded(this, [this, d] {
-                dm().DealDate = d;
-                askAboutVatChange(this, dm(), d);
+                DataModule &m = dm();
+                const QDate before = m.DealDate;
+                const double firmRate = m.DSetRekvizity->num(QStringLiteral("STNDS"));
+                m.DealDate = d;
+                askAboutVatChange(this, m, d);
+                followRateOfDate(before, d, firmRate);
             });
         });
         // the contract's city from the firm's address when the record has none
@@ -1064,6 +1069,64 @@ void TfrmSchet::btnPlatezhiClick()
     docs->takeStoredValue(QStringLiteral("TIPOPL"), w.changed->mark);
     setPicker("dateopl", w.changed->date, docs->date(QStringLiteral("DATASCH")));
     showPaid();
+}
+
+void TfrmSchet::followRateOfDate(const QDate &from, const QDate &to, double firmRateBefore)
+{
+    DataModule &m = dm();
+    Dataset *docs = m.DSetDocs;
+    const int variant = m.DSetRekvizity->integer(QStringLiteral("VARRASCHET"));
+    if (!from.isValid() || !to.isValid() || variant == 2 || !docs->isOpen() || docs->isEmpty())
+        return;
+    const double was = vat::firmRateOn(firmRateBefore, from);
+    const double now = vat::firmRateOn(m.DSetRekvizity->num(QStringLiteral("STNDS")), to);
+    if (std::fabs(was - now) < 1e-9)
+        return;
+    Dataset *lines = m.DSetDetail;
+    if (lines->inEditMode())
+        lines->post();
+    // the lines at the firm's rate of the old date take the rate of the new one; a line of an
+    // item with a rate of its own keeps it (a rate chosen by hand that differs keeps it too)
+    fb::Transaction &tr = m.transaction();
+    fb::Statement read(tr), own(tr), write(tr);
+    read.prepare(QStringLiteral("select KOD, KOLVO, CENASHT, NAME from DETAILDOCS where KODDOCS = :K and STNDS = :R"));
+    own.prepare(QStringLiteral("select first 1 STNDS from NOMENKLOTURA where NAME = :N and STNDS is not null"));
+    write.prepare(QStringLiteral("update DETAILDOCS set STNDS = :R, CENASUMBEZNDS = :B, SUMNDS = :V, STREALIZ = :S where KOD = :K"));
+    read.setParameter(QStringLiteral("K"), docs->value(QStringLiteral("KOD")));
+    read.setParameter(QStringLiteral("R"), was);
+    read.execute();
+    struct Line {
+        QVariant kod;
+        double kolvo, price;
+        QString name;
+    };
+    std::vector<Line> found;
+    while (read.fetch())
+        found.push_back({read.value(0), read.value(1).toDouble(), read.value(2).toDouble(), read.value(3).toString()});
+    int changed = 0;
+    for (const Line &l : found) {
+        own.setParameter(QStringLiteral("N"), l.name);
+        own.execute();
+        const bool ofItsOwn = own.fetch();
+        own.closeCursor();
+        if (ofItsOwn)
+            continue;
+        const computations::LineSums sums = computations::lineSums(variant, l.kolvo, l.price, now);
+        write.setParameter(QStringLiteral("R"), now);
+        write.setParameter(QStringLiteral("B"), sums.cenaSumBezNds);
+        write.setParameter(QStringLiteral("V"), sums.sumNds);
+        write.setParameter(QStringLiteral("S"), sums.strealiz);
+        write.setParameter(QStringLiteral("K"), l.kod);
+        write.execute();
+        ++changed;
+    }
+    if (changed == 0)
+        return;
+    setLinesView(lines->sql());
+    messages().info(this, QStringLiteral("СТАВКА НДС СТРОК ПО СТАВКЕ ФИРМЫ ИЗМЕНЕНА С %1 НА %2 ПО ДАТЕ ДОКУМЕНТА %3 "
+                                         "(СТРОК: %4). СТРОКИ СО СВОЕЙ СТАВКОЙ ТОВАРА ОСТАЛИСЬ КАК БЫЛИ.")
+                              .arg(vat::rateText(was), vat::rateText(now), to.toString(QStringLiteral("dd.MM.yyyy")))
+                              .arg(changed));
 }
 
 bool runDocumentEditor(QWidget *parent)

@@ -85,6 +85,9 @@ private:
     void closeStep();
     // ОТМЕНА's work: the deal as it was when the window opened
     void takeBack();
+    // A new invoice date on the other side of a change of the standard rate: the lines at the
+    // firm's rate of the old date take the rate of the new one, and the user is told.
+    void followRateOfDate(const QDate &from, const QDate &to, double firmRateBefore);
     void showLinePicture();
     void postLine();
     void postRecord();

@@ -336,3 +336,52 @@ TEST(VatUpgrade, AnOlderFileKeepsEverySumAndItsItemsTakeTheFirmsRate)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from NOMENKLOTURA where STNDS is null")).toInt(), items);
     EXPECT_TRUE(db.scalar(QStringLiteral("select NDSVOPROS from REKVIZITY")).isNull());
 }
+
+// A deal typed on 20.12.2025 (its firm-rate lines at 12 %) and re-dated 05.01.2026: the lines
+// at the firm's rate take 16 % with their sums, a line of an item with a rate of its own
+// keeps it, the user is told; back to 2025 they return to 12 %, and ОТМЕНА takes it all back.
+TEST_F(Vat, FirmRateLinesFollowANewDocumentDate)
+{
+    item("Книга", 0, 1100, QStringLiteral("10"));
+    const int kod = deal(QStringLiteral("20.12.2025"));
+    const auto line = [&](int num, const char *name, double rate, double price) {
+        db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, CENASHT, STNDS, STREALIZ, TIP, USLUGA) "
+                               "values (gen_id(DETAILDOCS_KOD_GEN, 1), %1, %2, '%3', 1, %4, %5, %4, 0, 0)")
+                    .arg(kod)
+                    .arg(num)
+                    .arg(QString::fromUtf8(name))
+                    .arg(price)
+                    .arg(rate));
+    };
+    line(1, "Бумага", 12, 1160);
+    line(2, "Книга", 10, 1100);
+    m.commitAndRefresh();
+    ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), kod));
+    const auto rateOf = [&](const char *name) {
+        return db.scalar(QStringLiteral("select STNDS from DETAILDOCS where KODDOCS=%1 and NAME='%2'").arg(kod).arg(QString::fromUtf8(name)))
+            .toDouble();
+    };
+    m.SchetMode = 2;
+    auto e = std::make_unique<TfrmSchet>();
+    e->show();
+    QApplication::processEvents();
+    e->pickers.value(QStringLiteral("dateSchet"))->setDate(QDate(2026, 1, 5));
+    EXPECT_DOUBLE_EQ(rateOf("Бумага"), 16);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select SUMNDS from DETAILDOCS where KODDOCS=%1 and NAME='Бумага'").arg(kod)).toDouble(),
+                     160)
+        << "1 160 at 16 % (included) is 160 of VAT";
+    EXPECT_DOUBLE_EQ(rateOf("Книга"), 10);
+    ASSERT_FALSE(boxes.script.texts(QStringLiteral("info")).isEmpty());
+    EXPECT_EQ(boxes.script.texts(QStringLiteral("info")).last(),
+              QStringLiteral("СТАВКА НДС СТРОК ПО СТАВКЕ ФИРМЫ ИЗМЕНЕНА С 12 % НА 16 % ПО ДАТЕ ДОКУМЕНТА 05.01.2026 (СТРОК: 1). "
+                             "СТРОКИ СО СВОЕЙ СТАВКОЙ ТОВАРА ОСТАЛИСЬ КАК БЫЛИ."));
+    e->pickers.value(QStringLiteral("dateSchet"))->setDate(QDate(2025, 12, 22));
+    EXPECT_DOUBLE_EQ(rateOf("Бумага"), 12);
+    e->pickers.value(QStringLiteral("dateSchet"))->setDate(QDate(2026, 1, 5));
+    e->btnCancelClick();
+    e.reset();
+    m.DSetDocs->cancel();
+    m.SchetMode = 0;
+    m.commitAndRefresh();
+    EXPECT_DOUBLE_EQ(rateOf("Бумага"), 12) << "ОТМЕНА keeps the deal as it was";
+}
