@@ -979,12 +979,8 @@ void TfrmSchet::done(int result)
 void TfrmSchet::closeEvent(QCloseEvent *e)
 {
     // the window's close box (or the window manager's close) asks what becomes of the work
-    e->ignore();
-    switch (messages().askSave(this, QStringLiteral("СОХРАНИТЬ ИЗМЕНЕНИЯ СДЕЛКИ?"))) {
-    case MessageService::Save::Yes: guarded(this, [this] { btnOkClick(); }); break;
-    case MessageService::Save::No: guarded(this, [this] { btnCancelClick(); }); break;
-    case MessageService::Save::Back: break;
-    }
+    askBeforeClosing(this, e, QStringLiteral("СОХРАНИТЬ ИЗМЕНЕНИЯ СДЕЛКИ?"), [this] { btnOkClick(); },
+                     [this] { btnCancelClick(); });
 }
 
 void TfrmSchet::keyPressEvent(QKeyEvent *e)

@@ -4,6 +4,7 @@
 #include "data/fb/fb.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -78,6 +79,17 @@ bool WidgetMessageService::confirm(QWidget *parent, const QString &text)
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+void askBeforeClosing(QWidget *window, QEvent *close, const QString &question, const std::function<void()> &store,
+                      const std::function<void()> &drop)
+{
+    close->ignore();
+    switch (messages().askSave(window, question)) {
+    case MessageService::Save::Yes: guarded(window, store); break;
+    case MessageService::Save::No: guarded(window, drop); break;
+    case MessageService::Save::Back: break;
+    }
 }
 
 MessageService::Save WidgetMessageService::askSave(QWidget *parent, const QString &text)

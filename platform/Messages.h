@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QEvent;
+
 class QWidget;
 
 class MessageService {
@@ -39,6 +41,12 @@ MessageService &messages();
 // Runs an action of a window; a database error or an action the program refuses is shown
 // in an error box with its own text, and the window goes on. Returns whether it ran through.
 bool guarded(QWidget *window, const std::function<void()> &action);
+// A window's close box (or the window manager's close) with work not yet confirmed: asks
+// `question`; ДА runs `store` (the window's ОК), НЕТ `drop` (its ОТМЕНА), ОТМЕНА goes back to
+// the window. The close event itself is always ignored: the window ends through ОК or ОТМЕНА.
+void askBeforeClosing(QWidget *window, QEvent *close, const QString &question, const std::function<void()> &store,
+                      const std::function<void()> &drop);
+
 // Replaces the service (tests); returns the one that was in force.
 MessageService *setMessageService(MessageService *service);
 

@@ -233,10 +233,6 @@ void TfrmAddClient::reject()
 void TfrmAddClient::closeEvent(QCloseEvent *e)
 {
     // the close box asks what becomes of the card
-    e->ignore();
-    switch (messages().askSave(this, QStringLiteral("СОХРАНИТЬ ИЗМЕНЕНИЯ КОНТРАГЕНТА?"))) {
-    case MessageService::Save::Yes: guarded(this, [this] { btnOkClick(); }); break;
-    case MessageService::Save::No: btnCancelClick(); break;
-    case MessageService::Save::Back: break;
-    }
+    askBeforeClosing(this, e, QStringLiteral("СОХРАНИТЬ ИЗМЕНЕНИЯ КОНТРАГЕНТА?"), [this] { btnOkClick(); },
+                     [this] { btnCancelClick(); });
 }

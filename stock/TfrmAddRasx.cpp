@@ -293,10 +293,5 @@ void TfrmAddRasx::reject()
 void TfrmAddRasx::closeEvent(QCloseEvent *e)
 {
     // the window manager's close asks what becomes of the work
-    e->ignore();
-    switch (messages().askSave(this, QStringLiteral("СОХРАНИТЬ ИЗМЕНЕНИЯ РАСХОДА?"))) {
-    case MessageService::Save::Yes: guarded(this, [this] { btnOkClick(); }); break;
-    case MessageService::Save::No: reject(); break;
-    case MessageService::Save::Back: break;
-    }
+    askBeforeClosing(this, e, QStringLiteral("СОХРАНИТЬ ИЗМЕНЕНИЯ РАСХОДА?"), [this] { btnOkClick(); }, [this] { reject(); });
 }
