@@ -278,6 +278,12 @@ void TfrmSchet::buildUi()
     middle->addWidget(grbImg);
     root->addLayout(middle, 1);
 
+    // the editor's status: which date decides the VAT rate, a reminder of the rate in force
+    lblVat = new QLabel(this);
+    lblVat->setObjectName(QStringLiteral("lblVat"));
+    lblVat->hide();
+    root->addWidget(lblVat);
+
     // bottom: the note and the two buttons
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("ПРИМЕЧАНИЕ:"), this));
@@ -1007,19 +1013,26 @@ void TfrmSchet::showEvent(QShowEvent *e)
         // new lines take the VAT rate in force on the invoice's date; a firm still on an old
         // rate is asked once when it makes or dates a deal after the change
         DataModule &m = dm();
-        m.DealDate = pickerDate("dateSchet");
+        m.DealDate = rateDate();
         if (m.SchetMode == 1)
             askAboutVatChange(this, m, m.DealDate);
-        connect(picker("dateSchet"), &DateBox::dateChanged, this, [this](const QDate &d) {
-            guarded(this, [this, d] {
-                DataModule &m = dm();
-                const QDate before = m.DealDate;
-                const double firmRate = m.DSetRekvizity->num(QStringLiteral("STNDS"));
-                m.DealDate = d;
-                askAboutVatChange(this, m, d);
-                followRateOfDate(before, d, firmRate);
+        showVatNote();
+        // the invoice's date, and a turnover date (invoice-facture, act, waybill) that falls on
+        // the other side of a change of rate, decide the rate of the firm-rate lines
+        for (const char *name : {"dateSchet", "dateSchetFac", "dateAct", "dateRasx"})
+            connect(picker(name), &DateBox::dateChanged, this, [this] {
+                guarded(this, [this] {
+                    DataModule &m = dm();
+                    const QDate before = m.DealDate;
+                    const double firmRate = m.DSetRekvizity->num(QStringLiteral("STNDS"));
+                    m.DealDate = rateDate();
+                    if (m.DealDate != before) {
+                        askAboutVatChange(this, m, m.DealDate);
+                        followRateOfDate(before, m.DealDate, firmRate);
+                    }
+                    showVatNote();
+                });
             });
-        });
         // the contract's city from the firm's address when the record has none
         Dataset *docs = dm().DSetDocs;
         if (docs->isOpen() && !docs->isEmpty() && docs->str(QStringLiteral("CITY")).isEmpty()) {
@@ -1065,6 +1078,55 @@ void TfrmSchet::btnPlatezhiClick()
     docs->takeStoredValue(QStringLiteral("TIPOPL"), w.changed->mark);
     setPicker("dateopl", w.changed->date, docs->date(QStringLiteral("DATASCH")));
     showPaid();
+}
+
+QDate TfrmSchet::rateDate(QString *decidedBy) const
+{
+    const QDate invoice = pickerDate("dateSchet");
+    if (decidedBy)
+        *decidedBy = QStringLiteral("СЧЕТА");
+    if (!invoice.isValid() || invoice == ZeroDate)
+        return invoice;
+    // a turnover the deal has (its document numbered): the invoice-facture's date first, then
+    // the act's and the waybill's
+    Dataset &docs = *dm().DSetDocs;
+    const struct {
+        const char *number, *pickerName;
+        const char *word;
+    } turnovers[] = {{"NUMSCHF", "dateSchetFac", "СЧЕТА-ФАКТУРЫ"}, {"NUMACT", "dateAct", "АКТА"}, {"NUMNAKL", "dateRasx", "НАКЛАДНОЙ"}};
+    const double invoiceRate = vat::standardRate(invoice);
+    for (const auto &t : turnovers) {
+        if (!docs.isOpen() || docs.isEmpty() || docs.value(QString::fromLatin1(t.number)).toInt() == 0)
+            continue;
+        const QDate d = pickerDate(t.pickerName);
+        if (!d.isValid() || d == ZeroDate || vat::standardRate(d) == invoiceRate)
+            continue;
+        if (decidedBy)
+            *decidedBy = QString::fromUtf8(t.word);
+        return d;
+    }
+    return invoice;
+}
+
+void TfrmSchet::showVatNote()
+{
+    DataModule &m = dm();
+    Dataset &rek = *m.DSetRekvizity;
+    QString decidedBy;
+    const QDate date = rateDate(&decidedBy);
+    QStringList notes;
+    if (date.isValid() && date != ZeroDate && rek.integer(QStringLiteral("VARRASCHET")) != 2) {
+        const double firm = vat::firmRateOn(rek.num(QStringLiteral("STNDS")), date);
+        if (date != pickerDate("dateSchet"))
+            notes << QStringLiteral("СТАВКА НДС %1 — ПО ДАТЕ %2 %3").arg(vat::rateText(firm), decidedBy, date.toString(QStringLiteral("dd.MM.yyyy")));
+        // a firm that chose to stay on an earlier rate is reminded, not asked again
+        const double standard = vat::standardRate(date);
+        if (!rek.isNull(QStringLiteral("NDSVOPROS")) && firm > 0 && std::fabs(firm - standard) > 1e-9)
+            notes << QStringLiteral("ФИРМА РАБОТАЕТ ПО СТАВКЕ %1, А НА ЭТУ ДАТУ СТАВКА НДС %2: ИЗМЕНИТЬ ЕЕ МОЖНО В «МОЯ КОМПАНИЯ»")
+                         .arg(vat::rateText(firm), vat::rateText(standard));
+    }
+    lblVat->setText(notes.join(QStringLiteral(". ")));
+    lblVat->setVisible(!notes.isEmpty());
 }
 
 void TfrmSchet::followRateOfDate(const QDate &from, const QDate &to, double firmRateBefore)

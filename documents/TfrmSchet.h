@@ -51,6 +51,7 @@ public:
     QLabel *imgLine = nullptr;
     // What the deal's payments from bank statements add up to; ПЛАТЕЖИ… lists them.
     QLabel *lblOplata = nullptr;
+    QLabel *lblVat = nullptr; // the status: the date that decides the rate, a reminder
     QPushButton *btnPlatezhi = nullptr;
     void btnPlatezhiClick();
     QPushButton *btnAdd = nullptr, *btnDel = nullptr, *btnEdit = nullptr, *BitBtn1 = nullptr;
@@ -88,6 +89,11 @@ private:
     // A new invoice date on the other side of a change of the standard rate: the lines at the
     // firm's rate of the old date take the rate of the new one, and the user is told.
     void followRateOfDate(const QDate &from, const QDate &to, double firmRateBefore);
+    // The date that decides the rate of the firm-rate lines: the invoice's, unless a turnover
+    // the deal has (invoice-facture, act, waybill) falls on the other side of a change of rate;
+    // decidedBy gets the document's word ("СЧЕТА-ФАКТУРЫ").
+    QDate rateDate(QString *decidedBy = nullptr) const;
+    void showVatNote();
     void showLinePicture();
     void postLine();
     void postRecord();

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 
 namespace {
 
@@ -384,4 +385,47 @@ TEST_F(Vat, FirmRateLinesFollowANewDocumentDate)
     m.SchetMode = 0;
     m.commitAndRefresh();
     EXPECT_DOUBLE_EQ(rateOf("Бумага"), 12) << "ОТМЕНА keeps the deal as it was";
+}
+
+// The turnover decides: an invoice of 28.12.2025 whose invoice-facture is dated 05.01.2026
+// gives its firm-rate lines 16 %, and the editor's status says which date decided; a firm
+// that chose to stay on 12 % is reminded there, not asked again.
+TEST_F(Vat, TheTurnoverDateDecidesTheRateAndTheEditorSaysSo)
+{
+    const int kod = deal(QStringLiteral("28.12.2025"));
+    db.exec(QStringLiteral("update DOCS set NUMSCHF = 7, DATASCHF = '28.12.2025' where KOD = %1").arg(kod));
+    db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, CENASHT, STNDS, STREALIZ, TIP, USLUGA) values "
+                           "(gen_id(DETAILDOCS_KOD_GEN, 1), %1, 1, 'Бумага', 1, 1160, 12, 1160, 0, 0)")
+                .arg(kod));
+    m.commitAndRefresh();
+    ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), kod));
+    m.SchetMode = 2;
+    {
+        auto e = std::make_unique<TfrmSchet>();
+        e->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(e->lblVat->isVisibleTo(e.get())) << e->lblVat->text().toStdString();
+        e->pickers.value(QStringLiteral("dateSchetFac"))->setDate(QDate(2026, 1, 5));
+        EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STNDS from DETAILDOCS where KODDOCS=%1").arg(kod)).toDouble(), 16);
+        EXPECT_TRUE(e->lblVat->isVisibleTo(e.get()));
+        EXPECT_EQ(e->lblVat->text(), QStringLiteral("СТАВКА НДС 16 % — ПО ДАТЕ СЧЕТА-ФАКТУРЫ 05.01.2026"));
+        e->btnCancelClick();
+    }
+    m.DSetDocs->cancel();
+    m.commitAndRefresh();
+
+    // a firm that answered Нет stays on 12 %: its 2026 deal is reminded in the status
+    db.exec(QStringLiteral("update REKVIZITY set STNDS = 12, NDSVOPROS = '01.01.2026'"));
+    const int later = deal(QStringLiteral("10.03.2026"));
+    ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), later));
+    {
+        auto e = std::make_unique<TfrmSchet>();
+        e->show();
+        QApplication::processEvents();
+        EXPECT_EQ(e->lblVat->text(), QStringLiteral("ФИРМА РАБОТАЕТ ПО СТАВКЕ 12 %, А НА ЭТУ ДАТУ СТАВКА НДС 16 %: ИЗМЕНИТЬ ЕЕ "
+                                                    "МОЖНО В «МОЯ КОМПАНИЯ»"));
+        e->btnCancelClick();
+    }
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("confirm")).isEmpty()) << "reminded, not asked";
+    m.DSetDocs->cancel();
 }
