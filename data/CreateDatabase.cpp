@@ -25,8 +25,8 @@ void createDatabase(const QString &dir, bool demo)
         tr.commit(); // each DDL statement takes effect before the next refers to it
         tr.start();
     }
-    fb::executeSql(tr, QStringLiteral("insert into REKVIZITY (KOD, NUMSTART, VARRASCHET, STNDS) "
-                                      "values (gen_id(REKVIZITY_KOD_GEN, 1), 1, 0, 16)"));
+    fb::executeSql(tr, QStringLiteral("insert into REKVIZITY (KOD, NUMSTART, VARRASCHET, STNDS, NDSPAYER) "
+                                      "values (gen_id(REKVIZITY_KOD_GEN, 1), 1, 0, 16, 1)"));
     // The register shows its usual columns from the first start.
     int kod = 1;
     for (const auto &[index, width] : DefaultRegisterColumns)

@@ -176,11 +176,23 @@ void DataModule::setupRecordDefaults()
 
 double DataModule::lineRateFor(const QVariant &itemRate) const
 {
+    // a firm that pays no VAT charges none, whatever rate an item has
+    if (!vatPayer())
+        return vat::Exempt;
     QDate date = DealDate;
     if (!date.isValid() && DSetDocs->isOpen() && !DSetDocs->isEmpty())
         date = DSetDocs->date(QStringLiteral("DATASCH"));
     return vat::lineRate(itemRate, DSetRekvizity->num(QStringLiteral("STNDS")), DSetRekvizity->integer(QStringLiteral("VARRASCHET")),
                          date);
+}
+
+bool DataModule::vatPayer() const
+{
+    Dataset *rek = DSetRekvizity;
+    if (!rek->isOpen() || rek->isEmpty() || rek->fieldIndex(QStringLiteral("NDSPAYER")) < 0)
+        return true;
+    const QVariant v = rek->value(QStringLiteral("NDSPAYER"));
+    return v.isNull() || !v.isValid() || v.toInt() != 0;
 }
 
 std::vector<Dataset *> DataModule::datasets() const

@@ -111,6 +111,8 @@ public:
     // The VAT rate a new line of the current deal takes: the item's own rate (NULL: none),
     // else the firm's rate on the deal's invoice date.
     double lineRateFor(const QVariant &itemRate) const;
+    // Whether the firm pays VAT («ПЛАТЕЛЬЩИК НДС» in its requisites; a file without the mark: yes).
+    bool vatPayer() const;
     Dataset *dataset(const QString &name) const;
 
     // The shared datasets.

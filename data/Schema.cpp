@@ -33,7 +33,9 @@ std::vector<TableDef> makeTables()
         T("TEL", 512), T("VLICE", 512), T("PODPECH", 128), T("NAOSN", 128), T("IMGPREDL", 512),
         T("SAIT", 64), T("EMAIL", 64), T("ADRES2", 128),
         // the first day of the change of the VAT rate the firm was last asked about
-        DT("NDSVOPROS")}});
+        DT("NDSVOPROS"),
+        // 0: the firm pays no VAT, and no line of its documents carries any (empty: it pays)
+        S("NDSPAYER")}});
     t.push_back({"CLIENTS", "CLIENTS_KOD_GEN", {
         KEY(), S("TIP"), T("NAMEORG", 512), T("KBE", 512), T("RNN", 512), T("BINIIN", 512),
         T("ADRES", 512), T("IIK", 512), T("BANK", 512), T("BIK", 512), T("TEL", 512),
@@ -401,6 +403,8 @@ void createMissing(fb::Transaction &tr)
     createMissingTables(tr);
     tr.startIfInactive();
     createMissingColumns(tr);
+    // the firm of a file made before the VAT payer mark pays VAT, as it always did
+    fb::executeSql(tr, QStringLiteral("update REKVIZITY set NDSPAYER = 1 where NDSPAYER is null"));
     tr.startIfInactive();
     createMissingIndexes(tr);
     tr.startIfInactive();

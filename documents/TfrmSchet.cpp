@@ -1115,7 +1115,7 @@ void TfrmSchet::showVatNote()
     QString decidedBy;
     const QDate date = rateDate(&decidedBy);
     QStringList notes;
-    if (date.isValid() && date != ZeroDate && rek.integer(QStringLiteral("VARRASCHET")) != 2) {
+    if (date.isValid() && date != ZeroDate && rek.integer(QStringLiteral("VARRASCHET")) != 2 && m.vatPayer()) {
         const double firm = vat::firmRateOn(rek.num(QStringLiteral("STNDS")), date);
         if (date != pickerDate("dateSchet"))
             notes << QStringLiteral("СТАВКА НДС %1 — ПО ДАТЕ %2 %3").arg(vat::rateText(firm), decidedBy, date.toString(QStringLiteral("dd.MM.yyyy")));
@@ -1134,7 +1134,7 @@ void TfrmSchet::followRateOfDate(const QDate &from, const QDate &to, double firm
     DataModule &m = dm();
     Dataset *docs = m.DSetDocs;
     const int variant = m.DSetRekvizity->integer(QStringLiteral("VARRASCHET"));
-    if (!from.isValid() || !to.isValid() || variant == 2 || !docs->isOpen() || docs->isEmpty())
+    if (!from.isValid() || !to.isValid() || variant == 2 || !m.vatPayer() || !docs->isOpen() || docs->isEmpty())
         return;
     const double was = vat::firmRateOn(firmRateBefore, from);
     const double now = vat::firmRateOn(m.DSetRekvizity->num(QStringLiteral("STNDS")), to);

@@ -9,7 +9,7 @@
 void askAboutVatChange(QWidget *window, DataModule &dm, const QDate &documentDate)
 {
     Dataset &rek = *dm.DSetRekvizity;
-    if (!rek.isOpen() || rek.isEmpty())
+    if (!rek.isOpen() || rek.isEmpty() || !dm.vatPayer())
         return;
     const auto change = vat::changeToAsk(rek.num(QStringLiteral("STNDS")), rek.integer(QStringLiteral("VARRASCHET")),
                                          rek.date(QStringLiteral("NDSVOPROS")), documentDate);

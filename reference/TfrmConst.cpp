@@ -101,6 +101,11 @@ TfrmConst::TfrmConst(QWidget *parent) : QDialog(parent)
                               QStringLiteral("VARRASCHET"), 3, fields);
     rgrVar->setObjectName(QStringLiteral("rgrVar"));
     grid->addWidget(rgrVar, row, 0, 1, 6);
+    // a firm that pays no VAT is not a firm with a zero rate (export): none of its lines
+    // carries VAT, whatever an item says
+    cbVatPayer = new DbCheckBox(QStringLiteral("ПЛАТЕЛЬЩИК НДС"), rek, QStringLiteral("NDSPAYER"), fields);
+    cbVatPayer->setObjectName(QStringLiteral("cbVatPayer"));
+    grid->addWidget(cbVatPayer, ++row, 0, 1, 6);
     fields->setMinimumWidth(740);
     top->addWidget(fields, 1);
 

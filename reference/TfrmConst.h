@@ -8,6 +8,7 @@
 class AccountsBox;
 class DbEdit;
 class DbGrid;
+class DbCheckBox;
 class DbRadioGroup;
 class PictureBox;
 class QPushButton;
@@ -31,6 +32,7 @@ public:
 
     QHash<QString, DbEdit *> edits; // by column
     DbRadioGroup *rgrVar = nullptr;
+    DbCheckBox *cbVatPayer = nullptr; // «ПЛАТЕЛЬЩИК НДС»
     AccountsBox *accounts = nullptr;
     DbGrid *DBGrid1 = nullptr;
     PictureBox *imgPodp = nullptr, *imgPredl = nullptr;

@@ -429,3 +429,27 @@ TEST_F(Vat, TheTurnoverDateDecidesTheRateAndTheEditorSaysSo)
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("confirm")).isEmpty()) << "reminded, not asked";
     m.DSetDocs->cancel();
 }
+
+// A firm that pays no VAT («ПЛАТЕЛЬЩИК НДС» unticked, distinct from a zero rate for export)
+// charges none: a line of an item with its own 10 % is «Без НДС», the invoice prints no
+// VAT of any rate, and the firm is not asked about a change of rate.
+TEST_F(Vat, AFirmThatPaysNoVatChargesNone)
+{
+    item("Книга", 0, 1100, QStringLiteral("10"));
+    m.DSetNomenkl->replaceSql(QStringLiteral("select * from NOMENKLOTURA order by NAME"));
+    db.exec(QStringLiteral("update REKVIZITY set STNDS = 0, NDSPAYER = 0, NDSVOPROS = NULL"));
+    m.commitAndRefresh();
+    EXPECT_FALSE(m.vatPayer());
+    const int kod = deal(QStringLiteral("10.03.2026"));
+    choose("Книга", 1);
+    m.commitAndRefresh();
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STNDS from DETAILDOCS where KODDOCS=%1").arg(kod)).toDouble(), vat::Exempt);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select SUMNDS from DETAILDOCS where KODDOCS=%1").arg(kod)).toDouble(), 0);
+    ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), kod));
+    const QString page = print(DocKind::Invoice).pageText(0);
+    EXPECT_FALSE(page.contains(QStringLiteral("10 %"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Без НДС"), Qt::CaseInsensitive)) << page.toStdString();
+    auto e = openNewDeal();
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("confirm")).isEmpty()) << "a firm without VAT is not asked about its rate";
+    e->btnCancelClick();
+}

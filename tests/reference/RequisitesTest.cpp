@@ -247,3 +247,22 @@ TEST_F(Requisites, ADesktopThatCannotOpenIsToldWithThePath)
     EXPECT_TRUE(errors[1].startsWith(QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ ПАПКУ С ФАЙЛОМ «%1»").arg(stored))) << errors[1].toStdString();
     EXPECT_TRUE(errors[2].startsWith(QStringLiteral("НЕ УДАЛОСЬ ОТКРЫТЬ «www.firm.kz»"))) << errors[2].toStdString();
 }
+
+// «ПЛАТЕЛЬЩИК НДС»: ticked for a firm as it comes (and for a file made before the mark), and
+// unticked it is stored by ОК.
+TEST_F(Requisites, TheVatPayerMarkIsShownAndStored)
+{
+    {
+        TfrmConst w;
+        w.show();
+        ASSERT_NE(w.cbVatPayer, nullptr);
+        EXPECT_EQ(w.cbVatPayer->text(), QStringLiteral("ПЛАТЕЛЬЩИК НДС"));
+        EXPECT_TRUE(w.cbVatPayer->isChecked());
+        EXPECT_TRUE(m.vatPayer());
+        w.cbVatPayer->click();
+        w.btnCloseClick();
+    }
+    m.commitAndRefresh();
+    EXPECT_EQ(db.scalar(QStringLiteral("select NDSPAYER from REKVIZITY")).toInt(), 0);
+    EXPECT_FALSE(m.vatPayer());
+}
