@@ -47,7 +47,7 @@ TEST(Schema, TablesHaveTheirColumnsInOrder)
         int position; // 1-based
         const char *column;
     } cases[] = {
-        {"REKVIZITY", 25, 24, "ADRES2"}, {"REKVIZITY", 25, 25, "NDSVOPROS"}, {"CLIENTS", 20, 15, "TIPLICA"},
+        {"REKVIZITY", 26, 24, "ADRES2"}, {"REKVIZITY", 26, 25, "NDSVOPROS"}, {"REKVIZITY", 26, 26, "NDSPAYER"}, {"CLIENTS", 20, 15, "TIPLICA"},
         {"RASSCHET", 5, 2, "KODORG"},   {"KNP", 3, 3, "NAME"},            {"OSNOVANIE", 3, 3, "OSNOVANIE"},
         {"NOMENKLOTURA", 9, 6, "OSTATOK"}, {"NOMENKLOTURA", 9, 9, "STNDS"},
         {"DOCS", 78, 4, "KBE"},         {"DOCS", 78, 12, "KNP"},          {"DOCS", 78, 53, "DIRECTOR2"},
