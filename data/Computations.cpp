@@ -150,10 +150,16 @@ void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
     int count = sums.count;
     double q = sums.quantity;
     const vat::RateTotals &rates = sums.rates;
+    QString orderVat;
     if (paymentOrder) {
-        // the VAT contained in the total at the record's own rate; no count, no quantity
-        const double rate = docs.num(QStringLiteral("STNDS"));
-        vat = rate != 0 ? r2(total * rate / (rate + 100.0)) : 0.0;
+        // the VAT of the lines, one amount a rate (one rate: contained in the total, as ever);
+        // lines stored without a rate of their own (an older file) follow the record's rate,
+        // which the deal's totals were made with. No count, no quantity.
+        bool ownRates = false;
+        for (lines.first(); !lines.eof() && !ownRates; lines.next())
+            ownRates = !lines.isNull(QStringLiteral("STNDS"));
+        orderVat = (ownRates ? rates : vat::RateTotals())
+                       .orderSentence(total, docs.num(QStringLiteral("STNDS")), &fmt::plainNumber, &vat);
         net = r2(total - vat);
         count = 0;
         q = 0;
@@ -215,6 +221,7 @@ void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
     }
     docs.setValue(QStringLiteral("numprntsch"), docs.value(num));
     docs.setValue(QStringLiteral("dataprntsch"), fmt::date(docs.value(date)));
+    docs.setValue(QStringLiteral("ndsplat"), orderVat);
 }
 
 void install(DataModule &dm)
@@ -258,6 +265,7 @@ void install(DataModule &dm)
     dm.DSetDocs->addCalculatedField(QStringLiteral("ndslabel"), fb::Type::Text);
     dm.DSetDocs->addCalculatedField(QStringLiteral("ndssumma"), fb::Type::Text);
     dm.DSetDocs->addCalculatedField(QStringLiteral("ndsstroki"), fb::Type::Text);
+    dm.DSetDocs->addCalculatedField(QStringLiteral("ndsplat"), fb::Type::Text); // the payment order's VAT sentence
     dm.DSetDocs->addCalculatedField(QStringLiteral("sumpred"), fb::Type::BigInt);
     dm.DSetDocs->addCalculatedField(QStringLiteral("ostprocpred"), fb::Type::Integer);
     dm.DSetDocs->addCalculatedField(QStringLiteral("sumostpred"), fb::Type::BigInt);

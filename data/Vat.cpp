@@ -158,4 +158,32 @@ QString RateTotals::lines(QString (*format)(double)) const
     return out.join(QLatin1Char('\n'));
 }
 
+QString RateTotals::orderSentence(double total, double recordRate, QString (*format)(double), double *vat) const
+{
+    const auto contained = [total](double rate) { return rate > 0 ? computations::r2(total * rate / (rate + 100.0)) : 0.0; };
+    // one rate (or none known): the VAT contained in the whole total, as ever
+    if (m_rates.size() <= 1 && (m_rates.empty() || !isExempt(m_rates.front().rate))) {
+        const double rate = m_rates.empty() ? recordRate : m_rates.front().rate;
+        *vat = contained(rate);
+        return QStringLiteral("В т.ч. НДС(%1%) - %2").arg(format(rate), format(*vat));
+    }
+    if (m_rates.size() == 1) {
+        *vat = 0;
+        return QStringLiteral("Без НДС");
+    }
+    // several: the VAT of each rate as its lines have it, the exempt part by its sum
+    QStringList parts;
+    double sum = 0;
+    for (const RateTotal &r : m_rates) {
+        if (isExempt(r.rate)) {
+            parts << QStringLiteral("без НДС - %1").arg(format(r.total));
+            continue;
+        }
+        parts << QStringLiteral("НДС(%1%) - %2").arg(format(r.rate), format(r.vat));
+        sum = computations::r2(sum + r.vat);
+    }
+    *vat = sum;
+    return QStringLiteral("В т.ч. ") + parts.join(QStringLiteral(", "));
+}
+
 } // namespace vat

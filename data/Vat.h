@@ -69,6 +69,11 @@ public:
     QString amounts(QString (*format)(double)) const;
     // Label and amount a line: "В том числе НДС 16 %: 1600,00".
     QString lines(QString (*format)(double)) const;
+    // The VAT sentence of a payment order of `total`: "В т.ч. НДС(16%) - 160" for one rate (the
+    // VAT contained in the total), "В т.ч. НДС(16%) - 27172,42, НДС(10%) - 818,18" for several,
+    // an exempt part as "без НДС - 300", all exempt "Без НДС". Without lines, the record's
+    // `recordRate`. The VAT it states goes to *vat.
+    QString orderSentence(double total, double recordRate, QString (*format)(double), double *vat) const;
 
 private:
     std::vector<RateTotal> m_rates;

@@ -36,9 +36,7 @@ bank::Document of(DataModule &dm)
     o.knp = d.str(QStringLiteral("KNP")).trimmed();
     o.kbk = d.str(QStringLiteral("KBK")).trimmed();
     // the purpose with its VAT line, as the printed order has it
-    o.purpose = QStringLiteral("%1 В т.ч. НДС(%2%) - %3")
-                    .arg(d.str(QStringLiteral("NAZNPLAT")).simplified(), fmt::plainNumber(d.num(QStringLiteral("STNDS"))),
-                         fmt::plainNumber(d.num(QStringLiteral("VTNDS"))));
+    o.purpose = QStringLiteral("%1 %2").arg(d.str(QStringLiteral("NAZNPLAT")).simplified(), d.str(QStringLiteral("ndsplat")));
     o.valueDate = d.date(QStringLiteral("DATADOV"));
     resetAfterPrint(dm);
     return o;

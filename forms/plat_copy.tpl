@@ -53,7 +53,7 @@
   cell 15.0 99.0 120.0 22.5 shrink
     "Назначение платежа: [DSetDocs."NAZNPLAT"]"
     "[DSetDocs."SUMPROPIS"]"
-    "В т.ч. НДС([DSetDocs."STNDS"]%) - [DSetDocs."VTNDS"]"
+    "[DSetDocs."ndsplat"]"
   cell 135.0 94.5 35.0 9.0 valign=middle
     "Код назначения платежа"
   cell 170.0 94.5 25.0 9.0 align=center valign=middle shrink

@@ -214,16 +214,52 @@ TEST_F(Print, AdvanceInvoiceAndNoWaybill)
     EXPECT_EQ(m.DSetDocs->str(QStringLiteral("sumtovpropis")), QStringLiteral("Ноль"));
 }
 
-TEST_F(Print, PaymentOrderTakesTheRecordsOwnRate)
+// The payment order states the VAT its lines carry, one amount a rate (one rate: the VAT
+// contained in the total, as the order always wrote it), an exempt part by its sum; lines of
+// an older file stored without a rate follow the record's rate. Figures worked by hand.
+TEST_F(Print, PaymentOrderTakesItsVatFromTheLines)
 {
-    line(1, 0, 1, 1160, 1160, 0, 0);
-    m.commitAndRefresh();
-    preparePrint(m, true, *m.DSetDetail);
-    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STREALIZSUM")), 1160);
-    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("VTNDS")), 160) << "16 % contained in the total";
-    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("SUMBEZNDS")), 1000);
-    EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("SUMTOV")), 0);
-    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STNDS")), 16);
+    struct Line {
+        const char *rate; // "NULL": stored without one
+        double total, vat;
+    };
+    const struct {
+        const char *what;
+        std::vector<Line> lines;
+        double vat;
+        const char *sentence;
+    } cases[] = {
+        {"one rate of the lines, not the record's 16", {{"12", 1160, 124.29}}, 124.29, "В т.ч. НДС(12%) - 124,29"},
+        {"16 % and 10 %", {{"16", 1160, 160}, {"10", 1100, 100}}, 260, "В т.ч. НДС(16%) - 160, НДС(10%) - 100"},
+        {"16 % and an exempt service", {{"16", 1160, 160}, {"-1", 300, 0}}, 160, "В т.ч. НДС(16%) - 160, без НДС - 300"},
+        {"only exempt", {{"-1", 300, 0}}, 0, "Без НДС"},
+        {"an older file's lines without a rate", {{"NULL", 1160, 0}}, 160, "В т.ч. НДС(16%) - 160"},
+    };
+    for (const auto &c : cases) {
+        db.exec(QStringLiteral("delete from DETAILDOCS"));
+        int kod = 0;
+        double total = 0;
+        for (const Line &l : c.lines) {
+            ++kod;
+            total += l.total;
+            db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, CENASHT, STREALIZ, SUMNDS, CENASUMBEZNDS, TIP, "
+                                   "STNDS) values (%1, 1, %1, 'Строка', 1, %2, %2, %3, %4, 0, %5)")
+                        .arg(kod)
+                        .arg(l.total)
+                        .arg(l.vat)
+                        .arg(l.total - l.vat)
+                        .arg(QString::fromLatin1(l.rate)));
+        }
+        m.commitAndRefresh();
+        preparePrint(m, true, *m.DSetDetail);
+        EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STREALIZSUM")), total) << c.what;
+        EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("VTNDS")), c.vat) << c.what;
+        EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("SUMBEZNDS")), total - c.vat) << c.what;
+        EXPECT_EQ(m.DSetDocs->str(QStringLiteral("ndsplat")), QString::fromUtf8(c.sentence)) << c.what;
+        EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("SUMTOV")), 0) << c.what;
+        EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STNDS")), 16) << c.what << ": the record's rate stays";
+        m.commitAndRefresh();
+    }
 }
 
 TEST_F(Print, NegativeTotalStopsBeforeAnyChange)

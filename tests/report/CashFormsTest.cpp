@@ -4,6 +4,9 @@
 #include "report/Layout.h"
 #include "tests/report/ReportFixture.h"
 
+#include "data/Format.h"
+#include "data/Vat.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -34,6 +37,9 @@ QVariantMap cashDeal(double total, double rate, double vat)
                               {"sumtovpropis", QStringLiteral("Три")}};
     for (auto it = more.begin(); it != more.end(); ++it)
         d.insert(it.key(), it.value());
+    // the payment order's VAT sentence as the print step writes it for a deal of one rate
+    double stated = 0;
+    d.insert(QStringLiteral("ndsplat"), vat::RateTotals().orderSentence(total, rate, &fmt::plainNumber, &stated));
     return d;
 }
 
