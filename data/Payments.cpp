@@ -727,8 +727,9 @@ double payRest(fb::Transaction &tr, int dealKod, const QDate &day)
 {
     tr.startIfInactive();
     fb::Savepoint both(tr, QStringLiteral("PAY_REST"));
+    DealBooks books(tr);
     // what was paid before stays, as its own payment
-    keepPaidBefore(tr, dealKod);
+    books.keepPaidBefore(dealKod);
     const Standing s = standingOf(tr, dealKod);
     const double rest = std::round(s.rest() * 100) / 100;
     if (rest >= Tolerance) {
@@ -742,10 +743,14 @@ double payRest(fb::Transaction &tr, int dealKod, const QDate &day)
                        QStringLiteral("insert into PAYMENTS (KOD, KODDOCS, DATA, NUMDOC, SUMMA, PAYER, BINIIN, NAZN, KNP, IIK, "
                                       "FINGERPRINT) select :P, d.KOD, :DATA, '', :S, substring(coalesce(d.NAMEORG, '') from 1 "
                                       "for 512), '', :NAZN, '', '', :F from DOCS d where d.KOD = :K"),
-                       {{QStringLiteral("P"), kod}, {QStringLiteral("F"), QStringLiteral("HAND:%1").arg(kod)}, {QStringLiteral("K"), dealKod}, {QStringLiteral("DATA"), day},
-                        {QStringLiteral("S"), rest}, {QStringLiteral("NAZN"), PaidByHandPurpose}});
+                       {{QStringLiteral("P"), kod},
+                        {QStringLiteral("F"), QStringLiteral("HAND:%1").arg(kod)},
+                        {QStringLiteral("K"), dealKod},
+                        {QStringLiteral("DATA"), day},
+                        {QStringLiteral("S"), rest},
+                        {QStringLiteral("NAZN"), PaidByHandPurpose}});
     }
-    recompute(tr, dealKod);
+    books.recompute(dealKod);
     both.release();
     return std::max(rest, 0.0);
 }
