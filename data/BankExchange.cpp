@@ -365,7 +365,7 @@ QByteArray writePaymentOrder(const Document &d)
     put(QStringLiteral("ВерсияФормата"), QStringLiteral("1.02"));
     put(QStringLiteral("Кодировка"), QStringLiteral("Windows"));
     put(QStringLiteral("Отправитель"), QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5"));
-    put(QStringLiteral("ДатаСоздания"), d.date.toString(date));
+    put(QStringLiteral("ДатаСоздания"), (d.created.isValid() ? d.created : d.date).toString(date));
     put(QStringLiteral("РасчСчет"), d.payerAccount);
     put(QStringLiteral("СекцияДокумент"), d.kind.isEmpty() ? QStringLiteral("Платежное поручение") : d.kind);
     put(QStringLiteral("Номер"), d.number);
@@ -376,13 +376,14 @@ QByteArray writePaymentOrder(const Document &d)
     put(QStringLiteral("ПлательщикИИК"), d.payerAccount);
     put(QStringLiteral("ПлательщикБИК"), d.payerBik);
     put(QStringLiteral("ПлательщикБанк"), d.payerBank);
-    put(QStringLiteral("ПлательщикКБЕ"), d.payerKbe);
+    // the sender's code is КОд, the beneficiary's КБе
+    put(QStringLiteral("ПлательщикКОд"), d.payerKbe);
     put(QStringLiteral("ПолучательНаименование"), d.receiverName);
     put(QStringLiteral("ПолучательБИН_ИИН"), d.receiverBin);
     put(QStringLiteral("ПолучательИИК"), d.receiverAccount);
     put(QStringLiteral("ПолучательБИК"), d.receiverBik);
     put(QStringLiteral("ПолучательБанк"), d.receiverBank);
-    put(QStringLiteral("ПолучательКБЕ"), d.receiverKbe);
+    put(QStringLiteral("ПолучательКБе"), d.receiverKbe);
     put(QStringLiteral("КодНазначенияПлатежа"), d.knp);
     put(QStringLiteral("КБК"), d.kbk);
     put(QStringLiteral("НазначениеПлатежа"), d.purpose);

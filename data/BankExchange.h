@@ -27,6 +27,7 @@ struct Document {
     QString receiverName, receiverBin, receiverAccount, receiverBik, receiverBank, receiverKbe;
     QString purpose, knp, kbk;
     QDate valueDate;
+    QDate created;               // the day an order's file is made (ДатаСоздания)
 };
 
 struct File {

@@ -136,14 +136,13 @@ LineTotals totalsOf(Dataset &lines, Dataset &rek)
     return t;
 }
 
-void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
+PrintValues preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
 {
     Dataset &docs = *dm.DSetDocs;
     Dataset &rek = *dm.DSetRekvizity;
+    // what the deal window holds in edit is the deal the user prints
     docs.checkBrowseMode();
 
-    // The totals first, so that a total that cannot be written in words stops the print
-    // before anything is changed.
     const LineTotals sums = totalsOf(lines, rek);
     const double total = sums.total;
     double vat = sums.vat, net = sums.net;
@@ -172,7 +171,8 @@ void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
                              .arg(fmt::fixed2(total), e.message()));
     }
 
-    // 1. Consignor and consignee; the columns keep what fits in them.
+    PrintValues v;
+    // 1. Consignor and consignee, as long as the form's columns have always kept them.
     const schema::TableDef &t = schema::table(QStringLiteral("DOCS"));
     QString from = QStringLiteral(" - "), to = QStringLiteral(" - ");
     if (docs.integer(QStringLiteral("NUMNAKL")) != 0) {
@@ -181,35 +181,33 @@ void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
         to = docs.str(QStringLiteral("NAMEORG")) + QStringLiteral(", БИН(ИИН) и адрес: ") + docs.str(QStringLiteral("BINIIN"))
              + QStringLiteral(", ") + docs.str(QStringLiteral("ADRES"));
     }
-    docs.edit();
-    docs.setValue(QStringLiteral("GRUZOT"), from.left(t.column(QStringLiteral("GRUZOT"))->length));
-    docs.setValue(QStringLiteral("GRUZOPOL"), to.left(t.column(QStringLiteral("GRUZOPOL"))->length));
-    docs.post();
+    v.insert(QStringLiteral("GRUZOT"), from.left(t.column(QStringLiteral("GRUZOT"))->length));
+    v.insert(QStringLiteral("GRUZOPOL"), to.left(t.column(QStringLiteral("GRUZOPOL"))->length));
 
     // 2 to 5. The totals and the total in words.
-    docs.edit();
-    if (!paymentOrder)
-        docs.setValue(QStringLiteral("STNDS"), recordRate(rates, rek.num(QStringLiteral("STNDS")), docs.date(QStringLiteral("DATASCH"))));
-    docs.setValue(QStringLiteral("STREALIZSUM"), total);
-    docs.setValue(QStringLiteral("VTNDS"), vat);
-    docs.setValue(QStringLiteral("SUMBEZNDS"), net);
-    docs.setValue(QStringLiteral("SUMTOV"), count);
-    docs.setValue(QStringLiteral("SUMPROPIS"), QString());
-    docs.setValue(QStringLiteral("SUMPROPIS"), words);
+    v.insert(QStringLiteral("STNDS"), paymentOrder ? docs.value(QStringLiteral("STNDS"))
+                                                   : QVariant(recordRate(rates, rek.num(QStringLiteral("STNDS")),
+                                                                         docs.date(QStringLiteral("DATASCH")))));
+    v.insert(QStringLiteral("STREALIZSUM"), total);
+    v.insert(QStringLiteral("VTNDS"), vat);
+    v.insert(QStringLiteral("SUMBEZNDS"), net);
+    v.insert(QStringLiteral("SUMTOV"), count);
+    v.insert(QStringLiteral("SUMPROPIS"), words);
 
-    // 6 and 7. Calculated print fields, written after the last column change.
-    docs.setValue(QStringLiteral("sumtovpropis"), sumtovpropis(q));
-    // The VAT under the total: one line as ever, or a line a rate when the lines hold several.
+    // 6 and 7. The quantity in words, the VAT under the total: one line as ever, or a line a
+    // rate when the lines hold several.
+    v.insert(QStringLiteral("SUMTOVPROPIS"), sumtovpropis(q));
+    v.insert(QStringLiteral("NDSSTROKI"), QString());
     if (rates.single() && !rates.rates().empty() && vat::isExempt(rates.rates().front().rate)) {
-        docs.setValue(QStringLiteral("ndslabel"), QString());
-        docs.setValue(QStringLiteral("ndssumma"), QStringLiteral("Без НДС"));
+        v.insert(QStringLiteral("NDSLABEL"), QString());
+        v.insert(QStringLiteral("NDSSUMMA"), QStringLiteral("Без НДС"));
     } else if (rates.single()) {
-        docs.setValue(QStringLiteral("ndslabel"), QStringLiteral("В том числе НДС:"));
-        docs.setValue(QStringLiteral("ndssumma"), fmt::plainNumber(vat));
+        v.insert(QStringLiteral("NDSLABEL"), QStringLiteral("В том числе НДС:"));
+        v.insert(QStringLiteral("NDSSUMMA"), fmt::plainNumber(vat));
     } else {
-        docs.setValue(QStringLiteral("ndslabel"), rates.labels());
-        docs.setValue(QStringLiteral("ndssumma"), rates.amounts(&fmt::plainNumber));
-        docs.setValue(QStringLiteral("ndsstroki"), rates.lines(&fmt::fixed2));
+        v.insert(QStringLiteral("NDSLABEL"), rates.labels());
+        v.insert(QStringLiteral("NDSSUMMA"), rates.amounts(&fmt::plainNumber));
+        v.insert(QStringLiteral("NDSSTROKI"), rates.lines(&fmt::fixed2));
     }
     QString num = QStringLiteral("NUMSCH"), date = QStringLiteral("DATASCH");
     if (dm.CurTip == 1) {
@@ -219,9 +217,10 @@ void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines)
         num = QStringLiteral("NUMSCHOKON");
         date = QStringLiteral("DATASCHOKON");
     }
-    docs.setValue(QStringLiteral("numprntsch"), docs.value(num));
-    docs.setValue(QStringLiteral("dataprntsch"), fmt::date(docs.value(date)));
-    docs.setValue(QStringLiteral("ndsplat"), orderVat);
+    v.insert(QStringLiteral("NUMPRNTSCH"), docs.value(num));
+    v.insert(QStringLiteral("DATAPRNTSCH"), fmt::date(docs.value(date)));
+    v.insert(QStringLiteral("NDSPLAT"), orderVat);
+    return v;
 }
 
 void install(DataModule &dm)
@@ -259,24 +258,10 @@ void install(DataModule &dm)
         r.set(QStringLiteral("kolpropis"), r.isNull(QStringLiteral("KOLVO")) ? QString() : kolpropis(kolvo));
     });
 
-    dm.DSetDocs->addCalculatedField(QStringLiteral("sumtovpropis"), fb::Type::Text);
-    dm.DSetDocs->addCalculatedField(QStringLiteral("numprntsch"), fb::Type::Integer);
-    dm.DSetDocs->addCalculatedField(QStringLiteral("dataprntsch"), fb::Type::Text);
-    dm.DSetDocs->addCalculatedField(QStringLiteral("ndslabel"), fb::Type::Text);
-    dm.DSetDocs->addCalculatedField(QStringLiteral("ndssumma"), fb::Type::Text);
-    dm.DSetDocs->addCalculatedField(QStringLiteral("ndsstroki"), fb::Type::Text);
-    dm.DSetDocs->addCalculatedField(QStringLiteral("ndsplat"), fb::Type::Text); // the payment order's VAT sentence
     dm.DSetDocs->addCalculatedField(QStringLiteral("sumpred"), fb::Type::BigInt);
     dm.DSetDocs->addCalculatedField(QStringLiteral("ostprocpred"), fb::Type::Integer);
     dm.DSetDocs->addCalculatedField(QStringLiteral("sumostpred"), fb::Type::BigInt);
     dm.DSetDocs->setCalculator([](Record &r) {
-        // print fields are emptied here and written by the print preparation
-        r.set(QStringLiteral("sumtovpropis"), QVariant());
-        r.set(QStringLiteral("numprntsch"), QVariant());
-        r.set(QStringLiteral("dataprntsch"), QVariant());
-        r.set(QStringLiteral("ndslabel"), QVariant());
-        r.set(QStringLiteral("ndssumma"), QVariant());
-        r.set(QStringLiteral("ndsstroki"), QVariant());
         const double sum1 = r.num(QStringLiteral("SUM1")), pred = r.num(QStringLiteral("PREDSUM"));
         const double sumpred = r0(sum1 * pred / 100.0);
         r.set(QStringLiteral("sumpred"), sumpred);

@@ -2,6 +2,7 @@
 // Line sums, calculated fields of lines and records, and the print values of a deal.
 
 #include <QString>
+#include <QVariantMap>
 
 #include <stdexcept>
 
@@ -60,11 +61,15 @@ private:
     QString m_message;
 };
 
+// The values a printed form shows over the register record, keys upper case. They are
+// worked out for the print and never stored: the deal's totals are those its window stored.
+using PrintValues = QVariantMap;
+
 // The print values of the current register record from the selected lines: consignor
-// and consignee (posted), totals rounded after every addition, the total and the
-// quantity in words, the number and date of the invoice by CurTip. The record is left
-// in edit. Throws PrintError before any change when the total cannot be written in words.
-void preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines);
+// and consignee, totals rounded after every addition, the total and the quantity in
+// words, the number and date of the invoice by CurTip. The record itself is not changed.
+// Throws PrintError when the total cannot be written in words.
+PrintValues preparePrint(DataModule &dm, bool paymentOrder, Dataset &lines);
 
 // Wires the field-change rules and calculated fields into the shared datasets.
 void install(DataModule &dm);

@@ -413,7 +413,6 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
     };
 
     const QDate d1 = today.addDays(-35), d2 = today.addDays(-18), d3 = today.addDays(-9), d4 = today.addDays(-2);
-    auto ratePercent = [](const QDate &d) { return QStringLiteral("%1%").arg(vat::standardRate(d)); };
     const QString texzd = QStringLiteral(
         "<p><b>офисные расходные материалы и кабельную продукцию</b> согласно счету на оплату</p>");
 
@@ -426,7 +425,7 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
          {"USLOVOPLATY", QStringLiteral("безналичный расчет")}, {"PUNKTNAZN", QStringLiteral("Алматы, ул. Розыбакиева, д. 247")},
          {"SPOSOBOTPR", QStringLiteral("автотранспорт продавца")}, {"NAKL", QStringLiteral("№ 1 от %1").arg(d1.addDays(3).toString(QStringLiteral("dd.MM.yyyy")))},
          {"PODOVER", QStringLiteral("Омаров Е. С.")}, {"OSNOVANIE", contract1}, {"KNP", QStringLiteral("710")},
-         {"NAZNPLAT", QStringLiteral("Оплата по счету № 1, в т.ч. НДС %1 и 10%").arg(ratePercent(d1))},
+         {"NUMPLAT", 1}, {"DATAPLAT", d1.addDays(1)}, {"NAZNPLAT", QStringLiteral("Оплата по счету № 1")},
          {"NUMDOG", 1}, {"DATADOG", d1.addDays(-5)}, {"TIPDOG", 0}, {"SUM1", 206000.0}, {"PREDSUM", 50.0}, {"SROK", 10}, {"SROK2", 12},
          {"TEXZD", texzd}, {"DT1", d1}, {"DT2", d1.addDays(3)}, {"TIPOPL", 3}, {"DATAOPL", d1.addDays(8)}, {"SUMOPL", 206000.0},
          {"NOTE", QStringLiteral("Доставка до склада покупателя")}},
@@ -451,8 +450,8 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
 
     // A payment order and a commercial proposal to a partner.
     addDeal(clients[2],
-        {{"NUMSCH", 3}, {"DATASCH", d3}, {"NUMPLAT", 1}, {"DATAPLAT", d3.addDays(1)}, {"KNP", QStringLiteral("710")},
-         {"KBK", QStringLiteral("105101")}, {"NAZNPLAT", QStringLiteral("Оплата за ноутбуки по счету № 3, в т.ч. НДС %1").arg(ratePercent(d3))},
+        {{"NUMSCH", 3}, {"DATASCH", d3}, {"NUMPLAT", 2}, {"DATAPLAT", d3.addDays(1)}, {"DATAVAL", d3.addDays(2)},
+         {"KNP", QStringLiteral("710")}, {"KBK", QStringLiteral("105101")}, {"NAZNPLAT", QStringLiteral("Оплата за ноутбуки по счету № 3")},
          {"NUMPREDL", 1}, {"DATAPREDL", d3.addDays(-3)}, {"TIPSCHPRNT", 3}, {"TIPOPL", 1},
          {"SPEC", QStringLiteral("КОММЕРЧЕСКОЕ ПРЕДЛОЖЕНИЕ НА ПОСТАВКУ ОРГТЕХНИКИ")},
          {"NUMNAKL", 2}, {"DATANAKL", d3.addDays(2)}, {"PODOVER", QStringLiteral("Мухамеджанов Т. Р.")},

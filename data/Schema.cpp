@@ -64,7 +64,9 @@ std::vector<TableDef> makeTables()
         T("GRUZOPOL", 1024), T("KBK", 128), T("TEL", 128), T("ITOG", 256), T("SPEC", 64),
         S("TIPSCHPRNT", "0"), T("NAOSN", 64), DT("DT1"), DT("DT2"), I("NUMPREDL"), DT("DATAPREDL"),
         S("TIPUL"), DT("DATERXDV"), S("NUMDVRX"), C("DVRSCHF", 256), I("NUMSCHPRED"), I("NUMSCHOKON"),
-        DT("DATASCHPRED"), DT("DATASCHOKON"), I("TIPOPL"), DT("DATAOPL"), D("SUMOPL")}});
+        DT("DATASCHPRED"), DT("DATASCHOKON"), I("TIPOPL"), DT("DATAOPL"), D("SUMOPL"),
+        // the payment order's value date; the attorney keeps DATADOV
+        DT("DATAVAL")}});
     t.back().columns[75].defaultSql = QStringLiteral("0"); // TIPOPL
     t.push_back({"DETAILDOCS", "DETAILDOCS_KOD_GEN", {
         KEY(), I("KODDOCS", true), S("NUM"), T("NAME", 512), T("EDIZM", 512), F("KOLVO"), F("CENASHT"),

@@ -149,7 +149,13 @@ void upgradeSchema(DataModule &dm)
     for (Dataset *d : dm.datasets())
         d->unprepare();
     tr.startIfInactive();
-    schema::createMissingColumns(tr, {QStringLiteral("DOCS"), QStringLiteral("DETAILDOCS.USLUGA")});
+    // of the register's columns only the value date, which no step below adds: the steps
+    // judge by whether the register opens
+    QStringList leave{QStringLiteral("DETAILDOCS.USLUGA")};
+    for (const schema::ColumnDef &c : schema::table(QStringLiteral("DOCS")).columns)
+        if (c.name != QLatin1String("DATAVAL"))
+            leave << QStringLiteral("DOCS.") + c.name;
+    schema::createMissingColumns(tr, leave);
 
     // Step 1: the service mark of lines.
     if (!tryOpen(dm.DSetDetail))

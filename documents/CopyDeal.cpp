@@ -55,6 +55,8 @@ QVariant copyInto(DataModule &m, const QDate &today)
     docs->setValue(QStringLiteral("TIPOPL"), 0);
     docs->setNull(QStringLiteral("SUMOPL"));
     docs->setNull(QStringLiteral("DATAOPL"));
+    // the value date belongs to the order sent, not to the next one
+    docs->setNull(QStringLiteral("DATAVAL"));
     docs->post();
     const QVariant kod = docs->value(QStringLiteral("KOD"));
 

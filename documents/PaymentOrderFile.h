@@ -10,15 +10,21 @@ class DataModule;
 
 namespace paymentorder {
 
-// The payment order of the current register record, its print values prepared as for
-// printing (the record is left in edit with them, as a print leaves it).
+// The payment order of the current register record, with the values its print shows; the
+// record is not changed. The file is dated the day it is made.
 bank::Document of(DataModule &dm);
 
-// The required fields the order lacks, by their captions; empty when it can go to the bank.
-QStringList missing(const bank::Document &order);
+// What the bank would refuse the order for, one phrase a field (empty, or a number whose
+// check digits are wrong); empty when it can go to the bank.
+QStringList problems(const bank::Document &order);
 
-// Writes the current record's payment order to path. Throws Failure naming the missing
-// fields (no file is written then) or a file that cannot be written.
+// The current record's order when the bank can take it; otherwise throws Failure naming
+// every field to put right, before any file is asked for.
+bank::Document checked(DataModule &dm);
+
+// Writes an order whole or not at all; Failure when the file cannot be written.
+void write(const bank::Document &order, const QString &path);
+// The two together: the current record's order checked, then written.
 void write(DataModule &dm, const QString &path);
 
 } // namespace paymentorder

@@ -49,7 +49,7 @@ QString templateFor(DocKind kind, const DataModule &dm, const PrintToggles &togg
     return {};
 }
 
-void prepareDocument(DataModule &dm, DocKind kind)
+computations::PrintValues prepareDocument(DataModule &dm, DocKind kind)
 {
     Dataset &docs = *dm.DSetDocs;
     // The line kind and the lines of the document: the act prints services, the waybill goods.
@@ -63,14 +63,17 @@ void prepareDocument(DataModule &dm, DocKind kind)
         condition = QStringLiteral(" and USLUGA=1 ");
     else if (kind == DocKind::Waybill)
         condition = QStringLiteral(" and USLUGA<>1 ");
+    else if (kind == DocKind::Attorney)
+        condition = QStringLiteral(" and coalesce(USLUGA, 0)<>1 "); // assets are received; a line of an older file is goods
     Dataset &lines = *dm.DSetDetail;
     dm.CurTip = curTip;
     lines.close();
     lines.setSql(QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=") + QString::number(curTip) + condition
                  + QStringLiteral(" order by NUM"));
     lines.open();
-    computations::preparePrint(dm, kind == DocKind::PaymentOrder, lines);
+    computations::PrintValues values = computations::preparePrint(dm, kind == DocKind::PaymentOrder, lines);
     lines.first();
+    return values;
 }
 
 void resetAfterPrint(DataModule &dm)
@@ -93,9 +96,18 @@ void printDocument(DataModule &dm, DocKind kind, const PrintToggles &toggles,
         throw computations::PrintError(
             QStringLiteral("ПЕЧАТНАЯ ФОРМА «%1» ЕЩЕ НЕ ДОБАВЛЕНА В ПРОГРАММУ.").arg(docKindName(kind)));
     try {
-        prepareDocument(dm, kind);
+        const computations::PrintValues values = prepareDocument(dm, kind);
+        // a waybill or an attorney of services alone would print a form with nothing on it
+        if ((kind == DocKind::Waybill || kind == DocKind::Attorney) && dm.DSetDetail->isEmpty())
+            throw computations::PrintError(
+                kind == DocKind::Waybill
+                    ? QStringLiteral("В СДЕЛКЕ НЕТ ТОВАРОВ ДЛЯ ОТПУСКА: НАКЛАДНАЯ НЕ ПЕЧАТАЕТСЯ. ОТМЕТЬТЕ ТОВАРЫ В СТРОКАХ СЧЕТА "
+                                     "(УСЛУГИ ИДУТ В АКТ ВЫПОЛНЕННЫХ РАБОТ).")
+                    : QStringLiteral("В СДЕЛКЕ НЕТ ТОВАРОВ: ДОВЕРЕННОСТЬ НА ПОЛУЧЕНИЕ АКТИВОВ НЕ ПЕЧАТАЕТСЯ (УСЛУГИ ПО "
+                                     "ДОВЕРЕННОСТИ НЕ ПОЛУЧАЮТ)."));
         if (!name.isEmpty()) {
-            report::DatasetSource rek(dm.DSetRekvizity), doc(dm.DSetDocs), det(dm.DSetDetail);
+            report::DatasetSource rek(dm.DSetRekvizity), record(dm.DSetDocs), det(dm.DSetDetail);
+            report::OverlaySource doc(&record, values);
             report::ReportData data;
             data.add(QStringLiteral("DSetRekvizity"), &rek);
             data.add(QStringLiteral("DSetDocs"), &doc);

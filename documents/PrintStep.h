@@ -2,6 +2,7 @@
 // Printing a document of the current register record: the lines of the document, the
 // print values, the template by button and switches, the preview.
 
+#include "data/Computations.h"
 #include "report/Pages.h"
 
 #include <QString>
@@ -25,15 +26,16 @@ QString docKindName(DocKind kind);
 QString templateFor(DocKind kind, const DataModule &dm, const PrintToggles &toggles);
 
 // Steps one to six of the print step on the current record: the line kind (CurTip), the
-// lines view of the document and the print values. The record is left in edit.
-void prepareDocument(DataModule &dm, DocKind kind);
+// lines view of the document and the print values, which the record does not take.
+computations::PrintValues prepareDocument(DataModule &dm, DocKind kind);
 // Steps seven and eight: CurTip back to 0, the lines view back to the main invoice lines.
 void resetAfterPrint(DataModule &dm);
 
 // Runs the print step on the current record of DSetDocs and hands the prepared report to
 // show (the preview, or an export). Throws computations::PrintError for a document that
 // cannot be printed (no record, form not in the program yet, a total that cannot be
-// written in words) before anything changes; database errors as fb::Error. The record is
-// left in edit with its new totals; CurTip and the lines view are reset afterwards.
+// written in words); database errors as fb::Error. Printing reads and never writes: the
+// deal's stored totals stay as its window stored them; CurTip and the lines view are reset
+// afterwards.
 void printDocument(DataModule &dm, DocKind kind, const PrintToggles &toggles,
                    const std::function<void(report::PreparedReport &)> &show);

@@ -988,13 +988,14 @@ void TfrmMain::btnPlatBankClick()
     Dataset *docs = dm().DSetDocs;
     if (docs->isEmpty())
         return;
-    const QString number = docs->integer(QStringLiteral("NUMPLAT")) > 0 ? docs->str(QStringLiteral("NUMPLAT")) : QStringLiteral("б-н");
-    const QString suggested = QDir(dm().workingDir()).filePath(QStringLiteral("ПП_%1.txt").arg(number));
+    // what the bank would refuse is told before a file name is asked for
+    const bank::Document order = paymentorder::checked(dm());
+    const QString suggested = QDir(dm().workingDir()).filePath(QStringLiteral("ПП_%1.txt").arg(order.number));
     const QString file = messages().saveFileName(this, QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ В БАНК"), suggested,
                                                  QStringLiteral("Файл для клиент-банка (*.txt)"));
     if (file.isEmpty())
         return;
-    paymentorder::write(dm(), file);
+    paymentorder::write(order, file);
     dbgrSchets->viewport()->update();
     messages().info(this, QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ ЗАПИСАНО В ФАЙЛ %1. ЗАГРУЗИТЕ ЕГО В КЛИЕНТ-БАНК.")
                               .arg(QDir::toNativeSeparators(file)));

@@ -181,7 +181,7 @@ void TfrmSchet::loadPickers()
     setPicker("dateDover", v("DATADOV"));
     setPicker("dateDeistv", v("DEISTVDO"));
     setPicker("datePlat", v("DATAPLAT"));
-    setPicker("datevalut_dov", v("DATADOV"));
+    setPicker("datevalut_dov", v("DATAVAL"));
     // these fall back to the invoice date when empty
     const QDate sch = r.date(QStringLiteral("DATASCH"));
     setPicker("dateopl", v("DATAOPL"), sch);
@@ -653,20 +653,6 @@ QWidget *TfrmSchet::buildTab(int tab)
     }
     grid->setRowStretch(row + 1, 1);
 
-    // the attorney date and the payment order value date are one column: the pickers stay equal
-    if (tab == 6) {
-        auto sync = [this](const char *from, const char *to) {
-            connect(picker(from), &DateBox::dateChanged, this, [this, to](const QDate &d) {
-                if (m_syncingDov)
-                    return;
-                m_syncingDov = true;
-                picker(to)->setDate(d);
-                m_syncingDov = false;
-            });
-        };
-        sync("dateDover", "datevalut_dov");
-        sync("datevalut_dov", "dateDover");
-    }
     return page;
 }
 
@@ -846,7 +832,7 @@ void TfrmSchet::btnOkClick()
     put("DATADOV", "dateDover");
     put("DEISTVDO", "dateDeistv");
     put("DATAPLAT", "datePlat");
-    put("DATADOV", "datevalut_dov");
+    put("DATAVAL", "datevalut_dov");
     put("DATADOG", "dateDog");
     put("DATAPREDL", "datePredl");
     put("DT1", "dateDT1");

@@ -109,7 +109,6 @@ private:
     bool m_cancelled = false;   // ОТМЕНА: the deal keeps the totals it had
     // lines, stock moves and whatever inner windows store, kept by ОК and dropped by ОТМЕНА
     std::unique_ptr<DataModule::WindowWork> m_work;
-    bool m_syncingDov = false;
     int m_lastTab = 0;
     int m_variantBeforeProposal = 0;
 };

@@ -16,6 +16,11 @@ page A4 ${orientation}
 margins left=0 right=0 top=5 bottom=5
 default font=Arial size=10
 
+# a document of more than one page numbers its pages
+band pagefooter height=5 several-pages
+  cell ${c1x} 1.0 60.0 4.0 size=8
+    "Лист [Page] из [TotalPages]"
+
 band title height=79 grows
   cell ${refbox} size=7 align=right valign=middle
     "Приложение"
@@ -62,7 +67,7 @@ band title height=79 grows
   cell ${titlebox} bold align=center valign=middle
     "АКТ ВЫПОЛНЕННЫХ РАБОТ (ОКАЗАННЫХ УСЛУГ)*"
 
-band header height=20.0
+band header height=20.0 repeated
   default size=8 frame=box align=center valign=middle
   cell ${c1x} 3.0 ${c1w} 13.0 size=${c1size}
     "Номер по порядку"

@@ -16,6 +16,11 @@ page A4 ${orientation}
 margins left=0 right=0 top=5 bottom=5
 default font=Arial size=10
 
+# a document of more than one page numbers its pages
+band pagefooter height=5 several-pages
+  cell ${c1x} 1.0 60.0 4.0 size=8
+    "Лист [Page] из [TotalPages]"
+
 band title height=65 grows
   cell ${refbox} size=7 align=right valign=middle
     "Приложение 26"
@@ -64,7 +69,7 @@ band title height=65 grows
   cell ${t4x} 52.0 ${t4w} 8.0
   cell ${t5x} 52.0 ${t5w} 8.0
 
-band header height=18.0
+band header height=18.0 repeated
   default size=${capsize} frame=box align=center valign=middle
   cell ${c1x} 3.0 ${c1w} 11.0
     "Номер по порядку"

@@ -65,7 +65,7 @@
   cell 135.0 112.5 35.0 9.0 valign=middle
     "Дата валютирования"
   cell 170.0 112.5 25.0 9.0 align=center valign=middle
-    "[DSetDocs."DATADOV"]"
+    "[DSetDocs."DATAVAL"]"
   cell 15.0 123.0 15.0 10.0 align=center valign=middle
     "М.П."
   default frame=none

@@ -4,6 +4,11 @@ page A4 portrait
 margins left=0 right=0 top=5 bottom=5
 default font=Arial size=10
 
+# a document of more than one page numbers its pages
+band pagefooter height=5 several-pages
+  cell 20.0 1.0 60.0 4.0 size=8
+    "Лист [Page] из [TotalPages]"
+
 # Each line with a caption grows with its text and pushes the lines under it down.
 band title height=109 grows
   cell 140.0 0.0 60.0 20.0 size=7 align=right valign=middle
@@ -59,7 +64,7 @@ band title height=109 grows
   cell 20.0 68.5 180.0 4.0 size=9
     "Дата выдачи [DSetDocs."DATADOV"]"
 
-band header height=14
+band header height=14 repeated
   default size=9 bold frame=box align=center valign=middle
   # the narrow first column takes its caption in a smaller size, on two lines
   cell 20.0 2.0 16.0 8.0 size=7

@@ -4,6 +4,11 @@ page A4 portrait
 margins left=0 right=0 top=10 bottom=10
 default font=Arial size=8
 
+# a document of more than one page numbers its pages
+band pagefooter height=5 several-pages
+  cell 15.0 1.0 60.0 4.0 size=8
+    "Лист [Page] из [TotalPages]"
+
 band title height=74.0 grows
   cell 45.0 1.6 41.0 6.0 size=12 bold align=right valign=middle
     "Счет-фактура №"
@@ -42,7 +47,7 @@ band title height=74.0 grows
   cell 15.0 68.7 183.0 3.6
     "ИИК получателя: [DSetDocs."IIK"] [DSetDocs."BANK"], БИК [DSetDocs."BIK"]"
 
-band header height=17.0
+band header height=17.0 repeated
   default frame=box align=center valign=middle grow=fixed
   cell 15.0 3.0 10.0 14.0
     "№ п/п"
@@ -125,7 +130,8 @@ band footer height=71.0
     "должность"
   cell 109.0 19.0 21.0 9.0 frame=box align=center valign=middle
     "МП"
-  cell 15.0 24.0 121.0 4.0
+  # ends before the МП box, shrinking for a long name
+  cell 15.0 24.0 93.0 4.0 shrink
     "Главный бухгалтер организации [DSetRekvizity."GLBUX"]"
   cell 15.0 30.0 90.0 4.0 frame=bottom
   cell 136.0 30.0 62.0 4.0 frame=bottom

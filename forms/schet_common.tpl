@@ -9,6 +9,11 @@ page A4 portrait
 margins left=0 right=0 top=10 bottom=10
 default font=Arial size=10
 
+# a document of more than one page numbers its pages
+band pagefooter height=5 several-pages
+  cell 13.0 1.0 60.0 4.0 size=8
+    "Лист [Page] из [TotalPages]"
+
 band title height=35.3 grows
   cell 13.0 3.3 185.0 6.0 bold
     "Образец платежного поручения"
@@ -31,7 +36,8 @@ band title height=35.3 grows
     "Код назначения платежа"
     "[DSetDocs."KNP"]"
 
-band header height=49.0 grows
+# the columns' captions start again every page the lines continue on
+band header height=49.0 grows repeat-from=43.9
   cell 13.0 3.1 185.0 9.0 size=14 bold valign=middle frame=bottom
     "Счет на оплату № [DSetDocs."numprntsch"] от [DSetDocs."dataprntsch"]"
   cell 13.0 15.0 29.0 9.0

@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -246,6 +247,14 @@ LaidText layoutText(const QString &text, bool rich, const FontSpec &font, double
     return out;
 }
 
+bool isNumberText(const QString &text)
+{
+    // digits in groups, a decimal part, a sign, a per cent: "1 234 567,89", "-12.5", "16 %"
+    static const QRegularExpression number(
+        QStringLiteral("^[-+\\x{2212}]?\\d[\\d \\x{00A0}\\x{202F}]*([.,]\\d+)?( ?%)?$"));
+    return number.match(text.trimmed()).hasMatch();
+}
+
 namespace {
 
 // A band laid out for one record: its boxes relative to the band's top left corner.
@@ -282,6 +291,16 @@ LaidBand layoutBand(const Band &band, const EvalContext &base, const QString &wo
         while (c.shrink && texts[i].height + 2 * InsetY > c.box.height() + GrowSlack && fonts[i].size > MinShrunkSize) {
             fonts[i].size -= 0.5;
             texts[i] = layoutText(expanded[i], c.rich, fonts[i], c.box.width() - 2 * InsetX, c.wordWrap, c.halign);
+        }
+        // a number is never broken over two lines (a price read as two): it shrinks like a sum
+        // cell, down to the smallest readable size, and past that stays whole on one line
+        if (!c.rich && isNumberText(expanded[i])) {
+            while (texts[i].lines.size() > 1 && fonts[i].size > MinShrunkSize) {
+                fonts[i].size -= 0.5;
+                texts[i] = layoutText(expanded[i], false, fonts[i], c.box.width() - 2 * InsetX, c.wordWrap, c.halign);
+            }
+            if (texts[i].lines.size() > 1)
+                texts[i] = layoutText(expanded[i], false, fonts[i], c.box.width() - 2 * InsetX, false, c.halign);
         }
         heights[i] = c.box.height();
         // A text that needs no more than a hair over its box (the insets) keeps the box:
@@ -510,26 +529,15 @@ private:
 
 } // namespace
 
-PreparedReport prepare(const Template &t, ReportData &data, const PreparedReport *after)
-{
-    Source *lines = data.source(t.lineDataset);
-    // sums over the line band are known before any band prints
-    QHash<QString, double> sums;
-    const QStringList keys = sumKeys(t);
-    int lineCount = 0;
-    if (lines && !lines->isEmpty()) {
-        for (lines->first(); !lines->eof(); lines->next()) {
-            ++lineCount;
-            for (const QString &k : keys) {
-                Source *src = data.source(k.section(QLatin1Char('.'), 0, 0));
-                if (src)
-                    sums[k] += src->value(k.section(QLatin1Char('.'), 1)).toDouble();
-            }
-        }
-    }
+namespace {
 
+PreparedReport paginate(const Template &t, ReportData &data, const PreparedReport *after, Source *lines, int lineCount,
+                        QHash<QString, double> &sums, bool reserveFooter)
+{
     const Band *pageFooter = t.band(BandKind::PageFooter);
-    Paginator pg = after ? Paginator(t, pageFooter ? pageFooter->height : 0, *after) : Paginator(t, pageFooter ? pageFooter->height : 0);
+    // a page footer printed only on a document of several pages takes its room only then
+    const double footerRoom = pageFooter && !(pageFooter->severalPages && !reserveFooter) ? pageFooter->height : 0;
+    Paginator pg = after ? Paginator(t, footerRoom, *after) : Paginator(t, footerRoom);
     const int firstOwnPage = after ? int(after->pages.size()) - 1 : 0;
     if (!after) {
         pg.result.name = t.name;
@@ -557,6 +565,24 @@ PreparedReport prepare(const Template &t, ReportData &data, const PreparedReport
         const Band *header = t.band(BandKind::Header);
         const Band *line = t.band(BandKind::Line);
         const Band *footer = t.band(BandKind::Footer);
+        // the part of the header a continued page repeats: the columns' captions
+        Band repeatedHeader;
+        if (header && header->repeated) {
+            repeatedHeader = *header;
+            repeatedHeader.cells.clear();
+            repeatedHeader.pictures.clear();
+            repeatedHeader.height = header->height - header->repeatFrom;
+            for (Cell c : header->cells)
+                if (c.box.top() >= header->repeatFrom - Eps) {
+                    c.box.translate(0, -header->repeatFrom);
+                    repeatedHeader.cells.push_back(c);
+                }
+            for (Picture p : header->pictures)
+                if (p.box.top() >= header->repeatFrom - Eps) {
+                    p.box.translate(0, -header->repeatFrom);
+                    repeatedHeader.pictures.push_back(p);
+                }
+        }
         if (header)
             pg.place(lay(*header), relayFor(*header));
         int n = 0;
@@ -568,7 +594,7 @@ PreparedReport prepare(const Template &t, ReportData &data, const PreparedReport
                 const bool fits = row.height <= pg.remaining() + 0.01;
                 if (!fits && header && header->repeated && row.height <= pg.fullPage()) {
                     pg.newPage();
-                    pg.place(lay(*header));
+                    pg.place(lay(repeatedHeader));
                     pg.place(lay(*line));
                 } else {
                     pg.place(row, relayFor(*line));
@@ -581,7 +607,9 @@ PreparedReport prepare(const Template &t, ReportData &data, const PreparedReport
     }
 
     pg.result.contentBottom = pg.y();
-    if (pageFooter) {
+    if (pageFooter && pageFooter->severalPages && !reserveFooter && pg.pageNumber() - std::max(firstOwnPage, 0) > 1)
+        return {}; // laid out again with the footer's room
+    if (pageFooter && !(pageFooter->severalPages && pg.pageNumber() - std::max(firstOwnPage, 0) <= 1)) {
         const int total = pg.pageNumber();
         ctx.totalPages = total;
         for (int p = std::max(firstOwnPage, 0); p < total; ++p) {
@@ -592,6 +620,34 @@ PreparedReport prepare(const Template &t, ReportData &data, const PreparedReport
         }
     }
     return std::move(pg.result);
+}
+
+} // namespace
+
+PreparedReport prepare(const Template &t, ReportData &data, const PreparedReport *after)
+{
+    Source *lines = data.source(t.lineDataset);
+    // sums over the line band are known before any band prints
+    QHash<QString, double> sums;
+    const QStringList keys = sumKeys(t);
+    int lineCount = 0;
+    if (lines && !lines->isEmpty()) {
+        for (lines->first(); !lines->eof(); lines->next()) {
+            ++lineCount;
+            for (const QString &k : keys) {
+                Source *src = data.source(k.section(QLatin1Char('.'), 0, 0));
+                if (src)
+                    sums[k] += src->value(k.section(QLatin1Char('.'), 1)).toDouble();
+            }
+        }
+    }
+    const Band *pageFooter = t.band(BandKind::PageFooter);
+    if (pageFooter && pageFooter->severalPages) {
+        PreparedReport one = paginate(t, data, after, lines, lineCount, sums, false);
+        if (!one.pages.empty())
+            return one;
+    }
+    return paginate(t, data, after, lines, lineCount, sums, true);
 }
 
 } // namespace report

@@ -30,6 +30,10 @@ struct LaidText {
 // Lays out a text in a width (mm): word wrap, explicit line breaks, formatted text.
 LaidText layoutText(const QString &text, bool rich, const FontSpec &font, double width, bool wrap, HAlign align);
 
+// Whether a cell's text is one number ("1 234 567,89", "-12.5", "16 %"), which is never
+// broken over lines.
+bool isNumberText(const QString &text);
+
 // Runs the template over the data and returns its pages. With after, the template goes
 // on under the last band of that report (one printout made of two lists).
 PreparedReport prepare(const Template &t, ReportData &data, const PreparedReport *after = nullptr);

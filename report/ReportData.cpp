@@ -34,6 +34,12 @@ bool DatasetSource::isEmpty()
     return !m_ds->isOpen() || m_ds->isEmpty();
 }
 
+QVariant OverlaySource::value(const QString &field) const
+{
+    const auto it = m_values.constFind(field.toUpper());
+    return it != m_values.cend() ? it.value() : m_base->value(field);
+}
+
 RowsSource::RowsSource(QList<QVariantMap> rows)
 {
     setRows(std::move(rows));

@@ -56,6 +56,22 @@ private:
     Dataset *m_ds;
 };
 
+// A source seen through values of its own over the current record (the print values a
+// form shows over a deal, which are never stored); keys upper case.
+class OverlaySource : public Source {
+public:
+    OverlaySource(Source *base, QVariantMap values) : m_base(base), m_values(std::move(values)) {}
+    QVariant value(const QString &field) const override;
+    void first() override { m_base->first(); }
+    void next() override { m_base->next(); }
+    bool eof() const override { return m_base->eof(); }
+    bool isEmpty() override { return m_base->isEmpty(); }
+
+private:
+    Source *m_base;
+    QVariantMap m_values;
+};
+
 // Plain rows, for tests and for lists made in memory.
 class RowsSource : public Source {
 public:

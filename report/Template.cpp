@@ -320,8 +320,13 @@ Template parseTemplate(const QString &source, const QString &fileName)
                     b.grows = true;
                 else if (k == QLatin1String("repeated"))
                     b.repeated = true;
-                else if (k == QLatin1String("not-on-last-page"))
+                else if (k == QLatin1String("repeat-from")) {
+                    b.repeated = true;
+                    b.repeatFrom = number(tokens[i].value, lineNo, file);
+                } else if (k == QLatin1String("not-on-last-page"))
                     b.notOnLastPage = true;
+                else if (k == QLatin1String("several-pages"))
+                    b.severalPages = true;
                 else if (k == QLatin1String("name"))
                     b.name = tokens[i].value;
                 else

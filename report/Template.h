@@ -58,7 +58,9 @@ struct Band {
     double height = 0;
     bool grows = false;
     bool repeated = false;    // header: again on every page that continues the lines
+    double repeatFrom = 0;    // header: only its part from this top down is repeated (the columns' captions)
     bool notOnLastPage = false; // page footer
+    bool severalPages = false;  // page footer: only in a document of more than one page
     std::vector<Cell> cells;
     std::vector<Picture> pictures;
 };

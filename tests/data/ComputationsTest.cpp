@@ -181,22 +181,24 @@ TEST_F(Print, TotalsWordsConsignorAndInvoiceNumber)
     line(4, 1, 99, 1, 999, 0, 0); // another kind is not printed here
     m.commitAndRefresh();
     m.CurTip = 0;
-    preparePrint(m, false, *m.DSetDetail);
-    Dataset &d = *m.DSetDocs;
-    EXPECT_EQ(d.state(), Dataset::State::Edit);
-    EXPECT_EQ(d.num(QStringLiteral("STREALIZSUM")), 0.6) << "rounded after every addition";
-    EXPECT_EQ(d.num(QStringLiteral("VTNDS")), 0.06);
-    EXPECT_EQ(d.num(QStringLiteral("SUMBEZNDS")), 0.54);
-    EXPECT_EQ(d.integer(QStringLiteral("SUMTOV")), 3);
-    EXPECT_DOUBLE_EQ(d.num(QStringLiteral("STNDS")), 12) << "the firm's rate";
-    EXPECT_EQ(d.str(QStringLiteral("SUMPROPIS")), QStringLiteral("Ноль тенге 60 тиын"));
-    EXPECT_EQ(d.str(QStringLiteral("sumtovpropis")), QStringLiteral("Три целых двадцать пять сотых"));
-    EXPECT_EQ(d.integer(QStringLiteral("numprntsch")), 5);
-    EXPECT_EQ(d.str(QStringLiteral("dataprntsch")), QStringLiteral("03.02.2026"));
-    EXPECT_EQ(d.str(QStringLiteral("GRUZOT")), QStringLiteral("ТОО Продавец, БИН(ИИН) и адрес: 111, Алматы, ул. 1"));
-    EXPECT_EQ(d.str(QStringLiteral("GRUZOPOL")), QStringLiteral("ТОО Покупатель, БИН(ИИН) и адрес: 222, Астана, ул. 2"));
-    // the consignor lines are saved at once; the totals wait for the next save
-    EXPECT_EQ(db.scalar(QStringLiteral("select GRUZOT from DOCS")).toString().left(12), QStringLiteral("ТОО Продавец"));
+    const PrintValues v = preparePrint(m, false, *m.DSetDetail);
+    auto num = [&](const char *f) { return v.value(QString::fromLatin1(f)).toDouble(); };
+    auto str = [&](const char *f) { return v.value(QString::fromLatin1(f)).toString(); };
+    EXPECT_EQ(num("STREALIZSUM"), 0.6) << "rounded after every addition";
+    EXPECT_EQ(num("VTNDS"), 0.06);
+    EXPECT_EQ(num("SUMBEZNDS"), 0.54);
+    EXPECT_EQ(v.value(QStringLiteral("SUMTOV")).toInt(), 3);
+    EXPECT_DOUBLE_EQ(num("STNDS"), 12) << "the firm's rate";
+    EXPECT_EQ(str("SUMPROPIS"), QStringLiteral("Ноль тенге 60 тиын"));
+    EXPECT_EQ(str("SUMTOVPROPIS"), QStringLiteral("Три целых двадцать пять сотых"));
+    EXPECT_EQ(v.value(QStringLiteral("NUMPRNTSCH")).toInt(), 5);
+    EXPECT_EQ(str("DATAPRNTSCH"), QStringLiteral("03.02.2026"));
+    EXPECT_EQ(str("GRUZOT"), QStringLiteral("ТОО Продавец, БИН(ИИН) и адрес: 111, Алматы, ул. 1"));
+    EXPECT_EQ(str("GRUZOPOL"), QStringLiteral("ТОО Покупатель, БИН(ИИН) и адрес: 222, Астана, ул. 2"));
+    // the record takes none of it: nothing in edit, nothing in the database
+    EXPECT_EQ(m.DSetDocs->state(), Dataset::State::Browse);
+    EXPECT_TRUE(m.DSetDocs->isNull(QStringLiteral("STREALIZSUM")));
+    EXPECT_TRUE(db.scalar(QStringLiteral("select GRUZOT from DOCS")).isNull());
     EXPECT_TRUE(db.scalar(QStringLiteral("select STREALIZSUM from DOCS")).isNull());
 }
 
@@ -205,13 +207,13 @@ TEST_F(Print, AdvanceInvoiceAndNoWaybill)
     db.exec(QStringLiteral("update DOCS set NUMNAKL=NULL"));
     m.commitAndRefresh();
     m.CurTip = 1;
-    preparePrint(m, false, *m.DSetDetail);
-    EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("numprntsch")), 7);
-    EXPECT_EQ(m.DSetDocs->str(QStringLiteral("dataprntsch")), QStringLiteral("01.02.2026"));
-    EXPECT_EQ(m.DSetDocs->str(QStringLiteral("GRUZOT")), QStringLiteral(" - "));
-    EXPECT_EQ(m.DSetDocs->str(QStringLiteral("GRUZOPOL")), QStringLiteral(" - "));
-    EXPECT_EQ(m.DSetDocs->str(QStringLiteral("SUMPROPIS")), QStringLiteral("Ноль тенге 00 тиын"));
-    EXPECT_EQ(m.DSetDocs->str(QStringLiteral("sumtovpropis")), QStringLiteral("Ноль"));
+    const PrintValues v = preparePrint(m, false, *m.DSetDetail);
+    EXPECT_EQ(v.value(QStringLiteral("NUMPRNTSCH")).toInt(), 7);
+    EXPECT_EQ(v.value(QStringLiteral("DATAPRNTSCH")).toString(), QStringLiteral("01.02.2026"));
+    EXPECT_EQ(v.value(QStringLiteral("GRUZOT")).toString(), QStringLiteral(" - "));
+    EXPECT_EQ(v.value(QStringLiteral("GRUZOPOL")).toString(), QStringLiteral(" - "));
+    EXPECT_EQ(v.value(QStringLiteral("SUMPROPIS")).toString(), QStringLiteral("Ноль тенге 00 тиын"));
+    EXPECT_EQ(v.value(QStringLiteral("SUMTOVPROPIS")).toString(), QStringLiteral("Ноль"));
 }
 
 // The payment order states the VAT its lines carry, one amount a rate (one rate: the VAT
@@ -251,14 +253,13 @@ TEST_F(Print, PaymentOrderTakesItsVatFromTheLines)
                         .arg(QString::fromLatin1(l.rate)));
         }
         m.commitAndRefresh();
-        preparePrint(m, true, *m.DSetDetail);
-        EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STREALIZSUM")), total) << c.what;
-        EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("VTNDS")), c.vat) << c.what;
-        EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("SUMBEZNDS")), total - c.vat) << c.what;
-        EXPECT_EQ(m.DSetDocs->str(QStringLiteral("ndsplat")), QString::fromUtf8(c.sentence)) << c.what;
-        EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("SUMTOV")), 0) << c.what;
-        EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STNDS")), 16) << c.what << ": the record's rate stays";
-        m.commitAndRefresh();
+        const PrintValues v = preparePrint(m, true, *m.DSetDetail);
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("STREALIZSUM")).toDouble(), total) << c.what;
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("VTNDS")).toDouble(), c.vat) << c.what;
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("SUMBEZNDS")).toDouble(), total - c.vat) << c.what;
+        EXPECT_EQ(v.value(QStringLiteral("NDSPLAT")).toString(), QString::fromUtf8(c.sentence)) << c.what;
+        EXPECT_EQ(v.value(QStringLiteral("SUMTOV")).toInt(), 0) << c.what;
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("STNDS")).toDouble(), 16) << c.what << ": the record's rate stays";
     }
 }
 

@@ -25,7 +25,8 @@ public:
         if (!ddl.isEmpty()) {
             for (const auto &ix : schema::indexes())
                 all << QStringLiteral("DROP INDEX ") + ix.name;
-            all << QStringLiteral("DROP TRIGGER DOCS_DOCSUMS") << QStringLiteral("DROP TABLE DOCSUMS");
+            all << QStringLiteral("DROP TRIGGER DOCS_DOCSUMS") << QStringLiteral("DROP TABLE DOCSUMS")
+                << QStringLiteral("ALTER TABLE DOCS DROP DATAVAL"); // nor the payment order's value date
         }
         for (const QString &sql : all + ddl + fill) {
             tr.start();
@@ -144,11 +145,12 @@ TEST(Upgrade, ColumnGroupsAreAddedNewestFirst)
         QStringList drops;
         QStringList tail; // last columns of DOCS after the upgrade, in order
     } cases[] = {
-        {"payment only", {DropPaymentColumns}, {"DATASCHOKON", "TIPOPL", "DATAOPL", "SUMOPL"}},
+        {"payment only", {DropPaymentColumns}, {"DATASCHOKON", "DATAVAL", "TIPOPL", "DATAOPL", "SUMOPL"}},
         {"payment and invoice variants", {DropPaymentColumns, DropInvoiceVariants},
-         {"DVRSCHF", "TIPOPL", "DATAOPL", "SUMOPL", "NUMSCHPRED", "NUMSCHOKON", "DATASCHPRED", "DATASCHOKON"}},
+         {"DVRSCHF", "DATAVAL", "TIPOPL", "DATAOPL", "SUMOPL", "NUMSCHPRED", "NUMSCHOKON", "DATASCHPRED", "DATASCHOKON"}},
         {"all three", {DropPaymentColumns, DropInvoiceVariants, DropDvr},
-         {"DATERXDV", "NUMDVRX", "TIPOPL", "DATAOPL", "SUMOPL", "NUMSCHPRED", "NUMSCHOKON", "DATASCHPRED", "DATASCHOKON", "DVRSCHF"}},
+         {"DATERXDV", "NUMDVRX", "DATAVAL", "TIPOPL", "DATAOPL", "SUMOPL", "NUMSCHPRED", "NUMSCHOKON", "DATASCHPRED", "DATASCHOKON",
+          "DVRSCHF"}},
     };
     for (const auto &c : cases) {
         OldFile f(c.drops, {QStringLiteral("insert into DOCS (KOD, NAMEORG) values (5, 'ТОО Бета')")});
@@ -156,7 +158,7 @@ TEST(Upgrade, ColumnGroupsAreAddedNewestFirst)
         QStringList names;
         for (const QString &col : f.columns(QStringLiteral("DOCS")))
             names << col.section(QLatin1Char(':'), 0, 0);
-        EXPECT_EQ(names.size(), 78) << c.name;
+        EXPECT_EQ(names.size(), 79) << c.name;
         EXPECT_EQ(names.mid(names.size() - c.tail.size()), c.tail) << c.name;
         // the register opens with its full field list now
         f.module->DSetDocs->open();
@@ -180,7 +182,7 @@ TEST(Upgrade, TextColumnsAreRebuiltWithEveryValueKept)
     EXPECT_TRUE(f.start().isEmpty());
 
     const QStringList cols = f.columns(QStringLiteral("DOCS"));
-    ASSERT_EQ(cols.size(), 78);
+    ASSERT_EQ(cols.size(), 79);
     EXPECT_EQ(cols[3], QStringLiteral("KBE:14:128"));
     EXPECT_EQ(cols[5], QStringLiteral("BINIIN:14:128"));
     EXPECT_EQ(cols[7], QStringLiteral("IIK:14:128"));
@@ -249,12 +251,13 @@ TEST(Upgrade, LaterColumnsComeBeforeTheStepsThatReadThem)
             names << col.section(QLatin1Char(':'), 0, 0);
         EXPECT_TRUE(names.contains(QString::fromLatin1(column).section(QLatin1Char(':'), 1))) << column;
     }
-    // the register's columns keep their places: the group of payments is the last
+    // the register's columns keep their places: the value date, then the group of payments
     QStringList docs;
     for (const QString &col : f.columns(QStringLiteral("DOCS")))
         docs << col.section(QLatin1Char(':'), 0, 0);
-    EXPECT_EQ(docs.size(), 78);
-    EXPECT_EQ(docs.last(), QStringLiteral("SUMOPL"));
+    EXPECT_EQ(docs.size(), 79);
+    EXPECT_EQ(docs.mid(75), (QStringList{QStringLiteral("DATAVAL"), QStringLiteral("TIPOPL"), QStringLiteral("DATAOPL"),
+                                          QStringLiteral("SUMOPL")}));
 }
 
 // The first start of an older file says what it is doing (the splash shows it); a current

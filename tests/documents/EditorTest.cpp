@@ -116,18 +116,22 @@ TEST_F(Editor, CloseBoxAsksWhetherToStoreTheDeal)
     }
 }
 
-TEST_F(Editor, OkCopiesTheDatePickersAndKeepsTheAttorneyDatesEqual)
+// The attorney's date and the payment order's value date are two dates: neither overwrites
+// the other.
+TEST_F(Editor, OkCopiesTheDatePickersTheAttorneyAndTheValueDateEachItsOwn)
 {
     auto e = open(1);
     const int kod = m.DSetDocs->integer(QStringLiteral("KOD"));
     e->pickers.value(QStringLiteral("dateAct"))->setDate(QDate(2026, 6, 1));
-    e->pickers.value(QStringLiteral("datevalut_dov"))->setDate(QDate(2026, 6, 3));
+    e->pickers.value(QStringLiteral("dateDover"))->setDate(QDate(2026, 6, 3));
+    e->pickers.value(QStringLiteral("datevalut_dov"))->setDate(QDate(2026, 7, 9));
     EXPECT_EQ(e->pickers.value(QStringLiteral("dateDover"))->date(), QDate(2026, 6, 3));
     EXPECT_EQ(e->pickers.value(QStringLiteral("dateDeistv"))->date(), QDate(2026, 5, 24));
     e->btnOkClick();
     EXPECT_EQ(e->result(), QDialog::Accepted);
     EXPECT_EQ(db.scalar(QStringLiteral("select DATAACT from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 6, 1));
     EXPECT_EQ(db.scalar(QStringLiteral("select DATADOV from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 6, 3));
+    EXPECT_EQ(db.scalar(QStringLiteral("select DATAVAL from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 7, 9));
     EXPECT_EQ(db.scalar(QStringLiteral("select DT2 from DOCS where KOD=%1").arg(kod)).toDateTime().date(), QDate(2026, 5, 24));
 }
 

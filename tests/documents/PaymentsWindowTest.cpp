@@ -271,8 +271,10 @@ TEST_F(PaymentWindows, APaymentRemovedInTheDealWindowLeavesTheDealRight)
 // "В БАНК" saves the payment order as the bank takes it, or names what it lacks.
 TEST_F(PaymentWindows, PaymentOrderGoesToTheBankOrNamesWhatItLacks)
 {
-    db.exec(QStringLiteral("update DOCS set NUMPLAT = 5, DATAPLAT = '19.04.2026', IIK = 'KZ11 2222', KNP = '710', "
-                           "NAZNPLAT = 'Оплата по счету 14', STNDS = 12 where KOD = 2"));
+    // numbers whose check digits the bank verifies
+    db.exec(QStringLiteral("update REKVIZITY set IIK = 'KZ86601A861001725631', BINIIN = '180440012349'"));
+    db.exec(QStringLiteral("update DOCS set NUMPLAT = 5, DATAPLAT = '19.04.2026', IIK = 'KZ89 6010 1110 0007 7788', KNP = '710', "
+                           "BINIIN = '990240004569', NAZNPLAT = 'Оплата по счету 14', STNDS = 12 where KOD = 2"));
     db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, CENASHT, STREALIZ, TIP) values "
                            "(gen_id(DETAILDOCS_KOD_GEN, 1), 2, 1, 'Услуга', 1, 1120, 1120, 0)"));
     db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, CENASHT, STREALIZ, TIP) values "
@@ -290,13 +292,13 @@ TEST_F(PaymentWindows, PaymentOrderGoesToTheBankOrNamesWhatItLacks)
     EXPECT_EQ(o.number, QStringLiteral("5"));
     EXPECT_EQ(o.date, QDate(2026, 4, 19));
     EXPECT_DOUBLE_EQ(o.amount, 1120);
-    EXPECT_EQ(o.payerBin, QStringLiteral("850101300123"));
-    EXPECT_EQ(o.payerAccount, QStringLiteral("KZ123456789012345678"));
+    EXPECT_EQ(o.payerBin, QStringLiteral("180440012349"));
+    EXPECT_EQ(o.payerAccount, QStringLiteral("KZ86601A861001725631"));
     EXPECT_EQ(o.receiverName, QStringLiteral("ИП Береке"));
-    EXPECT_EQ(o.receiverBin, QStringLiteral("222222222222"));
-    EXPECT_EQ(o.receiverAccount, QStringLiteral("KZ112222"));
+    EXPECT_EQ(o.receiverBin, QStringLiteral("990240004569"));
+    EXPECT_EQ(o.receiverAccount, QStringLiteral("KZ896010111000077788"));
     EXPECT_EQ(o.knp, QStringLiteral("710"));
-    EXPECT_EQ(o.purpose, QStringLiteral("Оплата по счету 14 В т.ч. НДС(12%) - 120"));
+    EXPECT_EQ(o.purpose, QStringLiteral("Оплата по счету 14. В т.ч. НДС(12%) - 120"));
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("info")).last().contains(QStringLiteral("ЗАГРУЗИТЕ ЕГО В КЛИЕНТ-БАНК")));
 
     // deal 3 has no account, no КНП: nothing is written
@@ -306,8 +308,9 @@ TEST_F(PaymentWindows, PaymentOrderGoesToTheBankOrNamesWhatItLacks)
     w.btnPlatBank->click();
     EXPECT_FALSE(QFileInfo::exists(none));
     ASSERT_FALSE(boxes.script.texts(QStringLiteral("error")).isEmpty());
-    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).last().contains(QStringLiteral("НЕ ЗАПОЛНЕНО ИИК ПОЛУЧАТЕЛЯ, КНП")))
-        << boxes.script.texts(QStringLiteral("error")).last().toStdString();
+    for (const QString &says : {QStringLiteral("НЕ ЗАПОЛНЕН ИИК ПОЛУЧАТЕЛЯ"), QStringLiteral("НЕ ЗАПОЛНЕН КНП")})
+        EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).last().contains(says))
+            << boxes.script.texts(QStringLiteral("error")).last().toStdString();
 }
 
 namespace {

@@ -67,11 +67,31 @@ TEST_F(Printing, ActOfAGoodsOnlyDealHasZeroTotals)
 {
     db.exec(QStringLiteral("update DETAILDOCS set USLUGA=0"));
     m.commitAndRefresh();
-    EXPECT_TRUE(linesOf(DocKind::Act).isEmpty());
-    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STREALIZSUM")), 0);
-    EXPECT_EQ(m.DSetDocs->integer(QStringLiteral("SUMTOV")), 0);
-    m.DSetDocs->post(); // the register's next save stores them
-    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select STREALIZSUM from DOCS")).toDouble(), 0);
+    m.CurTip = 0;
+    const computations::PrintValues v = prepareDocument(m, DocKind::Act);
+    EXPECT_EQ(m.DSetDetail->recordCount(), 0);
+    EXPECT_DOUBLE_EQ(v.value(QStringLiteral("STREALIZSUM")).toDouble(), 0);
+    EXPECT_EQ(v.value(QStringLiteral("SUMTOV")).toInt(), 0);
+}
+
+// Debts, the overview and the payments read the deal's stored totals, so a print (or a bank
+// file) must not move them: the proposal's lines printed as the invoice, the payment order's
+// own VAT, the waybill's goods only. Nothing is left in edit, nothing reaches the database.
+TEST_F(Printing, APrintLeavesTheDealAsItsWindowStoredIt)
+{
+    db.exec(QStringLiteral("update DOCS set STREALIZSUM=325, VTNDS=34.83, SUMBEZNDS=290.17, SUMTOV=4, STNDS=12, "
+                           "SUMPROPIS='Триста двадцать пять тенге 00 тиын', GRUZOT=NULL, GRUZOPOL=NULL, TIPSCHPRNT=3"));
+    m.commitAndRefresh();
+    const QString stored = QStringLiteral("select STREALIZSUM || '|' || VTNDS || '|' || SUMBEZNDS || '|' || SUMTOV || '|' || STNDS "
+                                          "|| '|' || SUMPROPIS || '|' || coalesce(GRUZOT, '-') || coalesce(GRUZOPOL, '-') from DOCS");
+    const QString before = db.scalar(stored).toString();
+    for (DocKind kind : {DocKind::Invoice, DocKind::PaymentOrder, DocKind::Waybill, DocKind::InvoiceFacture, DocKind::Attorney}) {
+        printDocument(m, kind, {}, [](report::PreparedReport &) {});
+        EXPECT_EQ(m.DSetDocs->state(), Dataset::State::Browse) << docKindName(kind).toStdString();
+        EXPECT_EQ(db.scalar(stored).toString(), before) << docKindName(kind).toStdString();
+    }
+    m.commit();
+    EXPECT_EQ(TestDb::Reader(db.dir()).scalar(stored).toString(), before);
 }
 
 TEST_F(Printing, InvoiceByThePrintVariant)
@@ -100,30 +120,54 @@ TEST_F(Printing, PaymentOrderVatComesFromTheRecordsRate)
     db.exec(QStringLiteral("delete from DETAILDOCS where TIP=0"));
     db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, STREALIZ, TIP) values (gen_id(DETAILDOCS_KOD_GEN, 1), 1, 1, 'X', 112, 0)"));
     m.commitAndRefresh();
-    prepareDocument(m, DocKind::PaymentOrder);
-    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("VTNDS")), 12.00);
-    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("SUMBEZNDS")), 100.00);
+    const computations::PrintValues v = prepareDocument(m, DocKind::PaymentOrder);
+    EXPECT_DOUBLE_EQ(v.value(QStringLiteral("VTNDS")).toDouble(), 12.00);
+    EXPECT_DOUBLE_EQ(v.value(QStringLiteral("SUMBEZNDS")).toDouble(), 100.00);
 }
 
-// Through the print step: the payment order with the record's own rate, the power of
-// attorney with every main line's quantity in words and their total.
+// Through the print step: the payment order with the record's own rate and its own value
+// date, the power of attorney with the goods alone (assets are received, services are not),
+// each line's quantity in words and their total.
 TEST_F(Printing, PaymentOrderAndAttorneyThroughThePrintStep)
 {
     db.exec(QStringLiteral("delete from DETAILDOCS where TIP=0 and NAME<>'Товар'"));
-    db.exec(QStringLiteral("update DETAILDOCS set STREALIZ=1120, KOLVO=2.5 where NAME='Товар'"));
+    db.exec(QStringLiteral("update DETAILDOCS set STREALIZ=1120, KOLVO=3.5 where NAME='Товар'"));
     db.exec(QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, STREALIZ, TIP, USLUGA) "
                            "values (gen_id(DETAILDOCS_KOD_GEN, 1), 1, 2, 'Монтаж', 1, 0, 0, 1)"));
-    db.exec(QStringLiteral("update DOCS set DATADOV='14.11.2026'"));
+    db.exec(QStringLiteral("update DOCS set DATAVAL='14.11.2026', DATADOV='01.11.2026'"));
     m.commitAndRefresh();
     QString text;
     printDocument(m, DocKind::PaymentOrder, {}, [&](report::PreparedReport &r) { text = r.pageText(0); });
     EXPECT_EQ(text.count(QStringLiteral("1120,00")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("В т.ч. НДС(12%) - 120")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("14.11.2026")), 2);
-    m.commitAndRefresh();
+    EXPECT_FALSE(text.contains(QStringLiteral("01.11.2026"))) << "the attorney's date is not the value date";
     printDocument(m, DocKind::Attorney, {}, [&](report::PreparedReport &r) { text = r.pageText(0); });
-    for (const char *words : {"Товар", "Два", "Монтаж", "Один", "Три целых пять десятых"})
+    for (const char *words : {"Товар", "Три", "Три целых пять десятых", "01.11.2026"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Монтаж"))) << text.toStdString();
+}
+
+// A deal of services alone has nothing to ship or to receive: the waybill and the attorney
+// say so and print nothing; the act prints.
+TEST_F(Printing, AServicesOnlyDealPrintsNoWaybillAndNoAttorney)
+{
+    db.exec(QStringLiteral("update DETAILDOCS set USLUGA=1"));
+    m.commitAndRefresh();
+    for (DocKind kind : {DocKind::Waybill, DocKind::Attorney}) {
+        bool shown = false;
+        try {
+            printDocument(m, kind, {}, [&](report::PreparedReport &) { shown = true; });
+            ADD_FAILURE() << docKindName(kind).toStdString() << " printed";
+        } catch (const computations::PrintError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("НЕТ ТОВАРОВ"))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(m.CurTip, 0);
+    }
+    bool act = false;
+    printDocument(m, DocKind::Act, {}, [&](report::PreparedReport &) { act = true; });
+    EXPECT_TRUE(act);
 }
 
 // Every form a button can choose is built into the program and reads.
@@ -234,9 +278,7 @@ TEST_F(Printing, MainWindowButtonsAndToggles)
     report::setPreviewHook([&](const report::PreparedReport &r) { previews << r.name; });
     w.btnSch1->click();
     EXPECT_EQ(previews, QStringList{QStringLiteral("repSchet")});
-    EXPECT_EQ(m.DSetDocs->state(), Dataset::State::Edit) << "the totals wait for the next save";
-    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STREALIZSUM")), 265);
-    EXPECT_EQ(db.scalar(QStringLiteral("select GRUZOT from DOCS")).toString(), QStringLiteral("ТОО Продавец, БИН(ИИН) и адрес: 111, Алматы, ул. 1"));
+    EXPECT_EQ(m.DSetDocs->state(), Dataset::State::Browse) << "a print changes nothing of the deal";
     // the other sales forms, the act and the waybill in the layout of their toggles
     m.commitAndRefresh();
     previews.clear();

@@ -133,8 +133,10 @@ TEST_F(Vat, LinesOfSeveralRatesAndTheirPrint)
     }
 
     const QString invoice = print(DocKind::Invoice).pageText(0);
-    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STREALIZSUM")), 5452);
-    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("VTNDS")), 452) << "the sum of the lines' VAT";
+    const computations::PrintValues printed = prepareDocument(m, DocKind::Invoice);
+    resetAfterPrint(m);
+    EXPECT_DOUBLE_EQ(printed.value(QStringLiteral("STREALIZSUM")).toDouble(), 5452);
+    EXPECT_DOUBLE_EQ(printed.value(QStringLiteral("VTNDS")).toDouble(), 452) << "the sum of the lines' VAT";
     for (const char *t : {"В том числе НДС 16 %:\nВ том числе НДС 10 %:\nВ том числе НДС 0 %:\nБез НДС:", "352\n100\n0\n300"})
         EXPECT_TRUE(invoice.contains(QString::fromUtf8(t))) << t << "\n" << invoice.toStdString();
 
@@ -194,12 +196,12 @@ TEST_F(Vat, ADealOfTheOldRateReprintsWithItsOwnRate)
     m.DSetDocs->last();
     const QString invoice = print(DocKind::Invoice).pageText(0);
     EXPECT_TRUE(invoice.contains(QStringLiteral("В том числе НДС:"))) << "one rate: one line, as ever";
-    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("VTNDS")), 120);
-    EXPECT_DOUBLE_EQ(m.DSetDocs->num(QStringLiteral("STNDS")), 12);
-    m.DSetDocs->post();
+    const computations::PrintValues printed = prepareDocument(m, DocKind::Invoice);
+    resetAfterPrint(m);
+    EXPECT_DOUBLE_EQ(printed.value(QStringLiteral("VTNDS")).toDouble(), 120);
+    EXPECT_DOUBLE_EQ(printed.value(QStringLiteral("STNDS")).toDouble(), 12);
     const QString order = print(DocKind::PaymentOrder).pageText(0);
     EXPECT_TRUE(order.contains(QStringLiteral("В т.ч. НДС(12%) - 120"))) << order.toStdString();
-    m.DSetDocs->post();
 
     m.DSetDetail->append();
     m.DSetDetail->setValue(QStringLiteral("NAME"), QStringLiteral("Ещё товар"));

@@ -27,7 +27,7 @@ QVariantMap cashDeal(double total, double rate, double vat)
 {
     QVariantMap d = deal();
     const QVariantMap more = {{"NUMPRIX", 15}, {"DATAPRIX", QDate(2026, 11, 12)}, {"NUMPLAT", 21}, {"DATAPLAT", QDate(2026, 11, 13)},
-                              {"DATADOV", QDate(2026, 11, 14)}, {"NUMDOV", 3}, {"DEISTVDO", QDate(2026, 11, 30)},
+                              {"DATADOV", QDate(2026, 11, 14)}, {"DATAVAL", QDate(2026, 11, 16)}, {"NUMDOV", 3}, {"DEISTVDO", QDate(2026, 11, 30)},
                               {"KOMU", QStringLiteral("Омарову Ерлану Серикулы")}, {"PASPVYD", QStringLiteral("МВД РК 12.04.2018")},
                               {"IIK", QStringLiteral("KZ18722S000012345678")}, {"KBE", QStringLiteral("17")},
                               {"BANK", QStringLiteral("АО «Kaspi Bank»")}, {"BIK", QStringLiteral("CASPKZKA")},
@@ -142,7 +142,7 @@ TEST(CashForms, PaymentOrderPrintsTwoIdenticalCopies)
     EXPECT_EQ(boxes(r, QStringLiteral("Банк-посредник:\n")).size(), 1u) << "one in the second";
     EXPECT_EQ(boxes(r, QStringLiteral("1120,00")).size(), 2u);
     EXPECT_EQ(boxes(r, QStringLiteral("Сумма прописью:  Одна тысяча сто двадцать тенге 00 тиын")).size(), 2u);
-    EXPECT_EQ(boxes(r, QStringLiteral("14.11.2026")).size(), 2u) << "the value date";
+    EXPECT_EQ(boxes(r, QStringLiteral("16.11.2026")).size(), 2u) << "the value date";
     int cuts = 0;
     for (const TextBox &b : p.boxes)
         if (b.frame.top && b.frame.dotted) {

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 struct Rows {
@@ -74,10 +75,18 @@ inline void expectEveryWordReadable(const report::PreparedReport &r, const std::
                 if (!l.text().trimmed().isEmpty())
                     printed.push_back({QRectF(l.left(), l.top, l.right() - l.left(), l.height).adjusted(0.1, 0.3, -0.1, -0.3), &b});
             }
-            if (b.topEdge && b.bottomEdge)
-                EXPECT_EQ(letters(shown.join(QString())), letters(b.text)) << what << ": words lost in " << b.text.toStdString();
-            else
+            if (!(b.topEdge && b.bottomEdge)) {
                 split[b.text] += shown.join(QString());
+                continue;
+            }
+            EXPECT_EQ(letters(shown.join(QString())), letters(b.text)) << what << ": words lost in " << b.text.toStdString();
+            // a number is read whole on one line: "999999999999,9" over "9" is a wrong price
+            static const QRegularExpression number(QStringLiteral("\\d[\\d.,]*\\d"));
+            for (auto m = number.globalMatch(b.text); m.hasNext();) {
+                const QString n = m.next().captured();
+                EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &l) { return l.contains(n); }))
+                    << what << ": the number " << n.toStdString() << " is broken over lines in " << b.text.toStdString();
+            }
         }
         for (std::size_t i = 0; i < printed.size(); ++i)
             for (std::size_t j = i + 1; j < printed.size(); ++j)

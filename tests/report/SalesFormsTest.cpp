@@ -300,3 +300,56 @@ TEST(SalesForms, WideSumsShrinkInsteadOfBreaking)
     }
     EXPECT_EQ(first(rep, QStringLiteral("Всего по счету"))->font.size, 8) << "what fits keeps its size";
 }
+
+// The largest amount the program takes, in every money cell of the sales forms and the
+// invoice: each number is read whole on one line (a price of «999999999999,9» over «9» is
+// a different price), shrinking as the sum cells do.
+TEST(SalesForms, TheLargestAmountIsNeverBrokenOverLines)
+{
+    const double most = 999999999999.99;
+    Rows r;
+    r.rekvizity.setRows({salesFirm()});
+    QVariantMap d = salesDeal();
+    for (const char *f : {"STREALIZSUM", "VTNDS", "SUMBEZNDS"})
+        d.insert(QString::fromLatin1(f), most);
+    d.insert(QStringLiteral("ndssumma"), QStringLiteral("137931034482,76"));
+    r.docs.setRows({d});
+    QVariantMap line = salesLine(1, QStringLiteral("Сервер"), 1, most);
+    line.insert(QStringLiteral("SUMNDS"), 137931034482.76);
+    line.insert(QStringLiteral("CENASUMBEZNDS"), 862068965517.23);
+    line.insert(QStringLiteral("cenashtbeznds"), 862068965517.23);
+    r.detail.setRows({line, line});
+    std::vector<const char *> forms(std::begin(Forms), std::end(Forms));
+    forms.insert(forms.end(), {"repSchet", "repSchet_spechat", "repSchet_beznds"});
+    for (const char *name : forms) {
+        const PreparedReport rep = prepare(loadTemplate(QString::fromLatin1(name)), r.data);
+        expectEveryWordReadable(rep, name);
+    }
+}
+
+// A table of many pages starts every page of lines with the columns' captions and numbers its
+// pages «Лист N из M»; a one-page document carries no page number.
+TEST(SalesForms, LongTablesRepeatTheirCaptionsAndNumberThePages)
+{
+    const struct {
+        const char *form, *caption;
+    } cases[] = {{"repSchF", "№ п/п"},          {"repActAlb", "Номер по порядку"}, {"repActKn", "Номер по порядку"},
+                 {"repNaklAlb", "Номер по порядку"}, {"repNaklKn", "Номер по порядку"}, {"repSchet", "Наименование"},
+                 {"repDov", "Наименование активов"}};
+    for (const auto &c : cases) {
+        const PreparedReport one = form(QString::fromLatin1(c.form), 1);
+        ASSERT_EQ(one.pages.size(), 1u) << c.form;
+        EXPECT_FALSE(one.pageText(0).contains(QStringLiteral("Лист "))) << c.form;
+
+        const PreparedReport r = form(QString::fromLatin1(c.form), 300);
+        const int pages = int(r.pages.size());
+        ASSERT_GT(pages, 2) << c.form;
+        for (int p = 0; p < pages; ++p) {
+            const QString text = r.pageText(p);
+            if (text.contains(QStringLiteral("Строка "))) // a page of lines, not the footer's alone
+                EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(c.caption))) << c.form << " page " << p + 1;
+            EXPECT_TRUE(text.contains(QStringLiteral("Лист %1 из %2").arg(p + 1).arg(pages))) << c.form << " page " << p + 1;
+        }
+        expectEveryWordReadable(r, c.form);
+    }
+}

@@ -1,5 +1,5 @@
 // The head's and the chief accountant's names under their signature lines are printed
-// whole on every form, for ordinary full names and a long one.
+// whole on every form, for ordinary full names and a long one, clear of the stamp's box.
 
 #include "tests/report/ReportFixture.h"
 
@@ -36,6 +36,12 @@ TEST(SignatureNames, EveryFormPrintsTheWholeName)
                         EXPECT_LE(l.top + l.height, b.rect.bottom() + 0.3) << what << ": cut " << b.text.toStdString();
                         EXPECT_GE(l.top, b.rect.top() - 0.3) << what << ": cut " << b.text.toStdString();
                         EXPECT_LE(l.right(), b.rect.right() + 0.01) << what << ": too wide " << b.text.toStdString();
+                        // nor through the stamp's box beside it
+                        const QRectF printed(l.left(), l.top, l.right() - l.left(), l.height);
+                        for (const TextBox &stamp : p.boxes)
+                            if (stamp.text == QStringLiteral("МП") || stamp.text == QStringLiteral("М.П."))
+                                EXPECT_FALSE(printed.adjusted(0.1, 0.3, -0.1, -0.3).intersects(stamp.rect))
+                                    << what << ": " << l.text().toStdString() << " runs through the stamp's box";
                     }
                     static const QRegularExpression blanks(QStringLiteral("\\s"));
                     EXPECT_EQ(shown.remove(blanks).toStdString(), QString(b.text).remove(blanks).toStdString())

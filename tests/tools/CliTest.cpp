@@ -582,15 +582,17 @@ TEST(CliStatement, DebtorsReportAndThePaymentOrderFile)
                                      QStringLiteral("2"), QStringLiteral("--dir"), db.dir(), QStringLiteral("--out"), order};
     const CliRun lacking = cli(exportOrder);
     EXPECT_EQ(lacking.exitCode, 1);
-    EXPECT_TRUE(lacking.err.contains(QStringLiteral("НЕ ЗАПОЛНЕНО ИИК ПОЛУЧАТЕЛЯ, СУММА, КНП"))) << lacking.err.toStdString();
+    for (const QString &says : {QStringLiteral("НЕ ЗАПОЛНЕН ИИК ПОЛУЧАТЕЛЯ"), QStringLiteral("НЕТ СУММЫ"), QStringLiteral("НЕ ЗАПОЛНЕН КНП")})
+        EXPECT_TRUE(lacking.err.contains(says)) << lacking.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(order));
     {
         fb::Connection c;
         c.attach(DataModule::databasePathFor(db.dir()), DatabaseUser, DatabasePassword);
         fb::Transaction tr(c);
         tr.start();
-        fb::executeSql(tr, QStringLiteral("update DOCS set IIK = 'KZ11 2222', KNP = '710', NUMPLAT = 9, DATAPLAT = '19.04.2026', "
-                                          "NAZNPLAT = 'Оплата' where KOD = 2"));
+        fb::executeSql(tr, QStringLiteral("update DOCS set IIK = 'kz89 6010 1110 0007 7788', KNP = '710', NUMPLAT = 9, DATAPLAT = '19.04.2026', "
+                                          "BINIIN = '990240004569', NAZNPLAT = 'Оплата' where KOD = 2"));
+        fb::executeSql(tr, QStringLiteral("update REKVIZITY set IIK = 'KZ86601A861001725631', BINIIN = '180440012349'"));
         fb::executeSql(tr, QStringLiteral("insert into DETAILDOCS (KOD, KODDOCS, NUM, NAME, KOLVO, CENASHT, STREALIZ, TIP) "
                                           "values (1, 2, 1, 'Услуга', 1, 2240, 2240, 0)"));
         tr.commit();
@@ -605,7 +607,7 @@ TEST(CliStatement, DebtorsReportAndThePaymentOrderFile)
     ASSERT_EQ(back.documents.size(), 1u);
     EXPECT_EQ(back.documents[0].number, QStringLiteral("9"));
     EXPECT_DOUBLE_EQ(back.documents[0].amount, 2240);
-    EXPECT_EQ(back.documents[0].receiverAccount, QStringLiteral("KZ112222"));
+    EXPECT_EQ(back.documents[0].receiverAccount, QStringLiteral("KZ896010111000077788")) << "as the bank compares it";
     // the deal stays as it was: the order's print values are not kept
     EXPECT_EQ(TestDb::Reader(db.dir()).scalar(QStringLiteral("select STREALIZSUM from DOCS where KOD = 2")).toDouble(), 30000);
 }
