@@ -17,6 +17,7 @@ QString systemProblem(int error)
     case EISDIR: return QStringLiteral("ЭТО ПАПКА, А НЕ ФАЙЛ");
     case ENOENT: return QStringLiteral("ФАЙЛА ИЛИ ПАПКИ НЕТ");
     case EIO: return QStringLiteral("ОШИБКА ЧТЕНИЯ ИЛИ ЗАПИСИ ДИСКА");
+    case EFBIG: return QStringLiteral("ФАЙЛ БОЛЬШЕ, ЧЕМ СИСТЕМА РАЗРЕШАЕТ ЗАПИСАТЬ");
     default: return QStringLiteral("ОШИБКА ДИСКА (КОД %1)").arg(error);
     }
 }

@@ -107,7 +107,8 @@ bank::Document checked(DataModule &dm)
 void write(const bank::Document &o, const QString &path)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bank::writePaymentOrder(o)) < 0 || !f.commit())
+    const QByteArray bytes = bank::writePaymentOrder(o);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit())
         throw Failure(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ «%1»: %2.").arg(QDir::toNativeSeparators(path), fileProblem(f, path)));
 }
 

@@ -111,7 +111,6 @@ void TfrmSvodka::showYear(int year)
 
 void TfrmSvodka::btnPrintClick()
 {
-    // the chart pictures live until the preview is closed
     const overview::Printout p = overview::printout(dm(), m_year);
     report::showPreview(p.report, this);
 }

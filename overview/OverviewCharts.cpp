@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QAbstractAxis>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QHorizontalBarSeries>
@@ -283,6 +284,35 @@ QImage drawChart(Chart c, const Year &y, const QSize &size)
     p.setRenderHint(QPainter::TextAntialiasing);
     scene.render(&p, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(QPointF(0, 0), logical));
     return img;
+}
+
+QPicture chartDrawing(Chart c, const Year &y, const QSizeF &size)
+{
+    QChart *chart = makeChart(c, y);
+    chart->setTitle(QString()); // the page prints the title above the drawing
+    // words in units of the drawing (a point each), not in the device's points, which the
+    // paper's resolution would enlarge
+    auto inUnits = [](QFont f) {
+        f.setPixelSize(std::max(1, int(std::lround(f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize()))));
+        return f;
+    };
+    for (QAbstractAxis *a : chart->axes()) {
+        a->setLabelsFont(inUnits(a->labelsFont()));
+        a->setTitleFont(inUnits(a->titleFont()));
+    }
+    chart->legend()->setFont(inUnits(chart->legend()->font()));
+    QGraphicsScene scene;
+    scene.addItem(chart); // the scene owns the chart
+    chart->setGeometry(QRectF(QPointF(0, 0), size));
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        scene.render(&p, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
+    }
+    picture.setBoundingRect(QRect(QPoint(0, 0), size.toSize()));
+    return picture;
 }
 
 Table table(Chart c, const Year &y)

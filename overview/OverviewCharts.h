@@ -5,6 +5,7 @@
 #include "data/Overview.h"
 
 #include <QImage>
+#include <QPicture>
 #include <QStringList>
 
 #include <vector>
@@ -23,6 +24,9 @@ bool hasData(Chart c, const Year &y);
 QChart *makeChart(Chart c, const Year &y);
 // The chart drawn into a picture of that size in pixels, without its title (the page has it).
 QImage drawChart(Chart c, const Year &y, const QSize &size);
+// The same as a drawing of lines and words, for paper and PDF, laid out at `size` in points
+// so that its words keep their size on paper.
+QPicture chartDrawing(Chart c, const Year &y, const QSizeF &size);
 
 // The small table under a chart: its column titles and rows of text (tenge with spaced
 // thousands; a month without figures reads "НЕТ ДАННЫХ").

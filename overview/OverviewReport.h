@@ -1,23 +1,17 @@
 #pragma once
-// The overview's printout: the four charts on one A4 landscape page with the firm's name
-// and the year, as ПЕЧАТЬ and `tallyvo-cli report overview` make it.
+// The overview's printout, as ПЕЧАТЬ and `tallyvo-cli report overview` make it: on A4
+// landscape pages, each of the four charts under its title, drawn as lines and words, and
+// under it the exact figures the window's table shows; the firm's name and the year on top.
 
 #include "data/Overview.h"
 #include "report/Pages.h"
-
-#include <QTemporaryDir>
-
-#include <memory>
 
 class DataModule;
 
 namespace overview {
 
-// The page, and the folder holding its chart pictures: keep it while the page is shown
-// or written.
 struct Printout {
     report::PreparedReport report;
-    std::shared_ptr<QTemporaryDir> pictures;
 };
 
 Printout printout(DataModule &dm, const Year &y);

@@ -14,7 +14,15 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include "data/FileProblem.h"
+
 #include <xlsxwriter.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,12 +38,42 @@ namespace {
 constexpr double ImageDpi = 150;
 constexpr double PdfDpi = 1200;
 
-[[noreturn]] void failWrite(const QString &path)
+[[noreturn]] void failWrite(const QString &path, const QString &why = {})
 {
-    throw std::runtime_error(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ %1: ПАПКА НЕ НАЙДЕНА, ЗАКРЫТА ДЛЯ ЗАПИСИ ИЛИ ДИСК ПОЛОН.")
-                                 .arg(QDir::toNativeSeparators(path))
+    throw std::runtime_error(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ %1: %2. ФАЙЛ НЕ ЗАПИСАН.")
+                                 .arg(QDir::toNativeSeparators(path),
+                                      why.isEmpty() ? QStringLiteral("ПАПКА НЕ НАЙДЕНА, ЗАКРЫТА ДЛЯ ЗАПИСИ ИЛИ ДИСК ПОЛОН") : why)
                                  .toStdString());
 }
+
+// The library of spreadsheets writes its own English words to the terminal when a write
+// fails; the user is told in Russian instead, so they are kept off it meanwhile.
+class QuietStderr {
+public:
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, 2);
+            ::close(null);
+        }
+    }
+    ~QuietStderr()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, 2);
+            ::close(m_saved);
+        }
+    }
+    QuietStderr(const QuietStderr &) = delete;
+    QuietStderr &operator=(const QuietStderr &) = delete;
+
+private:
+    int m_saved = -1;
+};
 
 // A file that cannot be written is found before any writer starts, so that no writer
 // reports it in its own words.
@@ -54,11 +92,13 @@ void checkWritable(const QString &path)
     probe.remove();
 }
 
+// Written whole under a working name and renamed, or not at all.
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        failWrite(path);
+    // a write the disk takes only in part fails at the flush, which commit() would not tell
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit())
+        failWrite(path, fileProblem(f, path));
 }
 
 bool tick(const Progress &progress, int done, int total)
@@ -140,7 +180,11 @@ QString fontCss(const FontSpec &f, const Run &r)
 
 void exportPdf(const PreparedReport &r, const QString &path, const Progress &progress)
 {
-    QPdfWriter pdf(path);
+    // under a working name, renamed when whole: a full disk leaves no cut PDF
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        failWrite(path, fileProblem(file, path));
+    QPdfWriter pdf(&file);
     pdf.setResolution(int(PdfDpi));
     pdf.setTitle(r.title.isEmpty() ? r.name : r.title);
     pdf.setCreator(QStringLiteral("ОРВЕНДА ТАЛЛИВО 1.5"));
@@ -158,12 +202,12 @@ void exportPdf(const PreparedReport &r, const QString &path, const Progress &pro
         paintPage(p, r.pages[i], PdfDpi);
         if (!tick(progress, i + 1, int(r.pages.size()))) {
             p.end();
-            QFile::remove(path);
+            file.cancelWriting();
             return;
         }
     }
-    if (!p.end())
-        failWrite(path);
+    if (!p.end() || !file.flush() || !file.commit())
+        failWrite(path, fileProblem(file, path));
 }
 
 QStringList exportImages(const PreparedReport &r, const QString &path, const char *format, const Progress &progress)
@@ -184,9 +228,21 @@ QStringList exportImages(const PreparedReport &r, const QString &path, const cha
         QByteArray bytes;
         QBuffer buf(&bytes);
         buf.open(QIODevice::WriteOnly);
-        if (!img.save(&buf, format, format == QByteArray("jpg") ? 92 : -1))
-            failWrite(file);
-        writeFile(file, bytes);
+        QImageWriter writer(&buf, format);
+        if (format == QByteArray("jpg"))
+            writer.setQuality(92);
+        if (format == QByteArray("tiff"))
+            writer.setCompression(1); // LZW: a page of 6 MB is some 100 KB
+        try {
+            if (!writer.write(img))
+                failWrite(file);
+            writeFile(file, bytes);
+        } catch (...) {
+            // the pages of one export go whole or not at all
+            for (const QString &written : std::as_const(files))
+                QFile::remove(written);
+            throw;
+        }
         files << file;
         if (!tick(progress, i + 1, n))
             break;
@@ -215,10 +271,65 @@ bool printedNumber(const QString &text, double *value, int *decimals)
     return ok;
 }
 
+// The library writes a number with 16 digits, so that 8896,55 is stored as
+// 8896.549999999999; the amounts go into the sheet as the tiyn they are, in 15 digits,
+// which read back as the same number.
+bool tidyNumbers(const QByteArray &file)
+{
+    int error = 0;
+    zip_t *z = zip_open(file.constData(), 0, &error);
+    if (!z)
+        return false;
+    const char *sheet = "xl/worksheets/sheet1.xml";
+    zip_stat_t st;
+    zip_file_t *in = zip_stat(z, sheet, 0, &st) == 0 ? zip_fopen(z, sheet, 0) : nullptr;
+    if (!in) {
+        zip_discard(z);
+        return false;
+    }
+    QByteArray xml(qsizetype(st.size), Qt::Uninitialized);
+    const bool read = zip_fread(in, xml.data(), st.size) == zip_int64_t(st.size);
+    zip_fclose(in);
+    if (!read) {
+        zip_discard(z);
+        return false;
+    }
+    static const QRegularExpression number(QStringLiteral("<v>(-?\\d+\\.\\d+(?:E[-+]?\\d+)?)</v>"));
+    QString text = QString::fromUtf8(xml);
+    QString out;
+    qsizetype last = 0;
+    for (auto m = number.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch n = m.next();
+        out += QStringView(text).mid(last, n.capturedStart(1) - last);
+        out += QString::number(n.captured(1).toDouble(), 'g', 15);
+        last = n.capturedEnd(1);
+    }
+    out += QStringView(text).mid(last);
+    const QByteArray tidy = out.toUtf8(); // read by zip_close
+    zip_source_t *src = zip_source_buffer(z, tidy.constData(), zip_uint64_t(tidy.size()), 0);
+    if (!src || zip_file_add(z, sheet, src, ZIP_FL_OVERWRITE) < 0) {
+        if (src)
+            zip_source_free(src);
+        zip_discard(z);
+        return false;
+    }
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        return false;
+    }
+    return true;
+}
+
 void exportXlsx(const PreparedReport &r, const QString &path, const Progress &progress)
 {
-    const QByteArray file = QFile::encodeName(path);
-    lxw_workbook *wb = workbook_new(file.constData());
+    // under a working name beside the file, renamed when the library has closed it whole
+    const QString working = path + QStringLiteral(".part");
+    const QByteArray file = QFile::encodeName(working);
+    lxw_workbook *wb = nullptr;
+    {
+        QuietStderr quiet;
+        wb = workbook_new(file.constData());
+    }
     if (!wb)
         failWrite(path);
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
@@ -235,25 +346,28 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
     constexpr double MmPerInch = 25.4;
     worksheet_set_margins(ws, r.marginLeft / MmPerInch, r.marginRight / MmPerInch, r.marginTop / MmPerInch,
                           r.marginBottom / MmPerInch);
-    // the form's width on one page, as it prints; its length runs on over the pages
-    worksheet_fit_to_pages(ws, 1, 0);
-    // columns at every distinct left edge of the whole report
+    // the form's width on one page, and each printed page on a page of its own
+    worksheet_fit_to_pages(ws, 1, uint16_t(std::min<std::size_t>(r.pages.size(), 32767)));
+    // columns at every distinct edge of the whole report, to the half millimetre
     std::set<long> edges;
     for (const Page &p : r.pages)
-        for (const TextBox &b : p.boxes)
+        for (const TextBox &b : p.boxes) {
             edges.insert(std::lround(b.rect.left() * 2));
+            edges.insert(std::lround(b.rect.right() * 2));
+        }
     std::vector<long> cols(edges.begin(), edges.end());
-    auto colOf = [&](double left) {
-        return int(std::lower_bound(cols.begin(), cols.end(), std::lround(left * 2)) - cols.begin());
+    auto colOf = [&](double x) {
+        return int(std::lower_bound(cols.begin(), cols.end(), std::lround(x * 2)) - cols.begin());
     };
-    for (int c = 0; c < int(cols.size()); ++c) {
-        const double w = (c + 1 < int(cols.size()) ? cols[c + 1] - cols[c] : 40) / 2.0; // mm
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(2.0, w / 2.0), nullptr);
+    for (int c = 0; c + 1 < int(cols.size()); ++c) {
+        const double w = (cols[c + 1] - cols[c]) / 2.0; // mm
+        // a column's width counts characters of the default font: some 1.9 mm each
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), w / 1.9, nullptr);
     }
-    std::map<std::tuple<bool, bool, bool, bool, bool, int, int, int, QString>, lxw_format *> formats;
+    std::map<std::tuple<bool, bool, bool, bool, bool, int, int, int, int, QString>, lxw_format *> formats;
     auto formatFor = [&](const TextBox &b, int decimals) {
         const auto key = std::make_tuple(b.frame.left, b.frame.top, b.frame.right, b.frame.bottom, b.font.bold, int(b.halign),
-                                         decimals, int(std::lround(b.font.size * 2)), b.font.family);
+                                         int(b.valign), decimals, int(std::lround(b.font.size * 2)), b.font.family);
         auto it = formats.find(key);
         if (it != formats.end())
             return it->second;
@@ -262,8 +376,14 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
         const QByteArray family = b.font.family.toUtf8();
         format_set_font_name(f, family.constData());
         format_set_font_size(f, std::round(b.font.size * 2) / 2);
-        format_set_text_wrap(f);
-        format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+        // words wrap in their cell; a number shrinks to fit it, never shown as ###
+        if (decimals >= 0)
+            format_set_shrink(f);
+        else
+            format_set_text_wrap(f);
+        format_set_align(f, b.valign == VAlign::Middle   ? LXW_ALIGN_VERTICAL_CENTER
+                              : b.valign == VAlign::Bottom ? LXW_ALIGN_VERTICAL_BOTTOM
+                                                           : LXW_ALIGN_VERTICAL_TOP);
         if (b.font.bold)
             format_set_bold(f);
         format_set_align(f, b.halign == HAlign::Center    ? LXW_ALIGN_CENTER
@@ -288,76 +408,108 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
     lxw_row_t row = 0;
     std::vector<lxw_row_t> breaks;
     for (int i = 0; i < int(r.pages.size()); ++i) {
-        std::vector<std::pair<double, lxw_row_t>> rowTops; // where each row of this page begins, mm
-        // the empty room between rows of the printed page is kept (under a letterhead, say),
-        // so that pictures stand over empty rows as they stand over blank paper
-        double printedBottom = r.marginTop;
-        for (const auto &line : rows(r.pages[i])) {
-            const double top = line.front()->rect.top();
-            if (top > printedBottom + 2.0) {
-                rowTops.emplace_back(printedBottom, row);
-                worksheet_set_row(ws, row, (top - printedBottom) / MmPerInch * 72, nullptr);
-                ++row;
-            }
-            // Boxes of one row whose columns meet share no cell: a box that finds its first
-            // column taken goes to a row of its own below, so that no two merged ranges overlap.
-            std::vector<const TextBox *> pending(line.begin(), line.end());
-            while (!pending.empty()) {
-                std::set<int> used;
-                std::vector<const TextBox *> later;
-                double height = 0;
-                rowTops.emplace_back(pending.front()->rect.top(), row);
-                for (const TextBox *b : pending) {
-                    const int col = colOf(b->rect.left());
-                    if (used.count(col)) {
-                        later.push_back(b);
-                        continue;
-                    }
-                    // the cell spans the columns its box covers, up to the next taken one
-                    int lastCol = std::max(col, colOf(b->rect.right() - 0.1) - 1);
-                    for (int c = col + 1; c <= lastCol; ++c)
-                        if (used.count(c)) {
-                            lastCol = c - 1;
-                            break;
-                        }
-                    for (int c = col; c <= lastCol; ++c)
-                        used.insert(c);
-                    const QString text = boxText(*b);
-                    const QByteArray utf8 = text.toUtf8();
-                    double value = 0;
-                    int decimals = -1;
-                    // amounts stay numbers, so that the sheet can count with them
-                    const bool isNumber = printedNumber(text.trimmed(), &value, &decimals);
-                    lxw_format *f = formatFor(*b, isNumber ? decimals : -1);
-                    if (lastCol > col)
-                        worksheet_merge_range(ws, row, lxw_col_t(col), row, lxw_col_t(lastCol), "", f);
-                    if (isNumber)
-                        worksheet_write_number(ws, row, lxw_col_t(col), value, f);
-                    else
-                        worksheet_write_string(ws, row, lxw_col_t(col), utf8.constData(), f);
-                    // as high as the box, and never lower than its printed lines need
-                    const double lines = double(std::max<std::size_t>(1, b->lines.size()));
-                    height = std::max({height, b->rect.height() / MmPerInch * 72, lines * b->font.size * 1.25 + 2});
-                    printedBottom = std::max(printedBottom, b->rect.bottom());
-                }
-                worksheet_set_row(ws, row, std::max(12.0, height), nullptr);
-                ++row;
-                pending = later;
-            }
+        const Page &page = r.pages[i];
+        // the page's rows at every distinct top and bottom of its boxes, each as high as the
+        // paper between them: the sheet is as long as the page, and a box spans the rows it covers
+        std::set<long> lines{std::lround(r.marginTop * 2)};
+        for (const TextBox &b : page.boxes) {
+            lines.insert(std::lround(b.rect.top() * 2));
+            lines.insert(std::lround(b.rect.bottom() * 2));
         }
-        // pictures (stamp, letterhead) stand at the row and column of their top left corner
-        for (const PictureItem &pi : r.pages[i].pictures) {
-            // with its transparency, as the page shows it
-            const QImage &img = printedPicture(pi.path, pi.whiteTransparent);
-            if (pi.path.isEmpty() || img.isNull())
-                continue;
-            lxw_row_t at = rowTops.empty() ? row : rowTops.front().second;
-            double atTop = rowTops.empty() ? pi.rect.top() : rowTops.front().first;
-            for (const auto &[top, rr] : rowTops)
-                if (top <= pi.rect.top() + 0.5) {
-                    at = rr;
-                    atTop = top;
+        const std::vector<long> ys(lines.begin(), lines.end());
+        auto rowOf = [&](double y) { return int(std::lower_bound(ys.begin(), ys.end(), std::lround(y * 2)) - ys.begin()); };
+        const int nRows = std::max(1, int(ys.size()) - 1);
+        for (int k = 0; k < nRows; ++k) {
+            const double mm = k + 1 < int(ys.size()) ? (ys[k + 1] - ys[k]) / 2.0 : 5.0;
+            worksheet_set_row(ws, lxw_row_t(row + k), mm / MmPerInch * 72, nullptr);
+        }
+        // boxes that lie over others on paper share no cell: a box reaching into another's
+        // columns ends before them (a wide name beside a right-aligned reference), one reaching
+        // into another's rows ends above it; two that start in one cell keep the first there
+        // and put the other on a row under the page
+        struct Span {
+            const TextBox *b;
+            int r0, r1, c0, c1;
+        };
+        std::vector<Span> spans;
+        std::vector<const TextBox *> overlapping;
+        for (const auto &line : rows(page))
+            for (const TextBox *b : line) {
+                Span s{b, rowOf(b->rect.top()), 0, colOf(b->rect.left()), 0};
+                s.r1 = std::min(std::max(s.r0, rowOf(b->rect.bottom()) - 1), nRows - 1);
+                s.c1 = std::min(std::max(s.c0, colOf(b->rect.right()) - 1), int(cols.size()) - 1);
+                if (s.r0 >= nRows || s.c0 >= int(cols.size()))
+                    overlapping.push_back(b);
+                else
+                    spans.push_back(s);
+            }
+        auto meet = [](int a0, int a1, int b0, int b1) { return a0 <= b1 && b0 <= a1; };
+        for (std::size_t a = 0; a < spans.size(); ++a)
+            for (std::size_t b = a + 1; b < spans.size(); ++b) {
+                Span &x = spans[a], &y = spans[b];
+                if (!meet(x.r0, x.r1, y.r0, y.r1) || !meet(x.c0, x.c1, y.c0, y.c1))
+                    continue;
+                if (x.c0 < y.c0)
+                    x.c1 = y.c0 - 1;
+                else if (y.c0 < x.c0)
+                    y.c1 = x.c0 - 1;
+                else if (x.r0 < y.r0)
+                    x.r1 = y.r0 - 1;
+                else if (y.r0 < x.r0)
+                    y.r1 = x.r0 - 1;
+            }
+        std::vector<std::vector<bool>> taken(std::size_t(nRows), std::vector<bool>(cols.size(), false));
+        auto write = [&](const TextBox &b, lxw_row_t r0, lxw_row_t r1, int c0, int c1) {
+            const QString text = boxText(b);
+            const QByteArray utf8 = text.toUtf8();
+            double value = 0;
+            int decimals = -1;
+            // amounts stay numbers, so that the sheet can count with them
+            const bool isNumber = printedNumber(text.trimmed(), &value, &decimals);
+            lxw_format *f = formatFor(b, isNumber ? decimals : -1);
+            if (r1 > r0 || c1 > c0)
+                worksheet_merge_range(ws, r0, lxw_col_t(c0), r1, lxw_col_t(c1), "", f);
+            if (isNumber)
+                worksheet_write_number(ws, r0, lxw_col_t(c0), value, f);
+            else
+                worksheet_write_string(ws, r0, lxw_col_t(c0), utf8.constData(), f);
+        };
+        for (const Span &s : spans) {
+                const TextBox *b = s.b;
+                const int r0 = s.r0, c0 = s.c0;
+                int r1 = s.r1, c1 = s.c1;
+                if (taken[std::size_t(r0)][std::size_t(c0)]) {
+                    overlapping.push_back(b);
+                    continue;
                 }
+                // up to the first cell another box holds, across and down
+                for (int c = c0 + 1; c <= c1; ++c)
+                    if (taken[std::size_t(r0)][std::size_t(c)]) {
+                        c1 = c - 1;
+                        break;
+                    }
+                for (int rr = r0 + 1; rr <= r1; ++rr) {
+                    bool free = true;
+                    for (int c = c0; c <= c1 && free; ++c)
+                        free = !taken[std::size_t(rr)][std::size_t(c)];
+                    if (!free) {
+                        r1 = rr - 1;
+                        break;
+                    }
+                }
+                for (int rr = r0; rr <= r1; ++rr)
+                    for (int c = c0; c <= c1; ++c)
+                        taken[std::size_t(rr)][std::size_t(c)] = true;
+                write(*b, lxw_row_t(row + r0), lxw_row_t(row + r1), c0, c1);
+            }
+        // pictures (stamp, letterhead) stand at the row and column of their top left corner
+        for (const PictureItem &pi : page.pictures) {
+            // with its transparency, as the page shows it
+            const QImage img = pictureImage(pi, ImageDpi);
+            if (img.isNull())
+                continue;
+            const int at = std::max(0, std::min(nRows - 1, int(std::upper_bound(ys.begin(), ys.end(), std::lround(pi.rect.top() * 2)) - ys.begin()) - 1));
+            const double atTop = ys.empty() ? pi.rect.top() : ys[std::size_t(at)] / 2.0;
             QByteArray png;
             QBuffer buf(&png);
             buf.open(QIODevice::WriteOnly);
@@ -372,9 +524,18 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
             const double colLeft = cols.empty() ? pi.rect.left() : cols[std::size_t(col)] / 2.0;
             opt.x_offset = int(std::max(0.0, (pi.rect.left() - colLeft) / MmPerInch * 96));
             opt.y_offset = int(std::max(0.0, (pi.rect.top() - atTop) / MmPerInch * 96));
-            worksheet_insert_image_buffer_opt(ws, at, lxw_col_t(col),
+            worksheet_insert_image_buffer_opt(ws, lxw_row_t(row + at), lxw_col_t(col),
                                               reinterpret_cast<const unsigned char *>(images.back().constData()),
                                               std::size_t(images.back().size()), &opt);
+        }
+        row += lxw_row_t(nRows);
+        // a box printed over another keeps its words on a row of its own under the page
+        for (const TextBox *b : overlapping) {
+            const int c0 = std::min(colOf(b->rect.left()), int(cols.size()) - 1);
+            const int c1 = std::max(c0, std::min(colOf(b->rect.right()) - 1, int(cols.size()) - 1));
+            worksheet_set_row(ws, row, std::max(12.0, b->rect.height() / MmPerInch * 72), nullptr);
+            write(*b, row, row, std::max(0, c0), c1);
+            ++row;
         }
         if (i + 1 < int(r.pages.size()))
             breaks.push_back(row);
@@ -384,8 +545,22 @@ void exportXlsx(const PreparedReport &r, const QString &path, const Progress &pr
     breaks.push_back(0);
     if (breaks.size() > 1)
         worksheet_set_h_pagebreaks(ws, breaks.data());
-    if (workbook_close(wb) != LXW_NO_ERROR)
-        failWrite(path);
+    lxw_error closed = LXW_NO_ERROR;
+    {
+        QuietStderr quiet;
+        errno = 0;
+        closed = workbook_close(wb);
+    }
+    const int why = errno;
+    if (closed != LXW_NO_ERROR || !tidyNumbers(file)) {
+        QFile::remove(working);
+        failWrite(path, why != 0 ? systemProblem(why) : QString());
+    }
+    if (::rename(file.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int renameWhy = errno;
+        QFile::remove(working);
+        failWrite(path, systemProblem(renameWhy));
+    }
 }
 
 } // namespace
@@ -523,10 +698,7 @@ QString toHtml(const PreparedReport &r)
     for (const Page &p : r.pages) {
         h += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(mm(p.width), mm(p.height));
         for (const PictureItem &pi : p.pictures) {
-            QFile f(pi.path);
-            if (pi.path.isEmpty() || !f.open(QIODevice::ReadOnly))
-                continue;
-            QImage img(pi.path);
+            const QImage img = pictureImage(pi, ImageDpi);
             if (img.isNull())
                 continue;
             QByteArray png;

@@ -141,9 +141,15 @@ LaidText layoutText(const QString &text, bool rich, const FontSpec &font, double
     double y = 0;
     bool firstLine = true;
     for (const Paragraph &para : paragraphs(text, rich, font)) {
-        QString ptext;
+        QString ptext, printed; // as laid out, and as the words are exported
         QList<QTextLayout::FormatRange> formats;
-        for (const Segment &s : para) {
+        // a number keeps its per cent sign on its line ("16 %"): the blank between them does
+        // not break, and prints as the blank it is
+        static const QRegularExpression percent(QStringLiteral("(?<=\\d) (?=%)"));
+        for (const Segment &s0 : para) {
+            Segment s = s0;
+            printed += s0.text;
+            s.text.replace(percent, QString(QChar::Nbsp));
             QTextLayout::FormatRange r;
             r.start = int(ptext.size());
             r.length = int(s.text.size());
@@ -210,7 +216,7 @@ LaidText layoutText(const QString &text, bool rich, const FontSpec &font, double
                             ++j;
                     }
                     Run r;
-                    r.text = ptext.mid(i, j - i);
+                    r.text = printed.mid(i, j - i);
                     r.x = ql.cursorToX(i) / PxPerMm;
                     r.width = (ql.cursorToX(j) - ql.cursorToX(i)) / PxPerMm;
                     r.bold = s.bold;
@@ -360,6 +366,7 @@ LaidBand layoutBand(const Band &band, const EvalContext &base, const QString &wo
         tb.frame = c.frame;
         tb.font = fonts[i];
         tb.halign = c.halign;
+        tb.valign = c.valign;
         tb.text = expanded[i];
         if (c.rich) {
             // exports and searches read the words, not the markup
@@ -392,7 +399,10 @@ LaidBand layoutBand(const Band &band, const EvalContext &base, const QString &wo
         pi.rect = QRectF(marginLeft + p.box.left(), p.box.top() + items[nCells + i].shift, p.box.width(), p.box.height());
         EvalContext ctx = base;
         const QString ref = expand(p.source, ctx).trimmed();
-        pi.path = pictures::resolve(workingDir, ref);
+        if (ref.startsWith(QLatin1String("drawing:")) && base.data)
+            pi.drawing = base.data->drawings.value(ref.mid(8));
+        else
+            pi.path = pictures::resolve(workingDir, ref);
         pi.whiteTransparent = p.whiteTransparent;
         out.pictures.push_back(pi);
     }

@@ -5,6 +5,7 @@
 
 #include "report/Template.h"
 
+#include <QPicture>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -37,6 +38,7 @@ struct TextBox {
     Frame frame;
     FontSpec font;
     HAlign halign = HAlign::Left;
+    VAlign valign = VAlign::Top;
     QString text;        // the cell's text after placeholders, for exports and search
     std::vector<TextLine> lines;
     // for a box split across pages: which of its horizontal edges are on this page
@@ -47,6 +49,7 @@ struct PictureItem {
     QRectF rect;
     QString path;        // resolved file; empty or missing draws nothing
     bool whiteTransparent = false;
+    QPicture drawing;    // or a drawing the program made (a chart): lines and words, not dots
 };
 
 struct Page {

@@ -31,6 +31,40 @@ const QImage &printedPicture(const QString &path, bool whiteTransparent)
     return cache.insert(key, img).value();
 }
 
+namespace {
+
+// A drawing fitted to a rectangle of the device; it replays at the device's resolution, so
+// that resolution is taken back out.
+void drawPicture(QPainter &p, const QPicture &picture, const QRectF &target)
+{
+    const QRect source = picture.boundingRect();
+    if (source.isEmpty() || !p.device())
+        return;
+    p.save();
+    p.translate(target.topLeft());
+    p.scale(target.width() / source.width(), target.height() / source.height());
+    p.scale(double(picture.logicalDpiX()) / p.device()->logicalDpiX(), double(picture.logicalDpiY()) / p.device()->logicalDpiY());
+    p.translate(-source.topLeft());
+    p.drawPicture(0, 0, picture);
+    p.restore();
+}
+
+} // namespace
+
+QImage pictureImage(const PictureItem &pi, double dpi)
+{
+    if (pi.drawing.isNull())
+        return printedPicture(pi.path, pi.whiteTransparent);
+    const QSize size(int(pi.rect.width() / 25.4 * dpi), int(pi.rect.height() / 25.4 * dpi));
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    drawPicture(p, pi.drawing, QRectF(QPointF(0, 0), QSizeF(size)));
+    return img;
+}
+
 void paintPage(QPainter &p, const Page &page, double dpi, const QPointF &origin)
 {
     const double k = dpi / 25.4;
@@ -42,6 +76,12 @@ void paintPage(QPainter &p, const Page &page, double dpi, const QPointF &origin)
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
 
     for (const PictureItem &pi : page.pictures) {
+        if (!pi.drawing.isNull()) {
+            // a drawing stays lines and words on paper and in PDF
+            const QRectF target(pt(pi.rect.left(), pi.rect.top()), QSizeF(px(pi.rect.width()), px(pi.rect.height())));
+            drawPicture(p, pi.drawing, target);
+            continue;
+        }
         const QImage &img = printedPicture(pi.path, pi.whiteTransparent);
         if (img.isNull())
             continue;

@@ -15,5 +15,7 @@ void paintPage(QPainter &p, const Page &page, double dpi, const QPointF &origin 
 QImage renderPage(const Page &page, double dpi);
 // A picture as the pages show it: a white-transparent one with its white see-through.
 const QImage &printedPicture(const QString &path, bool whiteTransparent);
+// A page's picture as dots, for the formats that take no drawings (spreadsheet, web page).
+QImage pictureImage(const PictureItem &picture, double dpi);
 
 } // namespace report

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPicture>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -32,6 +33,8 @@ public:
     Source *source(const QString &name) const { return m_sources.value(name.toUpper(), nullptr); }
     // A working directory against which picture references are resolved.
     QString workingDir;
+    // Drawings the program makes (charts), which a picture names as "drawing:NAME".
+    QHash<QString, QPicture> drawings;
 
 private:
     QHash<QString, Source *> m_sources;

@@ -570,6 +570,14 @@ int print(const QStringList &args)
     report::ExportFormat format;
     if (const int rc = outputFormat(out, &format))
         return rc;
+    // a switch the document has no use for is told, not passed over in silence
+    const DocKind kind = kinds.value(doc);
+    if (toggles.stamp && kind != DocKind::Invoice)
+        printErr(QStringLiteral("ЗАМЕЧАНИЕ: ПЕЧАТЬ И ПОДПИСЬ (--stamp) СТАВЯТСЯ ТОЛЬКО НА СЧЕТ НА ОПЛАТУ; «%1» ПЕЧАТАЕТСЯ БЕЗ НИХ.")
+                     .arg(docKindName(kind)));
+    if (portrait && kind != DocKind::Act && kind != DocKind::Waybill)
+        printErr(QStringLiteral("ЗАМЕЧАНИЕ: КНИЖНЫЙ ВИД (--portrait) ЕСТЬ ТОЛЬКО У АКТА И НАКЛАДНОЙ; «%1» ПЕЧАТАЕТСЯ В СВОЕМ ВИДЕ.")
+                     .arg(docKindName(kind)));
     toggles.actPortrait = toggles.waybillPortrait = portrait;
 
     // A print from the command line changes nothing in the database.

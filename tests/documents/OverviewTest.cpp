@@ -187,22 +187,39 @@ TEST_F(Overview, TheDebtorsChartNamesTheLargestAndStacksEveryTenge)
     EXPECT_EQ(chart->legend()->alignment(), Qt::AlignRight);
 }
 
-TEST_F(Overview, ThePrintoutIsOnePageWithTheFourTitles)
+// Each chart under its title, drawn as lines and words, and under it every figure of the
+// window's table, so that the paper can be read, searched and copied.
+TEST_F(Overview, ThePrintoutShowsEachChartWithItsFigures)
 {
     deal("ТОО Альфа", "31.01.2026", 1000, 0, "31.01.2026");
     m.commitAndRefresh();
-    const overview::Printout p = overview::printout(m, overview::figures(m.transaction(), 2026, Clock::today()));
-    ASSERT_EQ(p.report.pages.size(), 1u);
+    const overview::Year y = overview::figures(m.transaction(), 2026, Clock::today());
+    const overview::Printout p = overview::printout(m, y);
+    ASSERT_FALSE(p.report.pages.empty());
     EXPECT_GT(p.report.pages[0].width, p.report.pages[0].height) << "landscape";
-    const QString text = p.report.pageText(0);
-    for (const char *t : {"Сводка за 2026 год", "ПРОДАЖИ ПО МЕСЯЦАМ", "ДОХОДЫ И РАСХОДЫ ПО МЕСЯЦАМ", "ДОЛЖНИКИ ПО СРОКАМ НА 15.06.2026",
-                          "10 КРУПНЕЙШИХ ПОКУПАТЕЛЕЙ"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+    QString text;
     int drawn = 0;
-    for (const auto &pic : p.report.pages[0].pictures)
-        if (!pic.path.isEmpty() && QImage(pic.path).width() > 0)
-            ++drawn;
-    EXPECT_EQ(drawn, 4) << "the deal is a sale, income, a debt and a customer";
+    for (int i = 0; i < int(p.report.pages.size()); ++i) {
+        text += p.report.pageText(i) + QLatin1Char('\n');
+        for (const auto &pic : p.report.pages[i].pictures)
+            if (!pic.drawing.isNull() && pic.path.isEmpty())
+                ++drawn;
+    }
+    EXPECT_TRUE(p.report.pageText(0).startsWith(QStringLiteral("Сводка за 2026 год")));
+    for (const char *t : {"ПРОДАЖИ ПО МЕСЯЦАМ", "ДОХОДЫ И РАСХОДЫ ПО МЕСЯЦАМ", "ДОЛЖНИКИ ПО СРОКАМ НА 15.06.2026",
+                          "10 КРУПНЕЙШИХ ПОКУПАТЕЛЕЙ"})
+        EXPECT_EQ(text.count(QString::fromUtf8(t)), 1) << t << "\n" << text.toStdString();
+    EXPECT_EQ(drawn, 4) << "the deal is a sale, income, a debt and a customer, each drawn";
+    // every cell of the four tables is printed
+    for (int c = 0; c < overview::ChartCount; ++c) {
+        const overview::Table t = overview::table(overview::Chart(c), y);
+        for (const QString &col : t.columns)
+            EXPECT_TRUE(text.contains(col)) << c << ": " << col.toStdString();
+        for (const QStringList &row : t.rows)
+            for (const QString &cell : row)
+                EXPECT_TRUE(text.contains(cell)) << c << ": " << cell.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("ТОО Альфа")));
 }
 
 TEST_F(Overview, AnEmptyFirmPrintsNoDataAndDividesByNothing)
@@ -211,8 +228,11 @@ TEST_F(Overview, AnEmptyFirmPrintsNoDataAndDividesByNothing)
     for (int i = 0; i < overview::ChartCount; ++i)
         EXPECT_FALSE(overview::hasData(overview::Chart(i), y)) << i;
     const overview::Printout p = overview::printout(m, y);
-    ASSERT_EQ(p.report.pages.size(), 1u);
-    EXPECT_EQ(p.report.pageText(0).count(QStringLiteral("НЕТ ДАННЫХ")), 4);
+    ASSERT_FALSE(p.report.pages.empty());
+    QString text;
+    for (int i = 0; i < int(p.report.pages.size()); ++i)
+        text += p.report.pageText(i);
+    EXPECT_GE(text.count(QStringLiteral("НЕТ ДАННЫХ")), 4) << "each chart's place says so";
     TfrmSvodka w;
     for (int i = 0; i < overview::ChartCount; ++i)
         EXPECT_EQ(w.places[i]->currentIndex(), 1) << i;

@@ -76,6 +76,8 @@ TEST(Export, EveryFormatWritesItsFiles)
     }
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("a-2.png"))));
     EXPECT_EQ(QImage(dir.file(QStringLiteral("a-1.tiff"))).width(), qRound(210 / 25.4 * 150));
+    // a TIFF page is packed: uncompressed, an A4 page at 150 dots an inch is some 8 MB
+    EXPECT_LT(QFileInfo(dir.file(QStringLiteral("a-1.tiff"))).size(), 1024 * 1024);
     ExportFormat f;
     EXPECT_FALSE(formatForFile(QStringLiteral("a.doc"), &f));
 }
@@ -181,6 +183,28 @@ std::pair<int, int> columnsOf(const QString &ref)
     return {col(ref.section(QLatin1Char(':'), 0, 0)), col(ref.section(QLatin1Char(':'), 1, 1))};
 }
 
+// No two merged ranges of a sheet share a cell (a spreadsheet program calls such a file damaged).
+void expectNoMergesOverlap(const QString &sheet)
+{
+    static const QRegularExpression merge(QStringLiteral("<mergeCell ref=\"([A-Z]+)(\\d+):([A-Z]+)(\\d+)\""));
+    struct Range {
+        std::pair<int, int> cols;
+        int top, bottom;
+    };
+    std::vector<Range> ranges;
+    for (auto it = merge.globalMatch(sheet); it.hasNext();) {
+        const auto m = it.next();
+        ranges.push_back({columnsOf(m.captured(1) + QLatin1Char(':') + m.captured(3)), m.captured(2).toInt(), m.captured(4).toInt()});
+    }
+    for (std::size_t a = 0; a < ranges.size(); ++a)
+        for (std::size_t b = a + 1; b < ranges.size(); ++b) {
+            const Range &x = ranges[a], &y = ranges[b];
+            const bool rowsMeet = x.top <= y.bottom && y.top <= x.bottom;
+            const bool colsMeet = x.cols.first <= y.cols.second && y.cols.first <= x.cols.second;
+            EXPECT_FALSE(rowsMeet && colsMeet) << "rows " << x.top << "–" << x.bottom << " and " << y.top << "–" << y.bottom;
+        }
+}
+
 } // namespace
 
 // A spreadsheet program must open the file: merged ranges never overlap, amounts are numbers
@@ -212,16 +236,7 @@ TEST(Export, SpreadsheetIsWellFormedAndKeepsFormatsPicturesAndPage)
 
     const QString sheet = unzipped(out, QStringLiteral("xl/worksheets/sheet1.xml"));
     ASSERT_FALSE(sheet.isEmpty());
-    static const QRegularExpression merge(QStringLiteral("<mergeCell ref=\"([A-Z]+)(\\d+):([A-Z]+)(\\d+)\""));
-    std::map<int, std::vector<std::pair<int, int>>> byRow;
-    for (auto it = merge.globalMatch(sheet); it.hasNext();) {
-        const auto m = it.next();
-        byRow[m.captured(2).toInt()].push_back(columnsOf(m.captured(1) + QLatin1Char(':') + m.captured(3)));
-    }
-    for (auto &[row, ranges] : byRow)
-        for (std::size_t a = 0; a < ranges.size(); ++a)
-            for (std::size_t b = a + 1; b < ranges.size(); ++b)
-                EXPECT_TRUE(ranges[a].second < ranges[b].first || ranges[b].second < ranges[a].first) << "row " << row;
+    expectNoMergesOverlap(sheet);
     const QString styles = unzipped(out, QStringLiteral("xl/styles.xml"));
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"0.00\""))) << "2150,00 keeps two decimals";
     EXPECT_TRUE(sheet.contains(QStringLiteral("<v>2150</v>"))) << "an amount is a number";
@@ -347,7 +362,7 @@ TEST(Export, SpreadsheetKeepsTheFormsPageFontAndPictures)
 
     const QString sheet = unzipped(out, QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(sheet.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>"))) << "fit to the page";
-    EXPECT_TRUE(sheet.contains(QStringLiteral("fitToHeight=\"0\""))) << "one page wide, as long as it runs";
+    EXPECT_FALSE(sheet.contains(QStringLiteral("fitToHeight"))) << "one page wide and one page long, as it prints";
     EXPECT_TRUE(sheet.contains(QStringLiteral("orientation=\"portrait\"")));
     const QString styles = unzipped(out, QStringLiteral("xl/styles.xml"));
     EXPECT_TRUE(styles.contains(QStringLiteral("<name val=\"Arial\"/>"))) << "the form's font";
@@ -364,5 +379,81 @@ TEST(Export, SpreadsheetKeepsTheFormsPageFontAndPictures)
         const int rowOfCell = it.next().captured(1).toInt();
         EXPECT_FALSE(rowOfCell >= firstRow && rowOfCell < lastRow) << "text in row " << rowOfCell << " under the letterhead (rows "
                                                                    << firstRow << "–" << lastRow << ")";
+    }
+}
+
+// The forms as spreadsheets: each printed page fits one sheet page (the payment order's two
+// copies on one, its rows as high as the paper between them), the waybill's reference stands
+// beside the firm's name at the top, an amount shrinks in its cell instead of showing ###,
+// and amounts are stored as the tiyn they are (8896.55, not 8896.549999999999).
+TEST(Export, FormsAsSpreadsheetsKeepTheirPagesAndTheirAmounts)
+{
+    TestDir dir;
+    Rows r;
+    QVariantMap f = firm();
+    f.insert(QStringLiteral("RUK"), QStringLiteral("Сейткали А. Б."));
+    r.rekvizity.setRows({f});
+    QVariantMap d = deal();
+    d.insert(QStringLiteral("STREALIZSUM"), 8896.55);
+    d.insert(QStringLiteral("NUMNAKL"), 9);
+    d.insert(QStringLiteral("NUMPLAT"), 21);
+    r.docs.setRows({d});
+    QVariantMap line = invoiceLine(1, QStringLiteral("Сервер"), 1, 999999999999.99);
+    line.insert(QStringLiteral("CENASUMBEZNDS"), 8896.55);
+    r.detail.setRows({line});
+    struct Case {
+        const char *form;
+        std::function<void(const QString &sheet, const QString &strings, const QString &styles)> check;
+    } cases[] = {
+        {"repPlat",
+         [](const QString &sheet, const QString &, const QString &) {
+             static const QRegularExpression height(QStringLiteral("<row [^>]*ht=\"([0-9.]+)\""));
+             double points = 0;
+             for (auto it = height.globalMatch(sheet); it.hasNext();)
+                 points += it.next().captured(1).toDouble();
+             EXPECT_LT(points / 72 * 25.4, 320) << "the sheet is about as long as the paper";
+             EXPECT_FALSE(sheet.contains(QStringLiteral("<rowBreaks"))) << "both copies on one page";
+             EXPECT_FALSE(sheet.contains(QStringLiteral("fitToHeight")));
+         }},
+        {"repNaklKn",
+         [](const QString &sheet, const QString &strings, const QString &) {
+             static const QRegularExpression item(QStringLiteral("<si><t[^>]*>(.*?)</t></si>"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+             QStringList texts;
+             for (auto it = item.globalMatch(strings); it.hasNext();)
+                 texts << it.next().captured(1);
+             auto rowOf = [&](const QString &start) {
+                 int k = -1;
+                 for (int i = 0; i < int(texts.size()) && k < 0; ++i)
+                     k = texts[i].startsWith(start) ? i : -1;
+                 const QRegularExpression cell(QStringLiteral("<c r=\"[A-Z]+(\\d+)\"[^>]*t=\"s\"[^>]*><v>%1</v>").arg(k));
+                 const auto m = cell.match(sheet);
+                 return k < 0 || !m.hasMatch() ? -1 : m.captured(1).toInt();
+             };
+             const int reference = rowOf(QStringLiteral("Приложение 26")), name = rowOf(QStringLiteral("ТОО «Алтын Дала Трейд»"));
+             ASSERT_GT(reference, 0);
+             ASSERT_GT(name, 0);
+             EXPECT_LE(reference, name) << "the form's reference is at its top";
+         }},
+        {"repSchet",
+         [](const QString &sheet, const QString &, const QString &styles) {
+             EXPECT_TRUE(sheet.contains(QStringLiteral("<v>999999999999.99</v>"))) << "the price as a number";
+             EXPECT_TRUE(styles.contains(QStringLiteral("shrinkToFit=\"1\""))) << "a number shrinks, never ###";
+         }},
+        {"repSchF",
+         [](const QString &sheet, const QString &, const QString &) {
+             EXPECT_TRUE(sheet.contains(QStringLiteral("<v>8896.55</v>")));
+             EXPECT_FALSE(sheet.contains(QRegularExpression(QStringLiteral("<v>-?\\d+\\.\\d{6,}</v>")))) << "no binary tails";
+         }},
+    };
+    for (const auto &c : cases) {
+        const PreparedReport rep = prepare(loadTemplate(QString::fromLatin1(c.form)), r.data);
+        const QString out = dir.file(QString::fromLatin1(c.form) + QStringLiteral(".xlsx"));
+        ASSERT_EQ(exportReport(rep, ExportFormat::Xlsx, out).size(), 1) << c.form;
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part"))) << c.form;
+        const QString sheet = unzipped(out, QStringLiteral("xl/worksheets/sheet1.xml"));
+        expectNoMergesOverlap(sheet);
+        SCOPED_TRACE(c.form);
+        c.check(sheet, unzipped(out, QStringLiteral("xl/sharedStrings.xml")), unzipped(out, QStringLiteral("xl/styles.xml")));
     }
 }

@@ -253,3 +253,25 @@ TEST(Template, ErrorsNameTheLine)
     EXPECT_THROW(parseTemplate(QStringLiteral("template t\nband title height=10\n  cell 1 2 3 4 grow=sideways\n")), TemplateError);
     EXPECT_THROW(loadTemplate(QStringLiteral("repNoSuchForm")), TemplateError);
 }
+
+// A rate keeps its per cent sign on its line whatever the width of the cell, and the blank
+// between them is still a blank in the words exported.
+TEST(Layout, APerCentSignStaysWithItsNumber)
+{
+    const QString text = QStringLiteral("В том числе НДС 16 %: 352, НДС 10 %: 100");
+    FontSpec font;
+    font.size = 8;
+    int wrapped = 0;
+    for (double width = 8; width <= 80; width += 0.5) {
+        const LaidText t = layoutText(text, false, font, width, true, HAlign::Left);
+        wrapped += t.lines.size() > 1 ? 1 : 0;
+        QStringList lines;
+        for (const TextLine &l : t.lines)
+            lines << l.text();
+        for (const QString &l : lines)
+            EXPECT_FALSE(l.trimmed().startsWith(QLatin1Char('%'))) << width << ": " << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' '))) << width;
+        EXPECT_FALSE(lines.join(QString()).contains(QChar::Nbsp)) << width;
+    }
+    EXPECT_GT(wrapped, 10);
+}

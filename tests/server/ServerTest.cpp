@@ -516,3 +516,56 @@ TEST(ServerCli, EveryCommandUsesTheServersDatabase)
         EXPECT_GT(QFileInfo(out).size(), 0) << args.join(QLatin1Char(' ')).toStdString();
     }
 }
+
+// A file that cannot be written whole (the system lets no file grow past half of what the
+// document needs: a full disk as the program meets it) is not left cut: the command says so
+// in Russian, exits 1 and leaves neither the file nor its working copy. The firm lives on a
+// server, so that only the command's own files meet the limit.
+TEST(ServerCli, AFileThatCannotBeWrittenWholeIsNotLeftCut)
+{
+    TestServer server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    TestDir firm;
+    createDatabase(firm.path(), true);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TALLYVO_DATABASE"), server.address(DataModule::databasePathFor(firm.path())));
+    const QStringList print = {QStringLiteral("print"), QStringLiteral("--deal"), QStringLiteral("1"), QStringLiteral("--doc"),
+                               QStringLiteral("invoice-facture"), QStringLiteral("--out")};
+    const QStringList overview = {QStringLiteral("report"), QStringLiteral("overview"), QStringLiteral("--year"),
+                                  QString::number(QDate::currentDate().year()), QStringLiteral("--out")};
+    const struct {
+        QStringList args;
+        const char *file;
+    } cases[] = {
+        {print, "doc.pdf"}, {print, "doc.xlsx"}, {print, "doc.txt"}, {print, "doc.html"}, {print, "doc.csv"},
+        {print, "doc.png"}, {print, "doc.tiff"}, {overview, "overview.pdf"}, {overview, "overview.xlsx"},
+    };
+    for (const auto &c : cases) {
+        TestDir out;
+        const QString file = out.file(QString::fromLatin1(c.file));
+        auto run = [&](qint64 limit) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(out.path());
+            // the limit's signal ignored, as a full disk sends none: the write itself fails
+            const QString command = limit > 0 ? QStringLiteral("trap '' XFSZ; exec prlimit --fsize=%1 -- \"$@\"").arg(limit)
+                                              : QStringLiteral("exec \"$@\"");
+            p.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"), command, QStringLiteral("cli"), cliPath()} + c.args
+                                                + QStringList{file});
+            EXPECT_TRUE(p.waitForFinished(120000));
+            return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+        };
+        const auto whole = run(0);
+        ASSERT_EQ(whole.first, 0) << c.file << ": " << whole.second.toStdString();
+        const qint64 size = QFileInfo(file).size();
+        ASSERT_GT(size, 2048) << c.file;
+        QFile::remove(file);
+
+        const auto cut = run(size / 2);
+        EXPECT_EQ(cut.first, 1) << c.file << ": " << cut.second.toStdString();
+        EXPECT_TRUE(cut.second.contains(QStringLiteral("НЕ УДАЛОСЬ ЗАПИСАТЬ ФАЙЛ"))) << c.file << ": " << cut.second.toStdString();
+        EXPECT_FALSE(cut.second.contains(QStringLiteral("[ERROR]"))) << c.file << ": " << cut.second.toStdString();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+            << c.file << ": a cut file is left";
+    }
+}

@@ -93,6 +93,19 @@ TEST(CliPrint, InvoiceToEveryFormatLeavesTheDatabaseAsItWas)
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("Всего к оплате: Двести шесть тысяч тенге 00 тиын"))) << text.toStdString();
     EXPECT_EQ(snapshot(), before) << "the command leaves the database as it found it";
+
+    // a switch the document does not take is told, and the document still prints
+    const struct {
+        const char *doc, *flag, *says;
+    } told[] = {{"act", "--stamp", "ТОЛЬКО НА СЧЕТ НА ОПЛАТУ"}, {"invoice-facture", "--portrait", "ТОЛЬКО У АКТА И НАКЛАДНОЙ"}};
+    for (const auto &t : told) {
+        const CliRun r = cli({QStringLiteral("print"), QStringLiteral("--deal"), QStringLiteral("1"), QStringLiteral("--doc"),
+                              QString::fromLatin1(t.doc), QString::fromLatin1(t.flag), QStringLiteral("--out"), QStringLiteral("x.pdf")},
+                             dir.path());
+        EXPECT_EQ(r.exitCode, 0) << t.doc << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(t.says))) << t.doc << ": " << r.err.toStdString();
+    }
+    EXPECT_FALSE(pdf.err.contains(QStringLiteral("ЗАМЕЧАНИЕ"))) << "the invoice takes its stamp";
 }
 
 // The forms print as their windows print them, the act and the waybill in the layout asked for.
