@@ -5,9 +5,14 @@
 #include "data/Pictures.h"
 #include "data/fb/fb.h"
 
+#include "data/FileProblem.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
@@ -23,6 +28,66 @@ namespace backup {
 namespace {
 
 const QString Suffix = QStringLiteral(".fbk");
+const QString SumSuffix = QStringLiteral(".sha256");
+
+// The program's own copies: KVORA-2026-12-13-181500.fbk; a copy named by hand is no part of
+// the history.
+bool ownName(const QString &name)
+{
+    static const QRegularExpression own(QStringLiteral("^KVORA-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.fbk$"));
+    return own.match(name).hasMatch();
+}
+
+QStringList ownCopies(const QDir &dir)
+{
+    QStringList out;
+    for (const QString &n : dir.entryList({QStringLiteral("KVORA-*") + Suffix}, QDir::Files, QDir::Name))
+        if (ownName(n))
+            out << n;
+    return out;
+}
+
+// The SHA-256 of a file in hexadecimal; empty when it cannot be read whole.
+QByteArray sha256Of(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f) || f.error() != QFileDevice::NoError)
+        return {};
+    return hash.result().toHex();
+}
+
+// The checksum beside a copy, in the form sha256sum reads ("HEX  NAME"), written whole.
+void writeSum(const QString &file)
+{
+    const QByteArray hex = sha256Of(file);
+    QSaveFile f(file + SumSuffix);
+    const QByteArray line = hex + "  " + QFileInfo(file).fileName().toUtf8() + "\n";
+    if (hex.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(line) != line.size() || !f.flush() || !f.commit())
+        throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ %1 СОХРАНЕНА, НО ЕЕ КОНТРОЛЬНАЯ СУММА НЕ ЗАПИСАНА: %2.")
+                        .arg(QDir::toNativeSeparators(file), fileProblem(f, file + SumSuffix)));
+}
+
+// Whether a copy is the one that was made: false when it has no checksum (made before
+// checksums were kept); Error naming the file when it was changed or cannot be read.
+bool verify(const QString &file, const QString &what)
+{
+    QFile sum(file + SumSuffix);
+    if (!sum.exists())
+        return false;
+    const QByteArray expected = sum.open(QIODevice::ReadOnly) ? sum.readAll().trimmed().split(' ').value(0).toLower() : QByteArray();
+    const QByteArray actual = sha256Of(file);
+    if (actual.isEmpty())
+        throw Error(QStringLiteral("%1 %2 НЕ ЧИТАЕТСЯ ЦЕЛИКОМ: НИЧЕГО НЕ ВОССТАНОВЛЕНО. ВОЗЬМИТЕ ДРУГУЮ КОПИЮ.")
+                        .arg(what, QDir::toNativeSeparators(file)));
+    if (expected != actual)
+        throw Error(QStringLiteral("%1 %2 ИЗМЕНЕНА ПОСЛЕ ТОГО, КАК БЫЛА СДЕЛАНА (КОНТРОЛЬНАЯ СУММА НЕ СОВПАДАЕТ): ОНА НЕ "
+                                   "ВОССТАНАВЛИВАЕТСЯ, НИЧЕГО НЕ ИЗМЕНЕНО. ВОЗЬМИТЕ ДРУГУЮ КОПИЮ.")
+                        .arg(what, QDir::toNativeSeparators(file)));
+    return true;
+}
 
 // Rows of every table of a database.
 QMap<QString, qint64> rowCounts(const QString &database)
@@ -241,19 +306,41 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
             throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ СДЕЛАНА: ") + asKnown(e.message(), workingArchive, archive));
         }
     }
-    if (QFileInfo::exists(file) || !QFile::rename(working, file)
-        || (pictureCount > 0 && (QFileInfo::exists(archive) || !QFile::rename(workingArchive, archive)))) {
+    if (QFileInfo::exists(file) || !QFile::rename(working, file)) {
         QFile::remove(working);
         QFile::remove(workingArchive);
         throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ ПРОВЕРЕНА, НО НЕ СОХРАНЕНА ПОД ИМЕНЕМ %1.").arg(QDir::toNativeSeparators(file)));
     }
+    // the copy and its pictures go together: a copy whose pictures could not be named is
+    // taken back, and the message says which of the two failed
+    if (pictureCount > 0 && (QFileInfo::exists(archive) || !QFile::rename(workingArchive, archive))) {
+        QFile::remove(workingArchive);
+        QFile::remove(file);
+        throw Error(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ НЕ СОХРАНЕНА: ЕЕ РИСУНКИ НЕ ЗАПИСАЛИСЬ ПОД ИМЕНЕМ %1, А КОПИЯ БЕЗ РИСУНКОВ "
+                                   "НЕПОЛНА.")
+                        .arg(QDir::toNativeSeparators(archive)));
+    }
+    // checksums, once the copy is checked: a copy changed later is refused at restore
+    writeSum(file);
+    if (pictureCount > 0)
+        writeSum(archive);
     return rows;
 }
 
-QStringList restore(const QString &file, const QString &dir, const Progress &progress)
+QStringList restore(const QString &file, const QString &dir, const Progress &progress, QString *note)
 {
     if (!QFileInfo(file).isFile())
         throw Error(QStringLiteral("ФАЙЛ РЕЗЕРВНОЙ КОПИИ %1 НЕ НАЙДЕН.").arg(QDir::toNativeSeparators(file)));
+    // a copy is the one that was made, or it is not restored; its pictures likewise
+    const QString pictureArchive = picturearchive::nameFor(file);
+    const bool verified = verify(file, QStringLiteral("РЕЗЕРВНАЯ КОПИЯ"));
+    if (QFileInfo::exists(pictureArchive))
+        verify(pictureArchive, QStringLiteral("АРХИВ РИСУНКОВ КОПИИ"));
+    if (note)
+        *note = verified ? QString()
+                         : QStringLiteral("У КОПИИ %1 НЕТ КОНТРОЛЬНОЙ СУММЫ (ОНА СДЕЛАНА ПРЕЖНЕЙ ВЕРСИЕЙ ПРОГРАММЫ ИЛИ ВРУЧНУЮ): "
+                                          "ЕЕ НЕИЗМЕННОСТЬ НЕ ПРОВЕРЕНА.")
+                               .arg(QDir::toNativeSeparators(file));
     const QString database = DataModule::databasePathFor(dir);
     if (QFileInfo::exists(database))
         throw Error(QStringLiteral("В ПАПКЕ %1 УЖЕ ЕСТЬ БАЗА ДАННЫХ: ОНА НЕ БУДЕТ ЗАМЕНЕНА. УКАЖИТЕ ПУСТУЮ ПАПКУ.")
@@ -315,8 +402,9 @@ QString folder(const QString &workingDir)
 
 QDateTime lastGood(const QString &workingDir)
 {
-    const QFileInfoList files = QDir(folder(workingDir)).entryInfoList({QStringLiteral("*") + Suffix}, QDir::Files, QDir::Name);
-    return files.isEmpty() ? QDateTime() : files.last().lastModified();
+    const QDir dir(folder(workingDir));
+    const QStringList own = ownCopies(dir);
+    return own.isEmpty() ? QDateTime() : QFileInfo(dir.filePath(own.last())).lastModified();
 }
 
 QStringList keep(const QStringList &names, const QDateTime &now)
@@ -358,13 +446,48 @@ const QString SecondFolderFile = QStringLiteral("second-folder.txt");
 // Drops the copies the history does not keep, each with its pictures.
 void rotate(QDir &dir, const QDateTime &now)
 {
-    const QStringList all = dir.entryList({QStringLiteral("KVORA-*") + Suffix}, QDir::Files, QDir::Name);
+    const QStringList all = ownCopies(dir);
     const QStringList kept = keep(all, now);
     for (const QString &n : all)
         if (!kept.contains(n)) {
-            dir.remove(n);
-            dir.remove(QFileInfo(picturearchive::nameFor(dir.filePath(n))).fileName());
+            const QString pictures = QFileInfo(picturearchive::nameFor(dir.filePath(n))).fileName();
+            for (const QString &gone : {n, n + SumSuffix, pictures, pictures + SumSuffix})
+                dir.remove(gone);
         }
+}
+
+// A file copied under a working name, flushed to the device and renamed when whole.
+void copyWhole(const QString &from, const QString &to)
+{
+    const QString working = to + QStringLiteral(".part");
+    QFile in(from), out(working);
+    auto fail = [&](const QString &why) {
+        out.close();
+        QFile::remove(working);
+        throw Error(why + QLatin1Char('.'));
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        fail(fileProblem(in, from));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(fileProblem(out, working));
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (out.write(chunk) != chunk.size())
+            fail(fileProblem(out, working));
+    if (in.error() != QFileDevice::NoError)
+        fail(fileProblem(in, from));
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        fail(systemProblem(errno));
+    out.close();
+    QFile::remove(to);
+    if (!QFile::rename(working, to))
+        fail(QStringLiteral("ФАЙЛ НЕ ПЕРЕИМЕНОВАН В %1").arg(QDir::toNativeSeparators(to)));
+    // the new name reaches the device too
+    const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 // Copies a checked copy and its pictures into the second folder, each under a working name
@@ -377,14 +500,29 @@ void copyToSecondFolder(const QString &folder, const QStringList &files, const Q
                         .arg(QDir::toNativeSeparators(folder)));
     for (const QString &part : dir.entryList({QStringLiteral("KVORA-*.part")}, QDir::Files))
         dir.remove(part);
-    for (const QString &file : files) {
-        const QString target = dir.filePath(QFileInfo(file).fileName());
-        const QString working = target + QStringLiteral(".part");
-        if (!QFile::copy(file, working) || QFileInfo(working).size() != QFileInfo(file).size() || !QFile::rename(working, target)) {
-            QFile::remove(working);
-            throw Error(QStringLiteral("КОПИЯ НЕ ЗАПИСАНА ВО ВТОРУЮ ПАПКУ %1 (НЕТ МЕСТА ИЛИ ПАПКА ЗАКРЫТА ДЛЯ ЗАПИСИ).")
-                            .arg(QDir::toNativeSeparators(folder)));
+    // each file with its checksum, flushed to the device and read back: a disk pulled out right
+    // after the program closes holds whole copies; the copy and its pictures go together
+    QStringList all;
+    for (const QString &file : files)
+        all << file << file + SumSuffix;
+    QStringList written;
+    try {
+        for (const QString &file : all) {
+            if (!QFileInfo::exists(file))
+                continue;
+            const QString target = dir.filePath(QFileInfo(file).fileName());
+            copyWhole(file, target);
+            written << target;
         }
+        for (const QString &file : files) {
+            const QString target = dir.filePath(QFileInfo(file).fileName());
+            if (QFileInfo::exists(file + SumSuffix) && !verify(target, QStringLiteral("КОПИЯ ВО ВТОРОЙ ПАПКЕ")))
+                throw Error(QStringLiteral("КОПИЯ ВО ВТОРОЙ ПАПКЕ %1 НЕ ПРОВЕРЕНА.").arg(QDir::toNativeSeparators(target)));
+        }
+    } catch (const Error &e) {
+        for (const QString &target : std::as_const(written))
+            QFile::remove(target);
+        throw Error(QStringLiteral("КОПИЯ НЕ ЗАПИСАНА ВО ВТОРУЮ ПАПКУ %1: %2").arg(QDir::toNativeSeparators(folder), e.message()));
     }
     rotate(dir, now);
 }
@@ -471,6 +609,8 @@ std::vector<Copy> copies(const QString &workingDir)
     QSet<QString> seen;
     for (const QString &f : folders) {
         for (const QFileInfo &fi : QDir(f).entryInfoList({QStringLiteral("KVORA-*") + Suffix}, QDir::Files)) {
+            if (!ownName(fi.fileName()))
+                continue;
             // the same copy in both folders is listed once, by the one beside the database
             if (seen.contains(fi.fileName()))
                 continue;
@@ -489,12 +629,12 @@ std::vector<Copy> copies(const QString &workingDir)
     return out;
 }
 
-void stageReplacement(const QString &file, const QString &workingDir, const Progress &progress)
+void stageReplacement(const QString &file, const QString &workingDir, const Progress &progress, QString *note)
 {
     const QString staging = stagingFolder(workingDir);
     QDir(staging).removeRecursively();
     try {
-        restore(file, staging, progress);
+        restore(file, staging, progress, note);
     } catch (const Error &) {
         QDir(staging).removeRecursively();
         throw;

@@ -22,19 +22,23 @@ using Progress = std::function<void(const QString &line)>;
 // Writes a backup of the database (a file path, or "host:/path" on a server) to file,
 // restores it into a temporary database and compares the row count of every table; the
 // pictures of pictureFolder go into an archive beside it (picturearchive::nameFor), read
-// back too. Returns the number of rows checked. A file that exists is not overwritten.
+// back too; once checked, each gets its SHA-256 in a file beside it (NAME.sha256, as
+// sha256sum reads it). Returns the number of rows checked. A file that exists is not overwritten.
 qint64 make(const QString &database, const QString &file, const Progress &progress = {}, const QString &pictureFolder = {});
 // Makes a working database in dir from a backup, never over an existing database, and its
-// pictures in dir/img from the archive beside the backup. Returns the pictures the books
+// pictures in dir/img from the archive beside the backup. A copy or archive that differs
+// from its checksum is refused (Error naming it) before anything is written; a copy without
+// one is restored, and note says it could not be verified. Returns the pictures the books
 // name that could not be brought back (no archive, or a damaged one).
-QStringList restore(const QString &file, const QString &dir, const Progress &progress = {});
+QStringList restore(const QString &file, const QString &dir, const Progress &progress = {}, QString *note = nullptr);
 
 // The program's own backups: backup/ beside the database, named by date and time; the
 // last ten are kept, and the last of each of the last 30 days and of the last 12 months.
 // Returns the file written.
 // Each copy is also written to the second folder the user named, kept there the same way;
-// a second folder that cannot take it leaves the copy beside the database and says why in
-// secondFolderProblem, never failing the copy.
+// a second folder that cannot take it (missing, closed, full, or the copy there not reading
+// back as made) leaves the copy beside the database and says why in secondFolderProblem,
+// never failing the copy.
 QString automatic(const QString &workingDir, const QString &database, const QDateTime &now, const Progress &progress = {},
                   QString *secondFolderProblem = nullptr);
 // The second folder for the automatic copies (a USB disk, a network folder), kept in
@@ -67,7 +71,7 @@ std::vector<Copy> copies(const QString &workingDir);
 // so that a damaged copy or a full disk changes nothing, and the files change places at the
 // next start, before anything opens them (finishReplacement). The firm's present state is the
 // caller's to back up before.
-void stageReplacement(const QString &file, const QString &workingDir, const Progress &progress = {});
+void stageReplacement(const QString &file, const QString &workingDir, const Progress &progress = {}, QString *note = nullptr);
 // Whether a replacement waits for the next start; dropping one leaves the firm as it is.
 bool replacementStaged(const QString &workingDir);
 void dropStagedReplacement(const QString &workingDir);

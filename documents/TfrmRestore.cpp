@@ -160,14 +160,17 @@ void TfrmRestore::btnNewFolderClick()
         return;
     }
     QStringList missing;
+    QString note;
     try {
         withProgress(QStringLiteral("ВОССТАНОВЛЕНИЕ ФИРМЫ ИЗ КОПИИ…"),
-                     [&](const backup::Progress &progress) { missing = backup::restore(copy->file, folder, progress); });
+                     [&](const backup::Progress &progress) { missing = backup::restore(copy->file, folder, progress, &note); });
     } catch (const backup::Error &e) {
         messages().error(this, e.message());
         return;
     }
     QString said = QStringLiteral("ФИРМА ВОССТАНОВЛЕНА В ПАПКЕ %1.").arg(QDir::toNativeSeparators(folder));
+    if (!note.isEmpty())
+        said += QLatin1Char(' ') + note;
     if (!missing.isEmpty())
         said += QStringLiteral(" РИСУНКОВ НЕТ В КОПИИ (ДОКУМЕНТЫ НАПЕЧАТАЮТСЯ БЕЗ НИХ): %1.").arg(missing.join(QStringLiteral(", ")));
     if (messages().confirm(this, said + QStringLiteral("\nОТКРЫТЬ ЕЕ СЕЙЧАС? ПРОГРАММА ЗАКРОЕТСЯ И ОТКРОЕТСЯ В ЭТОЙ ПАПКЕ."))) {
@@ -190,11 +193,12 @@ void TfrmRestore::btnReplaceClick()
                       .arg(firm, QDir::toNativeSeparators(m.workingDir()), copy->made.toString(QStringLiteral("dd.MM.yyyy HH:mm")))))
         return;
     const QString file = copy->file;
+    QString note;
     try {
         // what the user confirmed so far goes into the copy of the present state
         m.commit();
         withProgress(QStringLiteral("ВОССТАНОВЛЕНИЕ ФИРМЫ ИЗ КОПИИ…"),
-                     [&](const backup::Progress &progress) { backup::stageReplacement(file, m.workingDir(), progress); });
+                     [&](const backup::Progress &progress) { backup::stageReplacement(file, m.workingDir(), progress, &note); });
         try {
             withProgress(QStringLiteral("КОПИЯ ТЕКУЩЕГО СОСТОЯНИЯ ФИРМЫ…"), [&](const backup::Progress &progress) {
                 backup::automatic(m.workingDir(), m.databasePath(), QDateTime::currentDateTime(), progress);
@@ -211,6 +215,8 @@ void TfrmRestore::btnReplaceClick()
         messages().error(this, QStringLiteral("ФИРМА НЕ ЗАМЕНЕНА, НИЧЕГО НЕ ИЗМЕНЕНО.\n\n") + e.message());
         return;
     }
+    if (!note.isEmpty())
+        messages().info(this, note);
     requestRestart(m.workingDir());
     accept();
 }

@@ -281,9 +281,10 @@ int backupCommand(const QStringList &args)
         printErr(QStringLiteral("В ПАПКЕ %1 НЕТ БАЗЫ ДАННЫХ %2.").arg(QDir::toNativeSeparators(dir), DatabaseFileName));
         return 1;
     }
+    QString second;
     try {
         if (out.isEmpty()) {
-            out = backup::automatic(QDir(dir).absolutePath(), database, QDateTime::currentDateTime());
+            out = backup::automatic(QDir(dir).absolutePath(), database, QDateTime::currentDateTime(), {}, &second);
         } else {
             backup::make(database, QFileInfo(out).absoluteFilePath(), {}, pictures::folder(QDir(dir).absolutePath()));
         }
@@ -295,6 +296,11 @@ int backupCommand(const QStringList &args)
     QTextStream(stdout) << QStringLiteral("РЕЗЕРВНАЯ КОПИЯ СДЕЛАНА И ПРОВЕРЕНА: %1").arg(QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()))
                         << (QFileInfo::exists(archive) ? QStringLiteral(", РИСУНКИ: %1").arg(QDir::toNativeSeparators(archive)) : QString())
                         << Qt::endl;
+    // the second copy was asked for: its failure is the command's
+    if (!second.isEmpty()) {
+        printErr(second);
+        return 1;
+    }
     return 0;
 }
 
@@ -320,7 +326,10 @@ int restoreCommand(const QStringList &args)
         // then the files change places
         const QString working = QDir(dir).absolutePath();
         try {
-            backup::stageReplacement(QFileInfo(file).absoluteFilePath(), working);
+            QString note;
+            backup::stageReplacement(QFileInfo(file).absoluteFilePath(), working, {}, &note);
+            if (!note.isEmpty())
+                printErr(QStringLiteral("ЗАМЕЧАНИЕ: ") + note);
             try {
                 const QString made = backup::automatic(working, DataModule::databasePathFor(working), QDateTime::currentDateTime());
                 QTextStream(stdout) << QStringLiteral("КОПИЯ ТЕКУЩЕГО СОСТОЯНИЯ: %1").arg(QDir::toNativeSeparators(made)) << Qt::endl;
@@ -336,12 +345,15 @@ int restoreCommand(const QStringList &args)
         return 0;
     }
     QStringList missing;
+    QString note;
     try {
-        missing = backup::restore(QFileInfo(file).absoluteFilePath(), QDir(dir).absolutePath());
+        missing = backup::restore(QFileInfo(file).absoluteFilePath(), QDir(dir).absolutePath(), {}, &note);
     } catch (const backup::Error &e) {
         printErr(e.message());
         return 1;
     }
+    if (!note.isEmpty())
+        printErr(QStringLiteral("ЗАМЕЧАНИЕ: ") + note);
     if (!missing.isEmpty())
         printErr(QStringLiteral("РИСУНКИ, КОТОРЫХ НЕТ В КОПИИ И КОТОРЫЕ НЕ ВОССТАНОВЛЕНЫ (ДОКУМЕНТЫ НАПЕЧАТАЮТСЯ БЕЗ НИХ): %1")
                      .arg(missing.join(QStringLiteral(", "))));

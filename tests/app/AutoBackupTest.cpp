@@ -36,7 +36,7 @@ TEST(AutoBackup, AfterARunThatStoredSomething)
     EXPECT_FALSE(QDir(backup::folder(db.dir())).exists()) << "nothing stored, nothing copied";
     storeSomething(db.dm());
     backUpOnExit(db.dm());
-    EXPECT_EQ(QDir(backup::folder(db.dir())).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(backup::folder(db.dir())).entryList(QDir::Files).size(), 2) << "the copy and its checksum";
     EXPECT_TRUE(boxes.script.shown.empty());
 }
 
@@ -76,7 +76,7 @@ TEST(AutoBackup, SecondFolderTakesEachCopyAndItsAbsenceIsToldOnce)
     storeSomething(db.dm());
     backUpOnExit(db.dm());
     const QStringList beside = QDir(backup::folder(db.dir())).entryList({QStringLiteral("KVORA-*")}, QDir::Files);
-    ASSERT_EQ(beside.size(), 2) << beside.join(QLatin1Char(' ')).toStdString() << ": the copy and its pictures";
+    ASSERT_EQ(beside.size(), 4) << beside.join(QLatin1Char(' ')).toStdString() << ": the copy and its pictures, with their checksums";
     EXPECT_EQ(QDir(second).entryList(QDir::Files), beside);
     EXPECT_TRUE(boxes.script.shown.empty());
 

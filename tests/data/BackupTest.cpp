@@ -102,8 +102,13 @@ TEST(Backup, AutomaticCopiesKeepTheLastTen)
     QString newest;
     for (int i = 0; i < 12; ++i)
         newest = backup::automatic(books.path(), database, start.addSecs(i * 60));
-    const QStringList kept = QDir(backup::folder(books.path())).entryList(QDir::Files, QDir::Name);
+    const QStringList kept = QDir(backup::folder(books.path())).entryList({QStringLiteral("*.fbk")}, QDir::Files, QDir::Name);
     ASSERT_EQ(kept.size(), backup::Kept) << kept.join(QLatin1Char(' ')).toStdString();
+    // each copy kept keeps its checksum, and a copy dropped takes its checksum along
+    QStringList sums;
+    for (const QString &k : kept)
+        sums << k + QStringLiteral(".sha256");
+    EXPECT_EQ(QDir(backup::folder(books.path())).entryList({QStringLiteral("*.sha256")}, QDir::Files, QDir::Name), sums);
     EXPECT_EQ(kept.first(), QStringLiteral("KVORA-2026-12-01-180200.fbk"));
     EXPECT_EQ(kept.last(), QStringLiteral("KVORA-2026-12-01-181100.fbk"));
     EXPECT_EQ(QFileInfo(newest).fileName(), kept.last());
@@ -185,7 +190,8 @@ TEST(Backup, LeftoversOfKilledRunsAreCleared)
     const QString made = backup::automatic(books.path(), database, QDateTime(QDate(2026, 12, 2), QTime(9, 0)));
     EXPECT_FALSE(QFileInfo::exists(part));
     EXPECT_FALSE(QFileInfo::exists(dead));
-    EXPECT_EQ(QDir(backup::folder(books.path())).entryList(QDir::Files), QStringList{QFileInfo(made).fileName()})
+    EXPECT_EQ(QDir(backup::folder(books.path())).entryList(QDir::Files, QDir::Name),
+              (QStringList{QFileInfo(made).fileName(), QFileInfo(made).fileName() + QStringLiteral(".sha256")}))
         << "an empty picture folder writes no archive";
 }
 
@@ -228,9 +234,10 @@ TEST(Backup, PicturesComeBackWithTheFirm)
     const struct {
         const char *what;
         QByteArray archive;   // empty: no archive at all
-    } cases[] = {{"no archive", QByteArray()}, {"a damaged archive", zip.left(zip.size() / 2)}};
+    } cases[] = {{"no archive", QByteArray()}, {"a damaged archive of a copy without checksums", zip.left(zip.size() / 2)}};
     for (const auto &c : cases) {
         QFile::remove(archive);
+        QFile::remove(archive + QStringLiteral(".sha256"));
         if (!c.archive.isEmpty())
             copies.write(QStringLiteral("firm.img.zip"), c.archive);
         TestDir target;
@@ -394,4 +401,114 @@ TEST(Backup, TheFirmsCopiesNewestFirst)
     EXPECT_TRUE(copies[0].checked);
     EXPECT_GE(copies[0].bytes, QFileInfo(copies[0].file).size());
     EXPECT_TRUE(copies[0].file.startsWith(backup::folder(books.path())));
+}
+
+// A copy changed after it was made (seven letters of a counterparty's name, a byte of the
+// pictures) is refused before anything is written, naming the file; a copy made before
+// checksums were kept restores with a word that it could not be verified.
+TEST(Backup, ACopyIsRestoredOnlyAsItWasMade)
+{
+    TestDir books, copies;
+    createDatabase(books.path(), true);
+    const QString database = DataModule::databasePathFor(books.path());
+    const QString file = copies.file(QStringLiteral("firm.fbk"));
+    backup::make(database, file, {}, pictures::folder(books.path()));
+    const QString archive = copies.file(QStringLiteral("firm.img.zip"));
+    ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral(".sha256")));
+    ASSERT_TRUE(QFileInfo::exists(archive + QStringLiteral(".sha256")));
+    // the checksum file is the one sha256sum reads
+    QProcess sum;
+    sum.setWorkingDirectory(copies.path());
+    sum.start(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("firm.fbk.sha256"), QStringLiteral("firm.img.zip.sha256")});
+    ASSERT_TRUE(sum.waitForFinished(30000));
+    EXPECT_EQ(sum.exitCode(), 0) << sum.readAllStandardOutput().toStdString();
+
+    const QByteArray fbk = bytesOf(file), zip = bytesOf(archive), fbkSum = bytesOf(file + QStringLiteral(".sha256"));
+    auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    QByteArray renamed = fbk;
+    const qsizetype at = renamed.indexOf("Caspian");
+    ASSERT_GT(at, 0) << "a counterparty's name in the copy";
+    renamed.replace(at, 7, "Kaspiyn");
+    QByteArray picture = zip;
+    picture[picture.size() / 2] = char(picture[picture.size() / 2] ^ 0x20);
+    const struct {
+        const char *what;
+        QByteArray fbk, zip;
+        bool sum;
+        const char *refused; // the file named, or nullptr: restored
+        bool verified;
+    } cases[] = {
+        {"as it was made", fbk, zip, true, nullptr, true},
+        {"a name changed in the copy", renamed, zip, true, "firm.fbk", false},
+        {"a byte of the pictures changed", fbk, picture, true, "firm.img.zip", false},
+        {"a copy of an older version, without its checksum", fbk, zip, false, nullptr, false},
+    };
+    for (const auto &c : cases) {
+        put(file, c.fbk);
+        put(archive, c.zip);
+        if (c.sum)
+            put(file + QStringLiteral(".sha256"), fbkSum);
+        else
+            QFile::remove(file + QStringLiteral(".sha256"));
+        TestDir target;
+        QString note = QStringLiteral("-");
+        try {
+            backup::restore(file, target.path(), {}, &note);
+            EXPECT_EQ(c.refused, nullptr) << c.what << ": restored";
+            EXPECT_EQ(note.isEmpty(), c.verified) << c.what << ": " << note.toStdString();
+            if (!c.verified)
+                EXPECT_TRUE(note.contains(QStringLiteral("НЕ ПРОВЕРЕНА"))) << c.what;
+        } catch (const backup::Error &e) {
+            ASSERT_NE(c.refused, nullptr) << c.what << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("ИЗМЕНЕНА"))) << c.what << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.refused))) << c.what << ": " << e.message().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(DataModule::databasePathFor(target.path()))) << c.what << ": nothing written";
+        }
+    }
+}
+
+// The second folder takes a whole copy with its checksums, read back as made; a second
+// folder that is missing or is a file is told, and nothing half is left there. A copy named
+// by hand is no part of the history: never the last good one, never dropped, never listed.
+TEST(Backup, TheSecondFolderIsCheckedAndHandMadeCopiesStayOutOfTheHistory)
+{
+    TestDir books, second;
+    createDatabase(books.path(), true);
+    const QString database = DataModule::databasePathFor(books.path());
+    backup::setSecondFolder(books.path(), second.path());
+    QString problem;
+    const QString made = backup::automatic(books.path(), database, QDateTime(QDate(2026, 12, 1), QTime(9, 0)), {}, &problem);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    const QString name = QFileInfo(made).fileName();
+    for (const QString &f : {name, name + QStringLiteral(".sha256")})
+        EXPECT_EQ(bytesOf(second.file(f)), bytesOf(QDir(backup::folder(books.path())).filePath(f))) << f.toStdString();
+
+    const struct {
+        const char *what;
+        QString folder;
+    } bad[] = {{"a folder that is not there", second.file(QStringLiteral("нет такой"))},
+               {"a file in the folder's place", second.file(QStringLiteral("файл"))}};
+    QFile(second.file(QStringLiteral("файл"))).open(QIODevice::WriteOnly);
+    for (const auto &b : bad) {
+        backup::setSecondFolder(books.path(), b.folder);
+        problem.clear();
+        backup::automatic(books.path(), database, QDateTime(QDate(2026, 12, 2), QTime(9, 0)), {}, &problem);
+        EXPECT_TRUE(problem.contains(QDir::toNativeSeparators(b.folder))) << b.what << ": " << problem.toStdString();
+    }
+
+    const QString hand = QDir(backup::folder(books.path())).filePath(QStringLiteral("KVORA-mycopy.fbk"));
+    QFile::copy(made, hand);
+    backup::setSecondFolder(books.path(), QString());
+    for (int i = 0; i < 12; ++i)
+        backup::automatic(books.path(), database, QDateTime(QDate(2026, 12, 3), QTime(9, i)));
+    EXPECT_TRUE(QFileInfo::exists(hand)) << "a copy the user made stays hers";
+    EXPECT_NE(backup::lastGood(books.path()), QFileInfo(hand).lastModified());
+    for (const backup::Copy &c : backup::copies(books.path()))
+        EXPECT_NE(QFileInfo(c.file).fileName(), QStringLiteral("KVORA-mycopy.fbk"));
+    // the ten newest and the last of each earlier day: the copy by hand takes no place of them
+    EXPECT_EQ(QDir(backup::folder(books.path())).entryList({QStringLiteral("KVORA-2026-*.fbk")}, QDir::Files).size(), backup::Kept + 2);
 }

@@ -1,5 +1,6 @@
 // tallyvo-cli create-db: a new database in a directory, never over an existing one.
 
+#include "data/Backup.h"
 #include "data/BankExchange.h"
 #include "data/Cp1251.h"
 #include "data/fb/fb.h"
@@ -215,10 +216,32 @@ TEST(CliBackup, BackupRestoreAndRefusals)
     EXPECT_TRUE(over.err.contains(QStringLiteral("УЖЕ ЕСТЬ БАЗА ДАННЫХ"))) << over.err.toStdString();
     const CliRun automatic = cli({QStringLiteral("backup"), QStringLiteral("--dir"), books.path()});
     EXPECT_EQ(automatic.exitCode, 0) << automatic.err.toStdString();
-    EXPECT_EQ(QDir(books.file(QStringLiteral("backup"))).entryList(QDir::Files).size(), 2) << "the copy and its pictures";
+    EXPECT_EQ(QDir(books.file(QStringLiteral("backup"))).entryList({QStringLiteral("KVORA-*")}, QDir::Files).size(), 4)
+        << "the copy and its pictures, each with its checksum";
     EXPECT_TRUE(automatic.out.contains(QStringLiteral(".img.zip"))) << automatic.out.toStdString();
     const CliRun nothing = cli({QStringLiteral("backup"), QStringLiteral("--dir"), copies.path()});
     EXPECT_NE(nothing.exitCode, 0);
+
+    // a second folder asked for and not there: the copy beside the books is made, and the
+    // command fails saying why
+    backup::setSecondFolder(books.path(), copies.file(QStringLiteral("флешка")));
+    const CliRun second = cli({QStringLiteral("backup"), QStringLiteral("--dir"), books.path()});
+    EXPECT_EQ(second.exitCode, 1) << second.out.toStdString();
+    EXPECT_TRUE(second.err.contains(QStringLiteral("ВТОРАЯ ПАПКА"))) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains(QStringLiteral("ПРОВЕРЕНА"))) << second.out.toStdString();
+
+    // a copy changed after it was made is refused by name; one without a checksum restores with a word
+    QFile changed(file);
+    ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+    changed.seek(changed.size() / 2);
+    const char byte = changed.peek(1).at(0);
+    changed.write(QByteArray(1, char(byte ^ 1)));
+    changed.close();
+    TestDir third;
+    const CliRun refused = cli({QStringLiteral("restore"), file, QStringLiteral("--dir"), third.path()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("ИЗМЕНЕНА"))) << refused.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(third.file(QStringLiteral("KVORA1.5.GDB"))));
 }
 
 // The lists' own reports print headless, as their windows print them.
