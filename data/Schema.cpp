@@ -5,7 +5,9 @@
 
 #include <QSet>
 
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace schema {
 
@@ -275,10 +277,54 @@ bool dealSumsKept(fb::Transaction &tr)
     return s.fetch();
 }
 
+bool dealSumsAgree(fb::Transaction &tr)
+{
+    // cheap and telling: how many, the greatest key, and the sums the overview adds up
+    const QString figures = QStringLiteral("select count(*), coalesce(max(KOD), 0), coalesce(sum(STREALIZSUM), 0), "
+                                           "coalesce(sum(SUMOPL), 0), coalesce(sum(TIPOPL), 0), coalesce(sum(KODARCHIV), 0) from %1");
+    auto read = [&](const QString &table) {
+        std::vector<double> v;
+        fb::Statement s(tr);
+        s.prepare(figures.arg(table));
+        s.execute();
+        if (s.fetch())
+            for (int i = 0; i < 6; ++i)
+                v.push_back(s.value(i).toDouble());
+        return v;
+    };
+    tr.startIfInactive();
+    const std::vector<double> deals = read(QStringLiteral("DOCS")), copy = read(DealSums);
+    if (deals.size() != copy.size())
+        return false;
+    for (std::size_t i = 0; i < deals.size(); ++i)
+        if (std::fabs(deals[i] - copy[i]) > 0.005) // sums of the same amounts added in another order
+            return false;
+    return true;
+}
+
 bool keepDealSums(fb::Transaction &tr)
 {
-    if (dealSumsKept(tr))
-        return false;
+    if (dealSumsKept(tr)) {
+        // a start killed between the trigger and the copy's filling, or a copy changed by
+        // hand, is seen at the next start and the copy made again, whole, in one step
+        try {
+            if (dealSumsAgree(tr))
+                return false;
+            tellStep(QStringLiteral("КОПИЯ ПОКАЗАТЕЛЕЙ СДЕЛОК ДЛЯ СВОДКИ…"));
+            const QString list = table(DealSums).columnNames().join(QStringLiteral(", "));
+            fb::executeSql(tr, QStringLiteral("DELETE FROM %1").arg(DealSums));
+            fb::executeSql(tr, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM DOCS").arg(DealSums, list));
+            tr.commit();
+            tr.start();
+            return true;
+        } catch (const fb::Error &) {
+            // another user's work on a server: the next start tries anew
+            if (tr.active())
+                tr.rollback();
+            tr.start();
+            return false;
+        }
+    }
     // DOCS of an older file may still lack a column the copy takes: then it waits for the upgrade
     QSet<QString> have;
     {

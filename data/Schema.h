@@ -71,9 +71,12 @@ extern const QString DealSums;
 QString dealSumsTrigger();
 // Whether the database keeps DOCSUMS now (its trigger is there and active).
 bool dealSumsKept(fb::Transaction &tr);
-// Makes a database that does not yet keep DOCSUMS keep it, and fills it from DOCS; true
-// when it did. False, with nothing changed, while DOCS or DOCSUMS lack a column the copy
-// takes, or when the copy cannot be made; never fails the start.
+// Whether DOCSUMS agrees with DOCS: the number of rows, the greatest key and the sums.
+bool dealSumsAgree(fb::Transaction &tr);
+// Makes a database that does not yet keep DOCSUMS keep it, and fills it from DOCS; one that
+// keeps it but whose copy does not agree with the deals (a start killed while filling it)
+// gets the copy made again. True when it did either. False, with nothing changed, while DOCS
+// or DOCSUMS lack a column the copy takes, or when the copy cannot be made; never fails the start.
 bool keepDealSums(fb::Transaction &tr);
 
 // Moves every generator up to the greatest key of its table, so that a file filled by

@@ -1,8 +1,10 @@
 // DOCSUMS, the narrow copy of the deals' figures that the overview reads: kept by the
 // database through every change of DOCS, whoever makes it, and gone with a rolled-back one.
 
+#include "data/CreateDatabase.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
+#include "data/Steps.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -64,4 +66,38 @@ TEST(DealSums, TheCopyFollowsEveryChangeOfTheDeals)
     fb::executeSql(m.transaction(), QStringLiteral("delete from DOCS where KOD = 3"));
     m.transaction().rollback();
     EXPECT_EQ(rowsOf(m, QStringLiteral("DOCSUMS")), before);
+}
+
+// A start killed after the trigger was made and before the copy was filled leaves the copy
+// empty, or a copy otherwise out of step with the deals: the next start sees it (the number
+// of rows, the greatest key, the sums) and makes the copy again, and a copy in step is left
+// as it is.
+TEST(DealSums, ACopyOutOfStepIsMadeAgainAtTheNextStart)
+{
+    TestDir dir;
+    createDatabase(dir.path(), true);
+    const struct {
+        const char *what;
+        const char *sql; // what a killed start, or a hand, left in the copy
+        bool remade;
+    } cases[] = {
+        {"in step", nullptr, false},
+        {"left empty", "delete from DOCSUMS", true},
+        {"a deal's total changed", "update DOCSUMS set STREALIZSUM = STREALIZSUM + 1 where KOD = 1", true},
+        {"a deal missing", "delete from DOCSUMS where KOD = 2", true},
+        {"a payment mark changed", "update DOCSUMS set TIPOPL = 0 where KOD = 1", true},
+    };
+    for (const auto &c : cases) {
+        if (c.sql)
+            execIn(dir.path(), {QString::fromLatin1(c.sql)});
+        DataModule m;
+        QStringList told;
+        listenToSteps([&](const QString &step) { told << step; });
+        m.start(dir.path());
+        listenToSteps({});
+        EXPECT_TRUE(schema::dealSumsKept(m.transaction())) << c.what;
+        EXPECT_EQ(rowsOf(m, QStringLiteral("DOCSUMS")), rowsOf(m, QStringLiteral("DOCS"))) << c.what;
+        EXPECT_FALSE(rowsOf(m, QStringLiteral("DOCS")).isEmpty());
+        EXPECT_EQ(told.contains(QStringLiteral("КОПИЯ ПОКАЗАТЕЛЕЙ СДЕЛОК ДЛЯ СВОДКИ…")), c.remade) << c.what;
+    }
 }
