@@ -66,7 +66,9 @@ bool prepareFirmFolder(const QString &folder)
         if (!QDir().mkpath(folder))
             throw std::runtime_error(QStringLiteral("НЕ УДАЛОСЬ СОЗДАТЬ ПАПКУ «%1».").arg(folder).toStdString());
         createDatabase(folder, ask.choice() == TfrmFirstRun::Sample);
-        manual::copyInto(folder);
+        const QString manualProblem = manual::copyInto(folder);
+        if (!manualProblem.isEmpty())
+            messages().info(nullptr, manualProblem);
     });
 }
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace backup {
@@ -45,6 +46,45 @@ QStringList ownCopies(const QDir &dir)
         if (ownName(n))
             out << n;
     return out;
+}
+
+// Files made meanwhile are this account's alone (the process's mask, restored after).
+class KeptPrivate {
+public:
+    KeptPrivate() : m_old(::umask(077)) {}
+    ~KeptPrivate() { ::umask(m_old); }
+    KeptPrivate(const KeptPrivate &) = delete;
+    KeptPrivate &operator=(const KeptPrivate &) = delete;
+
+private:
+    mode_t m_old;
+};
+
+// A file of a copy takes the permissions and the group of the database it copies (a
+// database on a server: stays this account's alone).
+void likeTheDatabase(const QString &file, const QString &database)
+{
+    struct stat db;
+    if (::stat(QFile::encodeName(database).constData(), &db) != 0)
+        return;
+    const QByteArray path = QFile::encodeName(file);
+    // the group where this account may give it (the owner where it may too)
+    if (::chown(path.constData(), ::geteuid() == 0 ? db.st_uid : uid_t(-1), db.st_gid) != 0)
+        (void)::chown(path.constData(), uid_t(-1), db.st_gid);
+    ::chmod(path.constData(), db.st_mode & 0666);
+}
+
+// The copies' folder, made as the firm's folder is: its permissions and group (a folder a
+// group of bookkeepers shares stays writable by the group, and new files keep its group).
+void likeTheFirmFolder(const QString &folder, const QString &firm)
+{
+    struct stat f;
+    if (::stat(QFile::encodeName(firm).constData(), &f) != 0)
+        return;
+    const QByteArray path = QFile::encodeName(folder);
+    if (::chown(path.constData(), ::geteuid() == 0 ? f.st_uid : uid_t(-1), f.st_gid) != 0)
+        (void)::chown(path.constData(), uid_t(-1), f.st_gid);
+    ::chmod(path.constData(), f.st_mode & 07777);
 }
 
 // The SHA-256 of a file in hexadecimal; empty when it cannot be read whole.
@@ -185,9 +225,17 @@ private:
 // Whether the engine's own words tell that a restore did not read the whole backup.
 bool restoreFailed(const QString &said)
 {
-    for (const char *sign : {"ERROR", "incomplete", "Press return", "Done with volume"})
-        if (said.contains(QLatin1String(sign), Qt::CaseInsensitive))
+    // the engine's own lines only: a warning of the toolkit or the desktop printed meanwhile
+    // (at the backup on exit the window still lives) may hold "error" and means nothing here
+    for (const QString &line : said.split(QLatin1Char('\n'))) {
+        const QString l = line.trimmed();
+        if (l.startsWith(QLatin1String("gbak:"))
+            && (l.contains(QLatin1String("ERROR")) || l.contains(QLatin1String("incomplete"), Qt::CaseInsensitive)))
             return true;
+        // its questions, when it waits for another volume that will never come
+        if (l.startsWith(QLatin1String("Press return")) || l.startsWith(QLatin1String("Done with volume")))
+            return true;
+    }
     return false;
 }
 
@@ -244,6 +292,9 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
     if (!target.absoluteDir().exists() || !QFileInfo(target.absolutePath()).isWritable())
         throw Error(QStringLiteral("В ПАПКУ %1 НЕЛЬЗЯ ЗАПИСАТЬ РЕЗЕРВНУЮ КОПИЮ: ПРОВЕРЬТЕ, ЧТО ОНА ЕСТЬ И ДОСТУПНА ДЛЯ ЗАПИСИ.")
                         .arg(QDir::toNativeSeparators(target.absolutePath())));
+    // The books are no more open to other accounts in a copy than in the database: every file
+    // of the copy is made for this account alone and then given the database's permissions.
+    const KeptPrivate privately;
     // Written under a working name and given the asked one only once checked, so that no
     // file of that name is ever half a copy; what an earlier killed run left goes first.
     const QString working = file + QStringLiteral(".part");
@@ -324,6 +375,9 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
     writeSum(file);
     if (pictureCount > 0)
         writeSum(archive);
+    for (const QString &f : {file, file + SumSuffix, archive, archive + SumSuffix})
+        if (QFileInfo::exists(f))
+            likeTheDatabase(f, database);
     return rows;
 }
 
@@ -373,11 +427,8 @@ QStringList restore(const QString &file, const QString &dir, const Progress &pro
         QFile::remove(working);
         throw;
     }
-    if (!QFile::rename(working, database)) {
-        QFile::remove(working);
-        throw Error(QStringLiteral("БАЗА ДАННЫХ ВОССТАНОВЛЕНА, НО НЕ СОХРАНЕНА ПОД ИМЕНЕМ %1.").arg(QDir::toNativeSeparators(database)));
-    }
-    // the pictures: those of the archive, and a word about each one the books name and lack
+    // the pictures first, the database's name last: a restore killed in between leaves no
+    // firm without its pictures, only a working file the next restore clears
     const QString img = pictures::folder(dir);
     QDir().mkpath(img);
     const QString archive = picturearchive::nameFor(file);
@@ -389,9 +440,13 @@ QStringList restore(const QString &file, const QString &dir, const Progress &pro
         }
     }
     QStringList missing;
-    for (const QString &name : namedPictures(database))
+    for (const QString &name : namedPictures(working))
         if (!QFileInfo::exists(QDir(img).filePath(name)) && !missing.contains(name))
             missing << name;
+    if (!QFile::rename(working, database)) {
+        QFile::remove(working);
+        throw Error(QStringLiteral("БАЗА ДАННЫХ ВОССТАНОВЛЕНА, НО НЕ СОХРАНЕНА ПОД ИМЕНЕМ %1.").arg(QDir::toNativeSeparators(database)));
+    }
     return missing;
 }
 
@@ -554,8 +609,11 @@ QString automatic(const QString &workingDir, const QString &database, const QDat
                   QString *secondFolderProblem)
 {
     QDir dir(folder(workingDir));
-    if (!dir.exists() && !QDir().mkpath(dir.path()))
-        throw Error(QStringLiteral("НЕ УДАЛОСЬ СОЗДАТЬ ПАПКУ %1 ДЛЯ РЕЗЕРВНЫХ КОПИЙ.").arg(QDir::toNativeSeparators(dir.path())));
+    if (!dir.exists()) {
+        if (!QDir().mkpath(dir.path()))
+            throw Error(QStringLiteral("НЕ УДАЛОСЬ СОЗДАТЬ ПАПКУ %1 ДЛЯ РЕЗЕРВНЫХ КОПИЙ.").arg(QDir::toNativeSeparators(dir.path())));
+        likeTheFirmFolder(dir.path(), workingDir);
+    }
     // what an earlier killed copy left behind
     for (const QString &part : dir.entryList({QStringLiteral("KVORA-*.part")}, QDir::Files))
         dir.remove(part);

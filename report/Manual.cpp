@@ -1,6 +1,7 @@
 #include "report/Manual.h"
 
 #include "data/Failure.h"
+#include "data/FileProblem.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -286,16 +287,36 @@ QString installedManual()
     return QString();
 }
 
-bool copyInto(const QString &workingDir)
+QString copyInto(const QString &workingDir)
 {
     const QString target = QDir(workingDir).filePath(QStringLiteral("README.PDF"));
     if (QFileInfo::exists(target))
-        return true;
+        return {};
     const QString source = installedManual();
     if (source.isEmpty())
-        return false;
-    return QFile::copy(source, target) && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner
-                                                                            | QFile::ReadGroup | QFile::ReadOther);
+        return {};
+    const QString working = target + QStringLiteral(".part");
+    QFile::remove(working);
+    QFile in(source);
+    QFile out(working);
+    bool whole = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    while (whole) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        whole = out.write(chunk) == chunk.size();
+    }
+    whole = whole && in.error() == QFileDevice::NoError && out.flush();
+    const QString problem = whole ? QString() : fileProblem(out, working);
+    out.close();
+    if (!whole || !QFile::rename(working, target)) {
+        QFile::remove(working);
+        return QStringLiteral("РУКОВОДСТВО README.PDF НЕ СКОПИРОВАНО В ПАПКУ %1: %2. ОНО ЕСТЬ И ЗДЕСЬ: %3.")
+            .arg(QDir::toNativeSeparators(workingDir), problem.isEmpty() ? QStringLiteral("ФАЙЛ НЕ ПЕРЕИМЕНОВАН") : problem,
+                 QDir::toNativeSeparators(source));
+    }
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return {};
 }
 
 } // namespace manual

@@ -21,8 +21,8 @@ Built build(const QString &markdownFile, const QString &pdfOut);
 // empty when there is none.
 QString installedManual();
 
-// Puts the manual into a new working folder (leaving one that is there); false when there
-// is no manual to copy.
-bool copyInto(const QString &workingDir);
+// Puts the manual into a new working folder (leaving one that is there), whole or not at
+// all. Empty when it is there, or when the program has no manual to copy; else why not.
+QString copyInto(const QString &workingDir);
 
 } // namespace manual

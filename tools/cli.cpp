@@ -127,8 +127,13 @@ int createDb(const QStringList &args)
         printErr(e.message());
         return 1;
     }
-    manual::copyInto(dir);
     QTextStream(stdout) << QDir::toNativeSeparators(QDir(dir).filePath(QStringLiteral("KVORA1.5.GDB"))) << Qt::endl;
+    // the firm is made; the manual beside it is told when it could not be put there
+    const QString manualProblem = manual::copyInto(dir);
+    if (!manualProblem.isEmpty()) {
+        printErr(QStringLiteral("ЗАМЕЧАНИЕ: ") + manualProblem);
+        return 1;
+    }
     return 0;
 }
 

@@ -16,6 +16,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray bytesOf(const QString &path)
@@ -306,6 +310,17 @@ TEST(Backup, AFullDiskIsToldAndLeavesNothing)
         EXPECT_TRUE(e.message().contains(QStringLiteral("НЕТ СВОБОДНОГО МЕСТА"))) << e.message().toStdString();
     }
     EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
+
+    // a new firm on the full disk: told in Russian, and no broken file under the firm's name
+    // that a later start or create-db would take for a firm
+    const QString firm = QDir(disk.path()).filePath(QStringLiteral("new"));
+    try {
+        createDatabase(firm, true);
+        ADD_FAILURE() << "a firm made on a full disk";
+    } catch (const fb::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("БАЗА ДАННЫХ НЕ СОЗДАНА"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(firm).entryList(QDir::Files).isEmpty()) << QDir(firm).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
 }
 
 // "ВМЕСТО ТЕКУЩЕЙ": the firm is replaced by a copy whole, its former database and pictures
@@ -511,4 +526,54 @@ TEST(Backup, TheSecondFolderIsCheckedAndHandMadeCopiesStayOutOfTheHistory)
         EXPECT_NE(QFileInfo(c.file).fileName(), QStringLiteral("KVORA-mycopy.fbk"));
     // the ten newest and the last of each earlier day: the copy by hand takes no place of them
     EXPECT_EQ(QDir(backup::folder(books.path())).entryList({QStringLiteral("KVORA-2026-*.fbk")}, QDir::Files).size(), backup::Kept + 2);
+}
+
+// The toolkit and the desktop print warnings while a copy is made at exit (the window still
+// lives), some with the word "error": the copy's check reads the engine's own words only.
+TEST(Backup, AWarningOfTheDesktopMeanwhileFailsNoGoodCopy)
+{
+    TestDir books, copies, again;
+    createDatabase(books.path(), true);
+    int said = 0;
+    const backup::Progress desktop = [&](const QString &) {
+        if (said++ % 50 == 0) {
+            std::fprintf(stderr, "qt.qpa.wayland: error: Wayland does not support QWindow::requestActivate()\n");
+            std::fprintf(stdout, "(tallyvo:1234): Gtk-WARNING **: Error loading theme icon\n");
+        }
+    };
+    const QString file = copies.file(QStringLiteral("firm.fbk"));
+    EXPECT_GT(backup::make(DataModule::databasePathFor(books.path()), file, desktop), 0);
+    EXPECT_NO_THROW(backup::restore(file, again.path(), desktop));
+    EXPECT_GT(said, 0);
+    EXPECT_TRUE(QFileInfo::exists(DataModule::databasePathFor(again.path())));
+}
+
+// A copy is no more open than the database: its files take the database's permissions and
+// group, and the folder of the copies the firm folder's (a folder a group of bookkeepers
+// shares stays the group's, so that the other bookkeeper's copies at exit go on working).
+TEST(Backup, ACopyIsNoMoreOpenThanTheDatabase)
+{
+    TestDir books;
+    createDatabase(books.path(), true);
+    const QString database = DataModule::databasePathFor(books.path());
+    const gid_t group = 100; // "users" on Debian
+    const QByteArray db = QFile::encodeName(database), firm = QFile::encodeName(books.path());
+    if (::chown(db.constData(), uid_t(-1), group) != 0 || ::chown(firm.constData(), uid_t(-1), group) != 0)
+        GTEST_SKIP() << "this account cannot give files to another group";
+    ASSERT_EQ(::chmod(db.constData(), 0640), 0);
+    ASSERT_EQ(::chmod(firm.constData(), 02770), 0);
+    const mode_t mask = ::umask(022); // the usual mask, under which new files are readable by all
+    backup::automatic(books.path(), database, QDateTime(QDate(2026, 12, 13), QTime(18, 0)));
+    ::umask(mask);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(backup::folder(books.path())).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(02770));
+    EXPECT_EQ(st.st_gid, group);
+    const QStringList files = QDir(backup::folder(books.path())).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 4);
+    for (const QString &f : files) {
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(backup::folder(books.path())).filePath(f)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode_t(0640)) << f.toStdString();
+        EXPECT_EQ(st.st_gid, group) << f.toStdString();
+    }
 }
