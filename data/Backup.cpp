@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/PictureArchive.h"
 #include "data/Pictures.h"
+#include "data/Scratch.h"
 #include "data/fb/fb.h"
 
 #include "data/FileProblem.h"
@@ -267,18 +268,6 @@ QStringList namedPictures(const QString &database)
     return names;
 }
 
-const QString CheckPrefix = QStringLiteral("tallyvo-check-");
-
-// Check databases that a killed backup left in the temporary folder: their process is gone.
-void clearDeadChecks(const QString &parent)
-{
-    const QFileInfoList dirs = QDir(parent).entryInfoList({CheckPrefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo &d : dirs) {
-        const qint64 pid = d.fileName().mid(CheckPrefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
-        if (pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH && d.isWritable())
-            QDir(d.absoluteFilePath()).removeRecursively();
-    }
-}
 
 } // namespace
 
@@ -316,10 +305,9 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
     // the copy is good only when a database made from it holds every row
     // the check database is read once and thrown away: memory-backed storage, where there is
     // one, spares the disk the synchronous writes of a full restore
-    const QString memory = QStringLiteral("/dev/shm");
-    const QString scratchParent = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
-    clearDeadChecks(scratchParent);
-    QTemporaryDir scratch(scratchParent + QLatin1Char('/') + CheckPrefix + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
+    const QString scratchParent = scratch::checkParent();
+    scratch::clearDead(scratchParent, scratch::BackupCheckPrefix);
+    QTemporaryDir scratch(scratch::folderTemplate(scratchParent, scratch::BackupCheckPrefix));
     // the copy lies on this workstation, a server's too: the embedded engine checks it here
     const QString check = scratch.filePath(QStringLiteral("check.gdb"));
     qint64 rows = 0;

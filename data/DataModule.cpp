@@ -4,6 +4,7 @@
 
 #include "data/Computations.h"
 #include "data/Schema.h"
+#include "data/Scratch.h"
 #include "data/Upgrade.h"
 
 #include <QDir>
@@ -225,6 +226,8 @@ void DataModule::start(const QString &workingDir, const QString &databasePath,
                        const std::function<void(const QString &)> &upgradeError)
 {
     connectTo(workingDir, databasePath);
+    // what killed runs left in the temporary folders (copies of other firms' files among them)
+    scratch::clearAllDead();
     m_tr.startIfInactive();
     try {
         upgradeSchema(*this);

@@ -1,10 +1,12 @@
 #include "data/Import.h"
 
 #include "data/DataModule.h"
+#include "data/Scratch.h"
 #include "data/fb/fb.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -38,7 +40,8 @@ std::vector<QVariantList> readRows(Table table, Layout layout, const QString &fi
 {
     if (!QFileInfo(file).isFile())
         throw fb::Error(QStringLiteral("file not found"));
-    QTemporaryDir dir;
+    // named by this process: what a kill leaves is cleared at the next start
+    QTemporaryDir dir(scratch::folderTemplate(QDir::tempPath(), scratch::ImportPrefix));
     const QString copy = dir.filePath(QStringLiteral("source.gdb"));
     if (!QFile::copy(file, copy))
         throw fb::Error(QStringLiteral("file cannot be read"));

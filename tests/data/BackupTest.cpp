@@ -197,6 +197,22 @@ TEST(Backup, LeftoversOfKilledRunsAreCleared)
     EXPECT_EQ(QDir(backup::folder(books.path())).entryList(QDir::Files, QDir::Name),
               (QStringList{QFileInfo(made).fileName(), QFileInfo(made).fileName() + QStringLiteral(".sha256")}))
         << "an empty picture folder writes no archive";
+
+    // a copy of another firm's file an import killed while reading left in the temporary
+    // folder goes at the next start; one of a process still at work stays
+    const QString deadImport = QDir::tempPath() + QStringLiteral("/tallyvo-import-999999999-abcdef");
+    const QString liveImport = QDir::tempPath() + QStringLiteral("/tallyvo-import-%1-abcdef").arg(::getpid());
+    for (const QString &d : {deadImport, liveImport}) {
+        ASSERT_TRUE(QDir().mkpath(d));
+        QFile(d + QStringLiteral("/source.gdb")).open(QIODevice::WriteOnly);
+    }
+    {
+        DataModule m;
+        m.start(books.path());
+    }
+    EXPECT_FALSE(QFileInfo::exists(deadImport));
+    EXPECT_TRUE(QFileInfo::exists(liveImport));
+    QDir(liveImport).removeRecursively();
 }
 
 TEST(Backup, ColumnSettingsAreNoChangeOfTheBooks)
