@@ -4,6 +4,9 @@
 #include "data/FileProblem.h"
 
 #include <QDir>
+#include <QSaveFile>
+#include <QRegularExpression>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -793,14 +796,76 @@ void Savepoint::rollback()
         executeSql(m_tr, QStringLiteral("rollback to savepoint ") + m_name);
 }
 
+namespace {
+
+const char *const OwnHomeMark = "tallyvo-engine-home";
+
+// The engine's home the system installed (its configuration, messages, plugins): FIREBIRD
+// when it names one, else where the distribution puts it.
+QString systemEngineHome()
+{
+    const QString set = qEnvironmentVariable("FIREBIRD");
+    if (!set.isEmpty() && QFileInfo::exists(set + QStringLiteral("/firebird.conf")))
+        return set;
+    for (const char *home : {"/usr/lib/x86_64-linux-gnu/firebird/3.0", "/usr/lib/aarch64-linux-gnu/firebird/3.0",
+                             "/usr/lib/firebird/3.0", "/opt/firebird"})
+        if (QFileInfo::exists(QString::fromLatin1(home) + QStringLiteral("/firebird.conf")))
+            return QString::fromLatin1(home);
+    return {};
+}
+
+// The embedded engine runs in Super mode whatever the system's firebird.conf says: in that
+// mode it holds the database file for its one process, so that two processes (two accounts,
+// each with its own lock folder) never write one file unawares; Classic or SuperClassic in
+// the system file would let them. The engine is given a home of the account's own that is
+// the system's in everything but that one setting.
+void keepEachFileToOneProcess(const QString &base)
+{
+    const QString current = qEnvironmentVariable("FIREBIRD");
+    if (!current.isEmpty() && QFileInfo::exists(current + QLatin1Char('/') + QLatin1String(OwnHomeMark)))
+        return; // made by the program that started this one
+    const QString system = systemEngineHome();
+    if (system.isEmpty())
+        return;
+    const QString home = base + QStringLiteral("/tallyvo-firebird-home-")
+                         + QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(system), QCryptographicHash::Md5).toHex().left(8));
+    if (!QDir().mkpath(home))
+        return;
+    for (const QFileInfo &entry : QDir(system).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        if (entry.fileName() == QLatin1String("firebird.conf"))
+            continue;
+        const QString link = home + QLatin1Char('/') + entry.fileName();
+        if (!QFileInfo(link).isSymLink() && !QFileInfo::exists(link))
+            QFile::link(entry.absoluteFilePath(), link);
+    }
+    QFile systemConf(system + QStringLiteral("/firebird.conf"));
+    if (!systemConf.open(QIODevice::ReadOnly))
+        return;
+    QString conf = QString::fromUtf8(systemConf.readAll());
+    static const QRegularExpression mode(QStringLiteral("^(\\s*ServerMode\\s*=)"), QRegularExpression::MultilineOption);
+    conf.replace(mode, QStringLiteral("#\\1"));
+    conf += QStringLiteral("\n# the program's own engine: one process a file\nServerMode = Super\n");
+    QSaveFile out(home + QStringLiteral("/firebird.conf"));
+    QSaveFile mark(home + QLatin1Char('/') + QLatin1String(OwnHomeMark));
+    if (!out.open(QIODevice::WriteOnly) || out.write(conf.toUtf8()) < 0 || !out.commit())
+        return;
+    if (!mark.open(QIODevice::WriteOnly) || mark.write(QFile::encodeName(system) + '\n') < 0 || !mark.commit())
+        return;
+    qputenv("FIREBIRD", QFile::encodeName(home));
+}
+
+} // namespace
+
 QString useOwnLockFolder()
 {
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        return {};
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString base = !runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable()
                              ? runtime
                              : QDir::homePath() + QStringLiteral("/.cache");
+    QDir().mkpath(base);
+    keepEachFileToOneProcess(base);
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return {};
     const QString folder = base + QStringLiteral("/tallyvo-firebird");
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
         return QStringLiteral("ПАПКУ %1 ДЛЯ СЛУЖЕБНЫХ ФАЙЛОВ БАЗЫ ДАННЫХ НЕ УДАЛОСЬ СОЗДАТЬ ИЛИ ОНА ЗАКРЫТА ДЛЯ ЗАПИСИ. "

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -434,4 +435,47 @@ TEST(Startup, ARestoredFirmTakesItsPlaceAtTheNextStart)
     EXPECT_TRUE(program.process.waitForFinished(15000));
     EXPECT_FALSE(backup::replacementStaged(dir.path()));
     EXPECT_EQ(TestDb::Reader(dir.path()).scalar(QStringLiteral("select count(*) from DOCS")).toInt(), dealsInCopy);
+}
+
+// Two accounts on one firm's file, each with the engine's lock folder of its own, under a
+// system firebird.conf set to Classic: the embedded engine runs in Super mode all the same,
+// so the second process is refused the file the first holds (in Classic both would write it,
+// each unaware of the other).
+TEST(Startup, TwoProcessesNeverShareAFileWhateverTheSystemsServerMode)
+{
+    const QString system = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+    if (!QFileInfo::exists(system + QStringLiteral("/firebird.conf")))
+        GTEST_SKIP() << "no Firebird home at " << system.toStdString();
+    TestDir firm, home, lockA, lockB;
+    createDatabase(firm.path(), true);
+    for (const QFileInfo &e : QDir(system).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+        if (e.fileName() != QLatin1String("firebird.conf"))
+            QFile::link(e.absoluteFilePath(), home.file(e.fileName()));
+    home.write(QStringLiteral("firebird.conf"), "ServerMode = Classic\n");
+    auto envWith = [&](const QString &lock) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD"), home.path());
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), lock);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    };
+    ProgramProcess first({firm.path()}, envWith(lockA.path()));
+    // until the first holds the file
+    const QString database = QFileInfo(DataModule::databasePathFor(firm.path())).canonicalFilePath();
+    bool holds = false;
+    for (int i = 0; i < 200 && !holds; ++i) {
+        for (const QFileInfo &fd : QDir(QStringLiteral("/proc/%1/fd").arg(first.process.processId())).entryInfoList(QDir::Files | QDir::System))
+            holds = holds || fd.symLinkTarget() == database;
+        if (!holds)
+            QThread::msleep(100);
+    }
+    ASSERT_TRUE(holds) << "the program did not open the firm: " << first.process.readAllStandardError().toStdString()
+                       << first.process.readAllStandardOutput().toStdString();
+    QProcess second;
+    second.setProcessEnvironment(envWith(lockB.path()));
+    second.start(cliPath(), {QStringLiteral("report"), QStringLiteral("counterparties"), QStringLiteral("--dir"), firm.path(),
+                             QStringLiteral("--out"), firm.file(QStringLiteral("list.txt"))});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_NE(second.exitCode(), 0) << "a second process wrote the file the first holds";
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("УЖЕ ОТКРЫТА")));
 }
