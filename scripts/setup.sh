@@ -13,7 +13,7 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev fonts-liberation2 fonts-dejavu-core fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth unzip locales
-  lintian desktop-file-utils file dpkg-dev
+  lintian desktop-file-utils file dpkg-dev systemd
 )
 
 missing=()

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -680,4 +681,26 @@ TEST(CliFiles, AFileThatCannotBeUsedIsToldInRussian)
         EXPECT_FALSE(r.err.contains(QRegularExpression(QStringLiteral("[a-z]{4,} [a-z]{2,}")))) << c.what << ": English in "
                                                                                                << r.err.toStdString();
     }
+}
+
+// The nightly backup on a server as the package gives it: its units are what systemd
+// takes (the command's path is the one of this build).
+TEST(ServerSetup, TheNightlyBackupUnitsAreValid)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")).isEmpty())
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    TestDir dir;
+    for (const char *unit : {"tallyvo-backup.service", "tallyvo-backup.timer"}) {
+        QFile in(QStringLiteral(TALLYVO_SOURCE_DIR "/packaging/") + QString::fromLatin1(unit));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << unit;
+        QByteArray text = in.readAll();
+        text.replace("/usr/bin/tallyvo-cli", QFile::encodeName(QFileInfo(cliPath()).canonicalFilePath()));
+        dir.write(QString::fromLatin1(unit), text);
+    }
+    QProcess verify;
+    verify.start(QStringLiteral("systemd-analyze"), {QStringLiteral("verify"), QStringLiteral("--man=no"),
+                                                      dir.file(QStringLiteral("tallyvo-backup.service")),
+                                                      dir.file(QStringLiteral("tallyvo-backup.timer"))});
+    ASSERT_TRUE(verify.waitForFinished(60000));
+    EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardError().toStdString();
 }
