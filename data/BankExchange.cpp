@@ -198,6 +198,15 @@ QDate dateOf(const Field &f, const QString &name)
 
 Document documentOf(const Fields &f, int line, const QString &kind, const QString &name)
 {
+    // the books hold the basic plane of characters only: a payment whose text has one beyond
+    // it (an emoji in a purpose) is named here, never stored altered
+    for (auto it = f.cbegin(); it != f.cend(); ++it)
+        for (const QChar c : it.value().value)
+            if (c.isSurrogate())
+                fail(name, QStringLiteral("СТРОКА %1: В ПОЛЕ %2 ЕСТЬ ЗНАК, КОТОРЫЙ ПРОГРАММА НЕ ХРАНИТ (ЭМОДЗИ ИЛИ РЕДКИЙ ЗНАК); "
+                                          "ТЕКСТ БЫЛ БЫ ЗАПИСАН ИСКАЖЕННЫМ")
+                                .arg(it.value().line)
+                                .arg(it.key()));
     Document d;
     d.line = line;
     d.kind = kind;

@@ -588,6 +588,18 @@ void Statement::bindInput()
                 s = QString::number(val.toDouble(), 'g', 15);
             else
                 s = val.toString();
+            // the database's character set holds the basic plane only: a character beyond it
+            // (an emoji) would be stored altered, so the text is refused, naming its field
+            for (qsizetype k = 0; k < s.size(); ++k)
+                if (s.at(k).isSurrogate()) {
+                    const char32_t code = k + 1 < s.size() && s.at(k).isHighSurrogate()
+                                              ? QChar::surrogateToUcs4(s.at(k), s.at(k + 1))
+                                              : s.at(k).unicode();
+                    throw Error(QStringLiteral("ТЕКСТ ПОЛЯ %1 СОДЕРЖИТ ЗНАК «%2» (U+%3), КОТОРЫЙ БАЗА ДАННЫХ НЕ ХРАНИТ: ОН БЫЛ БЫ "
+                                               "ЗАПИСАН ИСКАЖЕННЫМ. УБЕРИТЕ ЕГО (ЭТО ЭМОДЗИ ИЛИ РЕДКИЙ ЗНАК) И ПОВТОРИТЕ. НИЧЕГО НЕ ЗАПИСАНО.")
+                                    .arg(i < m_paramNames.size() ? m_paramNames[i] : QString::number(i + 1),
+                                         QString::fromUcs4(&code, 1), QString::number(uint(code), 16).toUpper()));
+                }
             asText(s.toUtf8());
             break;
         }

@@ -130,6 +130,9 @@ TEST(BankExchange, DamagedFilesAreToldByTheirLine)
          QStringLiteral("СТРОКА 6: «Сумма» УЖЕ ЗАДАНО В СТРОКЕ 5 ДРУГИМ ЗНАЧЕНИЕМ")},
         {head + QStringLiteral("Дата=06.03.2026\nСумма=1\x1b[2J\nКонецДокумента\nКонецФайла\n"),
          QStringLiteral("СТРОКА 5: СУММА «1?[2J» НЕ ЧИТАЕТСЯ")},
+        // a character the books cannot hold is named, never stored altered
+        {head + QStringLiteral("Дата=06.03.2026\nСумма=100\nНазначениеПлатежа=Оплата \U0001F600\nКонецДокумента\nКонецФайла\n"),
+         QStringLiteral("СТРОКА 6: В ПОЛЕ НАЗНАЧЕНИЕПЛАТЕЖА ЕСТЬ ЗНАК, КОТОРЫЙ ПРОГРАММА НЕ ХРАНИТ")},
     };
     for (const auto &c : cases) {
         try {

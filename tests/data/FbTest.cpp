@@ -76,6 +76,36 @@ TEST_F(FbDb, TypedValuesRoundTripWithNull)
     EXPECT_EQ(sel.columns()[2].charLength, 512);
 }
 
+// The database's character set holds the basic plane only: a text with a character beyond it
+// (U+1F600 became U+F600 when stored) is refused, naming its field, and nothing is written;
+// Kazakh letters and the blank of a thousands group are stored as typed.
+TEST_F(FbDb, ATextTheDatabaseWouldAlterIsRefusedNamingItsField)
+{
+    const struct {
+        QString name;
+        bool stored;
+    } cases[] = {
+        {QStringLiteral("ТОО «Әлем Құрылыс» 1\u00A0000"), true},
+        {QStringLiteral("ТОО Улыбка \U0001F600"), false},
+        {QStringLiteral("ТОО \U00020BB7 редкий иероглиф"), false},
+    };
+    int kod = 0;
+    for (const auto &c : cases) {
+        ++kod;
+        try {
+            fb::executeSql(tr(), QStringLiteral("insert into CLIENTS (KOD, NAMEORG) values (:KOD, :NAMEORG)"),
+                           {{QStringLiteral("KOD"), kod}, {QStringLiteral("NAMEORG"), c.name}});
+            EXPECT_TRUE(c.stored) << c.name.toStdString() << ": stored";
+            EXPECT_EQ(db.scalar(QStringLiteral("select NAMEORG from CLIENTS where KOD=%1").arg(kod)).toString(), c.name);
+        } catch (const fb::Error &e) {
+            EXPECT_FALSE(c.stored) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("NAMEORG"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("НЕ ХРАНИТ"))) << e.message().toStdString();
+            EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CLIENTS where KOD=%1").arg(kod)).toInt(), 0);
+        }
+    }
+}
+
 TEST_F(FbDb, ErrorsCarryTheDatabaseText)
 {
     try {
