@@ -61,31 +61,30 @@ private:
     mode_t m_old;
 };
 
-// A file of a copy takes the permissions and the group of the database it copies (a
-// database on a server: stays this account's alone).
-void likeTheDatabase(const QString &file, const QString &database)
+// Gives a file or folder the group (and, where this account may, the owner) of a model and
+// its permission bits of the mask; nothing when the model cannot be read (a server's file).
+void permissionsOf(const QString &model, const QString &path, mode_t bits)
 {
-    struct stat db;
-    if (::stat(QFile::encodeName(database).constData(), &db) != 0)
+    struct stat m;
+    if (::stat(QFile::encodeName(model).constData(), &m) != 0)
         return;
-    const QByteArray path = QFile::encodeName(file);
-    // the group where this account may give it (the owner where it may too)
-    if (::chown(path.constData(), ::geteuid() == 0 ? db.st_uid : uid_t(-1), db.st_gid) != 0)
-        (void)::chown(path.constData(), uid_t(-1), db.st_gid);
-    ::chmod(path.constData(), db.st_mode & 0666);
+    const QByteArray p = QFile::encodeName(path);
+    if (::chown(p.constData(), ::geteuid() == 0 ? m.st_uid : uid_t(-1), m.st_gid) != 0)
+        (void)::chown(p.constData(), uid_t(-1), m.st_gid);
+    ::chmod(p.constData(), m.st_mode & bits);
 }
 
-// The copies' folder, made as the firm's folder is: its permissions and group (a folder a
-// group of bookkeepers shares stays writable by the group, and new files keep its group).
+// A file of a copy is as open as the database it copies.
+void likeTheDatabase(const QString &file, const QString &database)
+{
+    permissionsOf(database, file, 0666);
+}
+
+// The copies' folder is made as the firm's folder is: a folder a group of bookkeepers shares
+// stays writable by the group, and new files keep its group.
 void likeTheFirmFolder(const QString &folder, const QString &firm)
 {
-    struct stat f;
-    if (::stat(QFile::encodeName(firm).constData(), &f) != 0)
-        return;
-    const QByteArray path = QFile::encodeName(folder);
-    if (::chown(path.constData(), ::geteuid() == 0 ? f.st_uid : uid_t(-1), f.st_gid) != 0)
-        (void)::chown(path.constData(), uid_t(-1), f.st_gid);
-    ::chmod(path.constData(), f.st_mode & 07777);
+    permissionsOf(firm, folder, 07777);
 }
 
 // The SHA-256 of a file in hexadecimal; empty when it cannot be read whole.

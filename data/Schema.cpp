@@ -277,6 +277,18 @@ bool dealSumsKept(fb::Transaction &tr)
     return s.fetch();
 }
 
+namespace {
+
+// The copy made again from every deal, within the caller's transaction.
+void fillDealSums(fb::Transaction &tr)
+{
+    const QString list = table(DealSums).columnNames().join(QStringLiteral(", "));
+    fb::executeSql(tr, QStringLiteral("DELETE FROM %1").arg(DealSums));
+    fb::executeSql(tr, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM DOCS").arg(DealSums, list));
+}
+
+} // namespace
+
 bool dealSumsAgree(fb::Transaction &tr)
 {
     // cheap and telling: how many, the greatest key, and the sums the overview adds up
@@ -311,9 +323,7 @@ bool keepDealSums(fb::Transaction &tr)
             if (dealSumsAgree(tr))
                 return false;
             tellStep(QStringLiteral("КОПИЯ ПОКАЗАТЕЛЕЙ СДЕЛОК ДЛЯ СВОДКИ…"));
-            const QString list = table(DealSums).columnNames().join(QStringLiteral(", "));
-            fb::executeSql(tr, QStringLiteral("DELETE FROM %1").arg(DealSums));
-            fb::executeSql(tr, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM DOCS").arg(DealSums, list));
+            fillDealSums(tr);
             tr.commit();
             tr.start();
             return true;
@@ -363,9 +373,7 @@ bool keepDealSums(fb::Transaction &tr)
         tr.commit();
         triggerMade = true;
         tr.start();
-        const QString list = cols.join(QStringLiteral(", "));
-        fb::executeSql(tr, QStringLiteral("DELETE FROM %1").arg(DealSums));
-        fb::executeSql(tr, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM DOCS").arg(DealSums, list));
+        fillDealSums(tr);
         tr.commit();
         tr.start();
         return true;
