@@ -21,7 +21,7 @@ QString purposeWithVat(const QString &typed, const QString &vatSentence)
     while (!own.isEmpty() && QStringLiteral(".,;: ").contains(own.back()))
         own.chop(1);
     if (own.isEmpty() || vatSentence.isEmpty())
-        return own.isEmpty() ? QString() : own;
+        return own;
     return own + QStringLiteral(". ") + vatSentence;
 }
 

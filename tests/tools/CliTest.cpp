@@ -2,6 +2,7 @@
 
 #include "data/Backup.h"
 #include "data/BankExchange.h"
+#include "data/CreateDatabase.h"
 #include "data/Cp1251.h"
 #include "data/fb/fb.h"
 #include "tests/support/TestDb.h"
@@ -703,4 +704,43 @@ TEST(ServerSetup, TheNightlyBackupUnitsAreValid)
                                                       dir.file(QStringLiteral("tallyvo-backup.timer"))});
     ASSERT_TRUE(verify.waitForFinished(60000));
     EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardError().toStdString();
+}
+
+// The first start of a firm of 100,000 deals made before the overview's copy of them makes
+// the copy: kill -9 at the moment it is made, and the next start leaves the copy whole and
+// in step with the deals, so that the overview never reads an empty or half copy for good.
+TEST(CliStart, AStartKilledWhileTheOverviewsCopyIsMadeLeavesItWholeAtTheNext)
+{
+    TestDir dir;
+    createDatabase(dir.path(), false);
+    execIn(dir.path(), {QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 100000) DO BEGIN "
+                                       "INSERT INTO DOCS (KOD, KODARCHIV, NAMEORG, DATASCH, STREALIZSUM, TIPOPL) VALUES "
+                                       "(:I + 1, 0, 'ТОО Фирма ' || :I, CAST('01.01.2020' AS TIMESTAMP) + :I / 300, :I * 10 + 0.5, 0); "
+                                       "I = I + 1; END END"),
+                        QStringLiteral("DROP TRIGGER DOCS_DOCSUMS"), QStringLiteral("DROP TABLE DOCSUMS")});
+    const QString out = dir.file(QStringLiteral("overview.pdf"));
+    const QStringList start = {QStringLiteral("report"), QStringLiteral("overview"), QStringLiteral("--year"), QStringLiteral("2020"),
+                               QStringLiteral("--dir"), dir.path(), QStringLiteral("--out"), out};
+    // killed a little later each time, until a kill lands while the copy is made: the
+    // trigger is there and the copy holds fewer deals than DOCS
+    bool caught = false;
+    for (int ms = 50; ms <= 20000 && !caught; ms += 10) {
+        QProcess p;
+        p.start(cliPath(), start);
+        ASSERT_TRUE(p.waitForStarted());
+        if (p.waitForFinished(ms))
+            break; // the start ran through before this kill
+        p.kill(); // SIGKILL
+        p.waitForFinished();
+        TestDb::Reader r(dir.path());
+        caught = r.scalar(QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'DOCS_DOCSUMS'")).toInt() == 1
+                 && r.scalar(QStringLiteral("select count(*) from DOCSUMS")).toInt() < 100000;
+    }
+    EXPECT_TRUE(caught) << "no kill landed while the copy was made";
+    const CliRun last = cli(start);
+    ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
+    TestDb::Reader r(dir.path());
+    const QString figures = QStringLiteral("select count(*) || '|' || max(KOD) || '|' || sum(STREALIZSUM) from %1");
+    EXPECT_EQ(r.scalar(figures.arg(QStringLiteral("DOCSUMS"))).toString(), r.scalar(figures.arg(QStringLiteral("DOCS"))).toString());
+    EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from DOCSUMS")).toInt(), 100000);
 }
