@@ -20,7 +20,6 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -316,47 +316,39 @@ bool dealSumsAgree(fb::Transaction &tr)
 
 bool keepDealSums(fb::Transaction &tr)
 {
-    if (dealSumsKept(tr)) {
-        // a start killed between the trigger and the copy's filling, or a copy changed by
-        // hand, is seen at the next start and the copy made again, whole, in one step
+    // A file that keeps the copy has it checked: a start killed between the trigger and the
+    // copy's filling, or a copy changed by hand, is seen here and the copy made again.
+    const bool kept = dealSumsKept(tr);
+    if (kept) {
         try {
             if (dealSumsAgree(tr))
                 return false;
-            tellStep(QStringLiteral("КОПИЯ ПОКАЗАТЕЛЕЙ СДЕЛОК ДЛЯ СВОДКИ…"));
-            fillDealSums(tr);
-            tr.commit();
-            tr.start();
-            return true;
         } catch (const fb::Error &) {
-            // another user's work on a server: the next start tries anew
-            if (tr.active())
-                tr.rollback();
-            tr.start();
-            return false;
+            // a copy that cannot even be read is made again below
         }
+    } else {
+        // DOCS of an older file may still lack a column the copy takes: then it waits for the upgrade
+        QSet<QString> have;
+        {
+            fb::Statement s(tr);
+            s.prepare(QStringLiteral("select trim(RDB$RELATION_NAME) || '.' || trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
+                                     "where RDB$RELATION_NAME in ('DOCS', 'DOCSUMS')"));
+            s.execute();
+            while (s.fetch())
+                have.insert(s.value(0).toString());
+        }
+        for (const QString &c : table(DealSums).columnNames())
+            if (!have.contains(QStringLiteral("DOCS.") + c) || !have.contains(DealSums + QLatin1Char('.') + c))
+                return false;
     }
-    // DOCS of an older file may still lack a column the copy takes: then it waits for the upgrade
-    QSet<QString> have;
-    {
-        fb::Statement s(tr);
-        s.prepare(QStringLiteral("select trim(RDB$RELATION_NAME) || '.' || trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
-                                 "where RDB$RELATION_NAME in ('DOCS', 'DOCSUMS')"));
-        s.execute();
-        while (s.fetch())
-            have.insert(s.value(0).toString());
-    }
-    const QStringList cols = table(DealSums).columnNames();
-    for (const QString &c : cols)
-        if (!have.contains(QStringLiteral("DOCS.") + c) || !have.contains(DealSums + QLatin1Char('.') + c))
-            return false;
 
     // The trigger first, so that no change made meanwhile is missed; then the copy made
-    // again from every deal. The copy only saves time: when it cannot be made (a file whose
-    // deals share a key, a server that refuses the trigger while others work) the trigger
-    // goes again, the overview reads the deals themselves, and the next start tries anew.
-    bool triggerMade = false;
+    // again from every deal, in one step. The copy only saves time: when it cannot be made (a
+    // file whose deals share a key, a server that refuses the trigger while others work) the
+    // trigger goes again, the overview reads the deals themselves, and the next start tries anew.
+    bool triggerMade = kept;
     try {
-        {
+        if (!kept) {
             fb::Statement s(tr);
             s.prepare(QStringLiteral("select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = :N"));
             s.setParameter(QStringLiteral("N"), DealSumsTriggerName);
@@ -369,10 +361,12 @@ bool keepDealSums(fb::Transaction &tr)
             }
         }
         tellStep(QStringLiteral("КОПИЯ ПОКАЗАТЕЛЕЙ СДЕЛОК ДЛЯ СВОДКИ…"));
-        fb::executeSql(tr, dealSumsTrigger());
-        tr.commit();
-        triggerMade = true;
-        tr.start();
+        if (!kept) {
+            fb::executeSql(tr, dealSumsTrigger());
+            tr.commit();
+            triggerMade = true;
+            tr.start();
+        }
         fillDealSums(tr);
         tr.commit();
         tr.start();

@@ -267,25 +267,6 @@ QChart *makeChart(Chart c, const Year &y)
     return chart;
 }
 
-QImage drawChart(Chart c, const Year &y, const QSize &size)
-{
-    QChart *chart = makeChart(c, y);
-    chart->setTitle(QString()); // the page prints the title above the picture
-    // laid out at half the picture's size and drawn twice as fine, so that the words keep
-    // a readable size on paper
-    const QSizeF logical(size.width() / 2.0, size.height() / 2.0);
-    QGraphicsScene scene;
-    scene.addItem(chart); // the scene owns the chart
-    chart->setGeometry(QRectF(QPointF(0, 0), logical));
-    QImage img(size, QImage::Format_ARGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    scene.render(&p, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(QPointF(0, 0), logical));
-    return img;
-}
-
 QPicture chartDrawing(Chart c, const Year &y, const QSizeF &size)
 {
     QChart *chart = makeChart(c, y);

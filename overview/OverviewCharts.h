@@ -4,7 +4,6 @@
 
 #include "data/Overview.h"
 
-#include <QImage>
 #include <QPicture>
 #include <QStringList>
 
@@ -22,10 +21,8 @@ QString chartTitle(Chart c, const Year &y);
 bool hasData(Chart c, const Year &y);
 // A new chart, owned by the caller; an empty chart has only its title.
 QChart *makeChart(Chart c, const Year &y);
-// The chart drawn into a picture of that size in pixels, without its title (the page has it).
-QImage drawChart(Chart c, const Year &y, const QSize &size);
-// The same as a drawing of lines and words, for paper and PDF, laid out at `size` in points
-// so that its words keep their size on paper.
+// The chart without its title (the page has it) as a drawing of lines and words, for paper
+// and PDF, laid out at `size` in points so that its words keep their size on paper.
 QPicture chartDrawing(Chart c, const Year &y, const QSizeF &size);
 
 // The small table under a chart: its column titles and rows of text (tenge with spaced

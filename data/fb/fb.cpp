@@ -857,11 +857,16 @@ void keepEachFileToOneProcess(const QString &base)
     static const QRegularExpression mode(QStringLiteral("^(\\s*ServerMode\\s*=)"), QRegularExpression::MultilineOption);
     conf.replace(mode, QStringLiteral("#\\1"));
     conf += QStringLiteral("\n# the program's own engine: one process a file\nServerMode = Super\n");
-    QSaveFile out(home + QStringLiteral("/firebird.conf"));
-    QSaveFile mark(home + QLatin1Char('/') + QLatin1String(OwnHomeMark));
-    if (!out.open(QIODevice::WriteOnly) || out.write(conf.toUtf8()) < 0 || !out.commit())
-        return;
-    if (!mark.open(QIODevice::WriteOnly) || mark.write(QFile::encodeName(system) + '\n') < 0 || !mark.commit())
+    // written only when the system's file changed: every start of every process reads it
+    const auto writeIfChanged = [](const QString &path, const QByteArray &bytes) {
+        QFile now(path);
+        if (now.open(QIODevice::ReadOnly) && now.readAll() == bytes)
+            return true;
+        QSaveFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    };
+    if (!writeIfChanged(home + QStringLiteral("/firebird.conf"), conf.toUtf8())
+        || !writeIfChanged(home + QLatin1Char('/') + QLatin1String(OwnHomeMark), QFile::encodeName(system) + '\n'))
         return;
     qputenv("FIREBIRD", QFile::encodeName(home));
 }
