@@ -11,7 +11,7 @@
 
 void backUpOnExit(DataModule &dm)
 {
-    if (!dm.changed())
+    if (!dm.changed() || !dm.makesBackups())
         return;
     QProgressDialog bar(QStringLiteral("СОЗДАНИЕ РЕЗЕРВНОЙ КОПИИ БАЗЫ ДАННЫХ…"), QString(), 0, 0);
     bar.setWindowTitle(QStringLiteral("РЕЗЕРВНАЯ КОПИЯ"));

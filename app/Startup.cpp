@@ -6,6 +6,7 @@
 #include "data/Format.h"
 #include "data/Steps.h"
 #include "data/OpenFailure.h"
+#include "data/ServerLogin.h"
 #include "documents/TfrmMain.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFit.h"
@@ -17,6 +18,7 @@
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 
 const QString ConnectionFailureText = QStringLiteral(
@@ -110,8 +112,42 @@ void setUpApplication()
     QApplication::installTranslator(&fileList);
 }
 
+namespace {
+
+// On a server each user signs in with an account of her own, asked again until the server
+// takes it or the user gives up; the name is offered at the next start, the password is
+// kept only in memory. False for ОТМЕНА.
+bool signInToServer(const QString &databasePath)
+{
+    QSettings settings(QStringLiteral("tallyvo"), QStringLiteral("tallyvo"));
+    const QString key = QStringLiteral("servers/%1/user").arg(QString::fromLatin1(databasePath.toUtf8().toBase64()));
+    QString user = settings.value(key).toString();
+    QString refused;
+    for (;;) {
+        QString password;
+        if (!messages().signIn(nullptr, databasePath, refused, user, password))
+            return false;
+        serverlogin::remember(databasePath, {user, password});
+        try {
+            fb::Connection probe;
+            serverlogin::attach(probe, databasePath);
+        } catch (const fb::Error &e) {
+            if (!serverlogin::refusedAccount(e))
+                return true; // no server, no database: told as at any start
+            refused = openFailureReason(databasePath, e.message());
+            continue;
+        }
+        settings.setValue(key, user);
+        return true;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<Program> startProgram(const QString &workingDir, const QString &databasePath, bool showSplash)
 {
+    if (fb::onServer(databasePath) && !signInToServer(databasePath))
+        return nullptr;
     auto program = std::make_unique<Program>();
     std::unique_ptr<TfrmAbout> splash;
     if (showSplash) {

@@ -4,6 +4,7 @@
 #include "data/PictureArchive.h"
 #include "data/Pictures.h"
 #include "data/Scratch.h"
+#include "data/ServerLogin.h"
 #include "data/fb/fb.h"
 
 #include "data/FileProblem.h"
@@ -132,7 +133,7 @@ bool verify(const QString &file, const QString &what)
 QMap<QString, qint64> rowCounts(const QString &database)
 {
     fb::Connection c;
-    c.attach(database, DatabaseUser, DatabasePassword);
+    serverlogin::attach(c, database);
     QMap<QString, qint64> counts;
     {
         fb::Transaction tr(c);
@@ -243,7 +244,7 @@ QStringList namedPictures(const QString &database)
 {
     QStringList names;
     fb::Connection c;
-    c.attach(database, DatabaseUser, DatabasePassword);
+    serverlogin::attach(c, database);
     {
         fb::Transaction tr(c);
         tr.start();
@@ -266,6 +267,19 @@ QStringList namedPictures(const QString &database)
     return names;
 }
 
+// The engine makes a server's backup only for the server's administrators: an ordinary
+// account is told who makes them, instead of the engine's words after a wait.
+void refuseWithoutAdministratorsRights(const QString &database)
+{
+    if (!fb::onServer(database))
+        return;
+    fb::Connection c;
+    serverlogin::attach(c, database);
+    if (serverlogin::administers(c))
+        return;
+    throw Error(QStringLiteral("РЕЗЕРВНУЮ КОПИЮ БАЗЫ НА СЕРВЕРЕ ДЕЛАЕТ АДМИНИСТРАТОР СЕРВЕРА (КОПИИ СЕРВЕРА ДЕЛАЮТСЯ КАЖДУЮ "
+                               "НОЧЬ); ВАШЕЙ УЧЕТНОЙ ЗАПИСИ СЕРВЕР КОПИЮ НЕ ДАЕТ. БАЗА ДАННЫХ НЕ ИЗМЕНЕНА."));
+}
 
 } // namespace
 
@@ -290,8 +304,10 @@ qint64 make(const QString &database, const QString &file, const Progress &progre
     // moment, so each table must match its count before or after that moment.
     QMap<QString, qint64> before;
     try {
+        refuseWithoutAdministratorsRights(database);
         before = rowCounts(database);
-        fb::backupDatabase(database, working, DatabaseUser, DatabasePassword, progress);
+        const serverlogin::Login login = serverlogin::forDatabase(database);
+        fb::backupDatabase(database, working, login.user, login.password, progress);
     } catch (const fb::Error &e) {
         QFile::remove(working);
         if (e.isDiskFull())

@@ -5,6 +5,7 @@
 #include "data/Computations.h"
 #include "data/Schema.h"
 #include "data/Scratch.h"
+#include "data/ServerLogin.h"
 #include "data/Upgrade.h"
 
 #include <QDir>
@@ -219,7 +220,7 @@ void DataModule::connectTo(const QString &workingDir, const QString &databasePat
     disconnectDatabase();
     m_workingDir = workingDir;
     m_databasePath = databasePath.isEmpty() ? databasePathFor(workingDir) : databasePath;
-    m_conn.attach(m_databasePath, DatabaseUser, DatabasePassword);
+    serverlogin::attach(m_conn, m_databasePath);
 }
 
 void DataModule::start(const QString &workingDir, const QString &databasePath,
@@ -244,6 +245,11 @@ void DataModule::start(const QString &workingDir, const QString &databasePath,
     DSetDocs->close();
     if (m_tr.active())
         m_tr.commit();
+}
+
+bool DataModule::makesBackups()
+{
+    return !fb::onServer(m_databasePath) || (m_conn.attached() && serverlogin::administers(m_conn));
 }
 
 void DataModule::dropNeverConfirmedExpenses()

@@ -60,6 +60,9 @@ public:
     void makeDurable();
     // Whether anything was stored in this run (the program then backs the books up at exit).
     bool changed() const { return m_changed; }
+    // Whether this workstation makes the backups of the database: always for a file of its
+    // own; on a server only for the server's administrators (the server makes its own).
+    bool makesBackups();
     // Several stores that only make sense together (a stock card row, the balances after
     // it and the item's balance): nothing becomes durable in between, all of it at the end.
     class DurableStep {

@@ -1,5 +1,6 @@
 #include "data/OpenFailure.h"
 
+#include "data/ServerLogin.h"
 #include "data/fb/fb.h"
 
 #include <QDir>
@@ -12,9 +13,12 @@ QString openFailureReason(const QString &databasePath, const QString &engineMess
         const QString host = databasePath.left(databasePath.indexOf(QLatin1Char(':')));
         if (m.contains(QLatin1String("user name and password"), Qt::CaseInsensitive)
             || m.contains(QLatin1String("login"), Qt::CaseInsensitive))
-            return QStringLiteral("ПРИЧИНА: СЕРВЕР FIREBIRD «%1» НЕ ПРИНЯЛ ИМЯ ПОЛЬЗОВАТЕЛЯ И ПАРОЛЬ ПРОГРАММЫ. ЗАДАЙТЕ НА "
-                                  "СЕРВЕРЕ ПОЛЬЗОВАТЕЛЮ SYSDBA ПАРОЛЬ ПРОГРАММЫ (СМ. README, «РАБОТА С СЕРВЕРОМ FIREBIRD»).\n%2")
-                .arg(host, m);
+            return QStringLiteral("ПРИЧИНА: СЕРВЕР FIREBIRD «%1» НЕ ПРИНЯЛ ПОЛЬЗОВАТЕЛЯ «%2» С ЭТИМ ПАРОЛЕМ. ПРОВЕРЬТЕ ИМЯ И "
+                                  "ПАРОЛЬ (РАСКЛАДКУ КЛАВИАТУРЫ И CAPS LOCK); УЧЕТНУЮ ЗАПИСЬ НА СЕРВЕРЕ ДАЕТ АДМИНИСТРАТОР "
+                                  "СЕРВЕРА.\n%3")
+                .arg(host, serverlogin::forDatabase(databasePath).user, m);
+        if (m.contains(QStringLiteral("НЕ ОТКРЫТ ДОСТУП")))
+            return QStringLiteral("ПРИЧИНА: ") + m;
         if (m.contains(QLatin1String("network request"), Qt::CaseInsensitive)
             || m.contains(QLatin1String("establish a connection"), Qt::CaseInsensitive)
             || m.contains(QLatin1String("Connection refused"), Qt::CaseInsensitive))

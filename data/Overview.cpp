@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/Payments.h"
 #include "data/Schema.h"
+#include "data/ServerLogin.h"
 #include "data/fb/fb.h"
 
 #include <QStringList>
@@ -97,7 +98,7 @@ Year figures(fb::Transaction &tr, int year, const QDate &today)
     // Where no second attachment can be had, they are counted after the rest.
     auto helper = std::make_unique<fb::Connection>();
     try {
-        helper->attach(tr.connection().path(), DatabaseUser, DatabasePassword);
+        serverlogin::attach(*helper, tr.connection().path());
     } catch (const fb::Error &) {
         helper.reset();
     }

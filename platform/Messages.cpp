@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/fb/fb.h"
+#include "platform/SignInDialog.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -129,4 +130,15 @@ QString WidgetMessageService::saveFileName(QWidget *parent, const QString &capti
 QString WidgetMessageService::folderName(QWidget *parent, const QString &caption, const QString &start)
 {
     return QFileDialog::getExistingDirectory(parent, caption, start);
+}
+
+bool WidgetMessageService::signIn(QWidget *parent, const QString &database, const QString &refused, QString &user,
+                                  QString &password)
+{
+    SignInDialog dialog(database, refused, user, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    user = dialog.user();
+    password = dialog.password();
+    return true;
 }

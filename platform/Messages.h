@@ -34,6 +34,10 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &suggested,
                                  const QString &filter) = 0;
     virtual QString folderName(QWidget *parent, const QString &caption, const QString &start) = 0;
+    // "ВХОД НА СЕРВЕР": the account for a database on a server, with the last reason it was
+    // refused (empty the first time); user comes in with the name to offer. False for ОТМЕНА.
+    virtual bool signIn(QWidget *parent, const QString &database, const QString &refused, QString &user,
+                        QString &password) = 0;
 };
 
 MessageService &messages();
@@ -62,6 +66,8 @@ public:
     QString saveFileName(QWidget *parent, const QString &caption, const QString &suggested,
                          const QString &filter) override;
     QString folderName(QWidget *parent, const QString &caption, const QString &start) override;
+    bool signIn(QWidget *parent, const QString &database, const QString &refused, QString &user,
+                QString &password) override;
 };
 
 // Test double: records every box and answers from a script (Yes/OK when the script is empty).
@@ -75,6 +81,10 @@ public:
     std::deque<bool> answers;        // for confirm and warnOkCancel
     std::deque<Save> saves;          // for askSave (Yes when empty)
     std::deque<QString> fileNames;   // for the file and folder dialogs
+    struct Account {
+        QString user, password;
+    };
+    std::deque<Account> accounts;    // for signIn (ОТМЕНА when empty)
 
     void info(QWidget *, const QString &text) override { shown.push_back({QStringLiteral("info"), text}); }
     void error(QWidget *, const QString &text) override { shown.push_back({QStringLiteral("error"), text}); }
@@ -111,6 +121,16 @@ public:
     {
         shown.push_back({QStringLiteral("folder"), caption});
         return nextFile();
+    }
+    bool signIn(QWidget *, const QString &, const QString &refused, QString &user, QString &password) override
+    {
+        shown.push_back({QStringLiteral("signin"), refused.isEmpty() ? user : refused});
+        if (accounts.empty())
+            return false;
+        user = accounts.front().user;
+        password = accounts.front().password;
+        accounts.pop_front();
+        return true;
     }
     QStringList texts(const QString &kind = {}) const
     {

@@ -24,6 +24,7 @@
 #include "stock/Balance.h"
 #include "stock/Reconciliation.h"
 #include "stock/StockCard.h"
+#include "tools/ServerCommand.h"
 #include "data/fb/fb.h"
 
 #include <QApplication>
@@ -93,6 +94,12 @@ QString usageText()
         "      доходы, расходы или оба списка с балансом; ТЕКСТ ищется в плательщике и поставщике.\n"
         "  tallyvo-cli report reconciliation --org НАИМЕНОВАНИЕ --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--dir КАТАЛОГ] --out ФАЙЛ\n"
         "      акт сверки с контрагентом за период.\n"
+        "  tallyvo-cli server init | add-user ИМЯ | remove-user ИМЯ [--database СЕРВЕР:/ПУТЬ]\n"
+        "      администратору сервера Firebird (с паролем SYSDBA, который программа не хранит): init\n"
+        "      приводит базу на сервере к виду этой версии и дает роли программы нужные права (после\n"
+        "      каждого обновления программы); add-user заводит пользователю учетную запись и открывает\n"
+        "      ему базу; remove-user удаляет учетную запись. База на сервере для всех команд — в\n"
+        "      TALLYVO_DATABASE, пользователь и пароль — в ISC_USER и ISC_PASSWORD или спрашиваются.\n"
         "  tallyvo-cli manual --from ТЕКСТ.md --out README.PDF\n"
         "      руководство пользователя в PDF из текста с рисунками (рисунки ищутся рядом с текстом).\n"
         "  tallyvo-cli --help | --version\n");
@@ -212,7 +219,12 @@ int writeReport(const report::PreparedReport &r, report::ExportFormat format, co
 QString databaseOf(const QString &dir)
 {
     const QString server = qEnvironmentVariable("TALLYVO_DATABASE");
-    return server.isEmpty() ? DataModule::databasePathFor(QDir(dir).absolutePath()) : server;
+    if (server.isEmpty())
+        return DataModule::databasePathFor(QDir(dir).absolutePath());
+    const QString problem = signInForCommand(server);
+    if (!problem.isEmpty())
+        printErr(problem);
+    return server;
 }
 
 // Runs work on the database of a directory (or the server's one named by TALLYVO_DATABASE)
@@ -880,5 +892,7 @@ int main(int argc, char **argv)
         return listReport(args);
     if (command == QLatin1String("manual"))
         return manualCommand(args);
+    if (command == QLatin1String("server"))
+        return serverCommand(args);
     return usage();
 }

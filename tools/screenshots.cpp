@@ -11,6 +11,7 @@
 #include "data/fb/fb.h"
 #include "documents/TfrmAbout.h"
 #include "documents/TfrmRestore.h"
+#include "platform/SignInDialog.h"
 #include "documents/TfrmDolg.h"
 #include "documents/TfrmSvodka.h"
 #include "documents/TfrmVypiska.h"
@@ -292,6 +293,11 @@ int main(int argc, char **argv)
         backup::automatic(m.workingDir(), m.databasePath(), QDateTime::currentDateTime());
         TfrmRestore w(main);
         ok &= shootNarrow(&w, "restore", 300);
+        w.close();
+    }
+    {
+        SignInDialog w(QStringLiteral("dbserver:/srv/tallyvo/KVORA1.5.GDB"), QString(), QStringLiteral("ANNA"), main);
+        ok &= shoot(&w, "signin");
         w.close();
     }
     main->close();

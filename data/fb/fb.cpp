@@ -81,8 +81,8 @@ XSQLDA *allocSqlda(std::vector<char> &buf, int n)
 
 } // namespace
 
-Error::Error(const QString &message, long gdsCode, int sqlCode)
-    : std::runtime_error(message.toStdString()), m_message(message), m_gds(gdsCode), m_sql(sqlCode)
+Error::Error(const QString &message, long gdsCode, int sqlCode, int systemError)
+    : std::runtime_error(message.toStdString()), m_message(message), m_gds(gdsCode), m_sql(sqlCode), m_system(systemError)
 {
 }
 
@@ -95,6 +95,8 @@ bool Error::isConflict() const
 
 bool Error::isDiskFull() const
 {
+    if (m_system == ENOSPC)
+        return true;
     // the system's own words for it follow the desktop's language ("На устройстве не осталось
     // свободного места" on a Russian desktop)
     return m_message.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
@@ -104,12 +106,33 @@ bool Error::isDiskFull() const
            || m_message.contains(QLatin1String("disk space exhausted"), Qt::CaseInsensitive);
 }
 
+namespace {
+
+// The system's error number among the status vector's arguments, whatever language the
+// engine and the system speak.
+int systemErrorOf(const ISC_STATUS *status)
+{
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_cstring) {
+            p += 2; // length and text
+            continue;
+        }
+        const ISC_STATUS value = *p++;
+        if (type == isc_arg_unix)
+            return int(value);
+    }
+    return 0;
+}
+
+} // namespace
+
 void check(const ISC_STATUS *status)
 {
     if (status[0] == 1 && status[1] != 0) {
         const long gds = status[1];
         const int sqlCode = isc_sqlcode(status);
-        throw Error(interpret(status), gds, sqlCode);
+        throw Error(interpret(status), gds, sqlCode, systemErrorOf(status));
     }
 }
 
@@ -124,13 +147,15 @@ Connection::~Connection()
 }
 
 void Connection::attach(const QString &path, const QString &user, const QString &password,
-                        const QString &charset)
+                        const QString &charset, const QString &role)
 {
     detach();
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
     dpb.append(dpbString(isc_dpb_user_name, user.toUtf8()));
     dpb.append(dpbString(isc_dpb_password, password.toUtf8()));
+    if (!role.isEmpty())
+        dpb.append(dpbString(isc_dpb_sql_role_name, role.toUtf8()));
     dpb.append(dpbString(isc_dpb_lc_ctype, charset.toUtf8()));
     dpb.append(char(isc_dpb_sql_dialect));
     dpb.append(char(1));

@@ -22,8 +22,10 @@ constexpr unsigned short Dialect = 1;
 // A database error with the database's own message text.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &message, long gdsCode = 0, int sqlCode = 0);
+    explicit Error(const QString &message, long gdsCode = 0, int sqlCode = 0, int systemError = 0);
     QString message() const { return m_message; }
+    // The system's error number the engine passed on (ENOSPC, EACCES…), 0 when none.
+    int systemError() const { return m_system; }
     long gdsCode() const { return m_gds; }
     int sqlCode() const { return m_sql; }
     // Another transaction holds or has changed the row this statement wanted to change.
@@ -35,6 +37,7 @@ private:
     QString m_message;
     long m_gds;
     int m_sql;
+    int m_system;
 };
 
 // Whether a database path names a server ("host:/path", "host/port:path") rather than a
@@ -58,9 +61,10 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Opens a database by file path, or on a server as "host:/path".
+    // Opens a database by file path, or on a server as "host:/path"; a role, when named,
+    // gives the rights granted to it.
     void attach(const QString &path, const QString &user, const QString &password,
-                const QString &charset = QStringLiteral("UNICODE_FSS"));
+                const QString &charset = QStringLiteral("UNICODE_FSS"), const QString &role = {});
     void detach();
     // Deletes the attached database file (a scratch copy).
     void drop();

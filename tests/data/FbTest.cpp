@@ -129,3 +129,40 @@ TEST(FbConnection, MissingFileFailsWithTheDatabaseText)
         EXPECT_FALSE(c.attached());
     }
 }
+
+// A full disk is known by the system's error number the engine passes on, not by words that
+// change with the language of the engine and of the desktop; the number is found after
+// arguments of every kind.
+TEST(FbConnection, AFullDiskIsKnownByTheSystemsErrorNumber)
+{
+    static const char path[] = "/srv/tallyvo/KVORA1.5.GDB";
+    const struct {
+        const char *what;
+        std::vector<ISC_STATUS> status;
+        int system;
+        bool full;
+    } cases[] = {
+        {"write to a full disk",
+         {isc_arg_gds, isc_io_error, isc_arg_string, ISC_STATUS(intptr_t("write")), isc_arg_string, ISC_STATUS(intptr_t(path)),
+          isc_arg_gds, isc_io_write_err, isc_arg_unix, ENOSPC, isc_arg_end},
+         ENOSPC, true},
+        {"after a counted string",
+         {isc_arg_gds, isc_io_error, isc_arg_cstring, ISC_STATUS(sizeof path - 1), ISC_STATUS(intptr_t(path)), isc_arg_gds,
+          isc_io_write_err, isc_arg_unix, ENOSPC, isc_arg_end},
+         ENOSPC, true},
+        {"a refused file",
+         {isc_arg_gds, isc_io_error, isc_arg_string, ISC_STATUS(intptr_t("open")), isc_arg_string, ISC_STATUS(intptr_t(path)),
+          isc_arg_gds, isc_io_open_err, isc_arg_unix, EACCES, isc_arg_end},
+         EACCES, false},
+        {"no system error", {isc_arg_gds, isc_lock_conflict, isc_arg_end}, 0, false},
+    };
+    for (const auto &c : cases) {
+        try {
+            fb::check(c.status.data());
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const fb::Error &e) {
+            EXPECT_EQ(e.systemError(), c.system) << c.what;
+            EXPECT_EQ(e.isDiskFull(), c.full) << c.what << ": " << e.message().toStdString();
+        }
+    }
+}

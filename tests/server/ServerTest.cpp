@@ -8,6 +8,8 @@
 #include "data/Debtors.h"
 #include "data/Overview.h"
 #include "data/Pictures.h"
+#include "data/ServerLogin.h"
+#include "data/ServerSetup.h"
 #include "documents/Numbering.h"
 #include "documents/TfrmSchet.h"
 #include "platform/DbControls.h"
@@ -45,6 +47,8 @@ protected:
     {
         ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
         createDatabase(dir.path(), true);
+        // both work as an ordinary user of the firm, with the rights of the program's role
+        server.letInUser(address());
         b = std::make_unique<DataModule>();
         b->start(dir.path(), address());
         a = std::make_unique<DataModule>();
@@ -416,34 +420,147 @@ TEST_F(TwoUsers, IssuesOfOneItemAreEachCountedOnce)
     EXPECT_NEAR(balance, expected, 1e-9);
 }
 
-TEST(ServerStart, ConnectionMessageNamesTheReasonInRussian)
+TEST(ServerStart, NoServerOnThePortIsNamedInRussian)
 {
-    TestServer server(QStringLiteral("другой-пароль"));
-    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
     TestDir dir;
     createDatabase(dir.path());
-    const QString file = DataModule::databasePathFor(dir.path());
+    ScopedMessages boxes;
+    boxes.script.accounts.push_back({TestServer::UserName, TestServer::UsersPassword});
+    auto program = startProgram(dir.path(), QStringLiteral("127.0.0.1/%1:%2").arg(unusedLoopbackPort()).arg(DataModule::databasePathFor(dir.path())));
+    EXPECT_EQ(program, nullptr);
+    const QStringList errors = boxes.script.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("ОШИБКА СВЯЗИ С БАЗОЙ ДАННЫХ: ПРОВЕРЬТЕ НАЛИЧИЕ ФАЙЛА KVORA1.5.GDB")));
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("ПРИЧИНА: НЕТ СВЯЗИ С СЕРВЕРОМ FIREBIRD"))) << errors[0].toStdString();
+}
+
+// On a server every user signs in with an account of her own: the program's well-known
+// SYSDBA password, a wrong password and an account of the server not let into this firm are
+// each refused in Russian and asked again; ОТМЕНА ends the start; the firm's user gets in and
+// works, and the name is offered at the next start.
+TEST(ServerStart, OnlyTheFirmsOwnAccountsGetIn)
+{
+    TestServer server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    TestDir dir;
+    createDatabase(dir.path(), true);
+    const QString address = server.address(DataModule::databasePathFor(dir.path()));
+    server.letInUser(address);
+    // an account of the server that another firm's administrator made
+    ASSERT_TRUE(serversetup::addUser(address, server.sysdbaPassword(), QStringLiteral("OTHER"), QStringLiteral("other-pass-1")));
+    {
+        fb::Connection admin;
+        admin.attach(address, QStringLiteral("SYSDBA"), server.sysdbaPassword());
+        fb::Transaction tr(admin);
+        tr.start();
+        fb::executeSql(tr, QStringLiteral("REVOKE %1 FROM OTHER").arg(serverlogin::Role));
+        tr.commit();
+    }
     struct Case {
         const char *what;
-        QString address;
-        QString reason;
+        QString user, password, refusal;
     };
-    const Case cases[] = {
-        {"no server on the port", QStringLiteral("127.0.0.1/%1:%2").arg(unusedLoopbackPort()).arg(file),
-         QStringLiteral("ПРИЧИНА: НЕТ СВЯЗИ С СЕРВЕРОМ FIREBIRD")},
-        {"wrong password", server.address(file), QStringLiteral("ПРИЧИНА: СЕРВЕР FIREBIRD «127.0.0.1/%1» НЕ ПРИНЯЛ ИМЯ "
-                                                                "ПОЛЬЗОВАТЕЛЯ И ПАРОЛЬ").arg(server.port())},
+    const Case refused[] = {
+        {"the README's SYSDBA password", QStringLiteral("SYSDBA"), QStringLiteral("quillbark"),
+         QStringLiteral("НЕ ПРИНЯЛ ПОЛЬЗОВАТЕЛЯ «SYSDBA» С ЭТИМ ПАРОЛЕМ")},
+        {"a wrong password", TestServer::UserName, QStringLiteral("anna-pass-2"),
+         QStringLiteral("НЕ ПРИНЯЛ ПОЛЬЗОВАТЕЛЯ «ANNA» С ЭТИМ ПАРОЛЕМ")},
+        {"no account at all", QStringLiteral("NOBODY"), QStringLiteral("whatever-1"),
+         QStringLiteral("НЕ ПРИНЯЛ ПОЛЬЗОВАТЕЛЯ «NOBODY» С ЭТИМ ПАРОЛЕМ")},
+        {"an account not let into this firm", QStringLiteral("OTHER"), QStringLiteral("other-pass-1"),
+         QStringLiteral("ПОЛЬЗОВАТЕЛЮ «OTHER» НЕ ОТКРЫТ ДОСТУП К БАЗЕ")},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : refused) {
         SCOPED_TRACE(c.what);
         ScopedMessages boxes;
-        auto program = startProgram(dir.path(), c.address);
-        EXPECT_EQ(program, nullptr);
-        ASSERT_EQ(boxes.script.shown.size(), 1u);
-        const QString text = boxes.script.shown[0].text;
-        EXPECT_TRUE(text.startsWith(QStringLiteral("ОШИБКА СВЯЗИ С БАЗОЙ ДАННЫХ: ПРОВЕРЬТЕ НАЛИЧИЕ ФАЙЛА KVORA1.5.GDB")));
-        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        boxes.script.accounts.push_back({c.user, c.password});
+        auto program = startProgram(dir.path(), address, false);
+        EXPECT_EQ(program, nullptr) << "ОТМЕНА at the second asking ends the start";
+        const QStringList asked = boxes.script.texts(QStringLiteral("signin"));
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_TRUE(asked[1].contains(c.refusal)) << asked[1].toStdString();
+        EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty());
     }
+
+    ScopedMessages boxes;
+    boxes.script.accounts.push_back({QStringLiteral("anna"), TestServer::UsersPassword});
+    auto program = startProgram(dir.path(), address, false);
+    ASSERT_NE(program, nullptr) << boxes.script.texts().join(QLatin1Char('\n')).toStdString();
+    DataModule &dm = *program->dataModule;
+    dm.DSetClients->append();
+    dm.DSetClients->setValue(QStringLiteral("NAMEORG"), QStringLiteral("ТОО «Новый покупатель»"));
+    dm.DSetClients->post();
+    dm.commit();
+    program.reset();
+    TestDb::Reader reader(dir.path());
+    EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from CLIENTS where NAMEORG = 'ТОО «Новый покупатель»'")).toInt(), 1);
+
+    // the next start offers the name that got in
+    ScopedMessages again;
+    startProgram(dir.path(), address, false);
+    ASSERT_FALSE(again.script.shown.empty());
+    EXPECT_EQ(again.script.shown[0].kind, QStringLiteral("signin"));
+    EXPECT_EQ(again.script.shown[0].text, QStringLiteral("anna"));
+}
+
+// The administrator's set-up never works with the password the program's earlier
+// instructions made known to everyone, and an ordinary user may not make the server's backups.
+TEST(ServerSetup, TheWellKnownPasswordAndOrdinaryUsersAreRefusedTheAdministratorsWork)
+{
+    TestServer known(DatabasePassword);
+    ASSERT_TRUE(known.error().isEmpty()) << known.error().toStdString();
+    TestDir dir;
+    createDatabase(dir.path(), true);
+    const QString address = known.address(DataModule::databasePathFor(dir.path()));
+    try {
+        serversetup::init(address, DatabasePassword);
+        ADD_FAILURE() << "init ran with the well-known password";
+    } catch (const fb::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ИЗВЕСТНЫЙ ВСЕМ"))) << e.message().toStdString();
+    }
+    fb::Connection admin;
+    admin.attach(address, QStringLiteral("SYSDBA"), DatabasePassword);
+    fb::Transaction tr(admin);
+    tr.start();
+    fb::Statement s(tr);
+    s.prepare(QStringLiteral("select count(*) from RDB$ROLES where RDB$ROLE_NAME = 'TALLYVO'"));
+    s.execute();
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value(0).toInt(), 0) << "nothing is set up";
+    s.closeCursor();
+    tr.commit();
+
+    TestServer server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    TestDir firm, out;
+    createDatabase(firm.path(), true);
+    const QString database = server.address(DataModule::databasePathFor(firm.path()));
+    server.letInUser(database);
+    try {
+        backup::make(database, out.file(QStringLiteral("copy.fbk")));
+        ADD_FAILURE() << "an ordinary user made the server's backup";
+    } catch (const backup::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("РЕЗЕРВНУЮ КОПИЮ БАЗЫ НА СЕРВЕРЕ ДЕЛАЕТ АДМИНИСТРАТОР СЕРВЕРА")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    for (const auto &[name, password, problem] : {std::tuple{"sysdba", "long-enough-1", "АДМИНИСТРАТОР СЕРВЕРА"},
+                                                  std::tuple{"1anna", "long-enough-1", "НЕ ГОДИТСЯ"},
+                                                  std::tuple{"anna'; drop", "long-enough-1", "НЕ ГОДИТСЯ"},
+                                                  std::tuple{"BORIS", "short", "КОРОЧЕ 8"},
+                                                  std::tuple{"BORIS", "quillbark", "ИЗВЕСТЕН ВСЕМ"}}) {
+        try {
+            serversetup::addUser(database, server.sysdbaPassword(), QString::fromUtf8(name), QString::fromUtf8(password));
+            ADD_FAILURE() << name << " / " << password << " was taken";
+        } catch (const fb::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(problem))) << e.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(serversetup::hasUser(database, server.sysdbaPassword(), QStringLiteral("BORIS")));
+    // a password with a quote is a password, not a statement
+    EXPECT_TRUE(serversetup::addUser(database, server.sysdbaPassword(), QStringLiteral("BORIS"), QStringLiteral("it's' or '1'='1")));
+    fb::Connection boris;
+    EXPECT_NO_THROW(boris.attach(database, QStringLiteral("BORIS"), QStringLiteral("it's' or '1'='1")));
 }
 
 TEST(ServerStart, MissingDatabaseOnTheServerIsNamed)
@@ -452,11 +569,12 @@ TEST(ServerStart, MissingDatabaseOnTheServerIsNamed)
     ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
     TestDir dir;
     ScopedMessages boxes;
+    boxes.script.accounts.push_back({QStringLiteral("SYSDBA"), server.sysdbaPassword()});
     auto program = startProgram(dir.path(), server.address(QStringLiteral("/nowhere/KVORA1.5.GDB")));
     EXPECT_EQ(program, nullptr);
-    ASSERT_EQ(boxes.script.shown.size(), 1u);
-    EXPECT_TRUE(boxes.script.shown[0].text.contains(QStringLiteral("НЕ НАШЕЛ БАЗУ «/nowhere/KVORA1.5.GDB»")))
-        << boxes.script.shown[0].text.toStdString();
+    const QStringList errors = boxes.script.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("НЕ НАШЕЛ БАЗУ «/nowhere/KVORA1.5.GDB»"))) << errors[0].toStdString();
 }
 
 // A copy asked for on a workstation of a database on a server that runs as its own account
@@ -473,6 +591,8 @@ TEST(ServerBackup, ACopyLandsOnTheWorkstationThatAskedForIt)
     server->giveToServer(firm);
     server->giveToServer(DataModule::databasePathFor(firm));
     const QString database = server->address(DataModule::databasePathFor(firm));
+    // the server's administrator makes the backups
+    serverlogin::remember(database, {QStringLiteral("SYSDBA"), server->sysdbaPassword()});
 
     TestDir workstation; // this account's own folder, closed to the server's account
     const QString file = workstation.file(QStringLiteral("firm.fbk"));
@@ -497,6 +617,9 @@ TEST(ServerCli, EveryCommandUsesTheServersDatabase)
     createDatabase(firm.path(), true);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TALLYVO_DATABASE"), server.address(DataModule::databasePathFor(firm.path())));
+    server.letInUser(server.address(DataModule::databasePathFor(firm.path())));
+    env.insert(QStringLiteral("ISC_USER"), TestServer::UserName);
+    env.insert(QStringLiteral("ISC_PASSWORD"), TestServer::UsersPassword);
     const QString out = workstation.file(QStringLiteral("out.pdf"));
     const QList<QStringList> commands = {
         {QStringLiteral("report"), QStringLiteral("counterparties"), QStringLiteral("--out"), out},
@@ -517,6 +640,65 @@ TEST(ServerCli, EveryCommandUsesTheServersDatabase)
     }
 }
 
+// The administrator's commands, as pasted from the README: the database set up, an account
+// made with its password read from the input, the account working and then removed.
+TEST(ServerCli, TheAdministratorSetsUpTheFirmAndItsAccounts)
+{
+    TestServer server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    TestDir firm, workstation;
+    createDatabase(firm.path(), true);
+    auto run = [&](const QStringList &args, const QString &user, const QString &password, const QByteArray &input = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TALLYVO_DATABASE"), server.address(DataModule::databasePathFor(firm.path())));
+        env.insert(QStringLiteral("ISC_USER"), user);
+        env.insert(QStringLiteral("ISC_PASSWORD"), password);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(workstation.path());
+        p.start(cliPath(), args);
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    const QString sysdba = QStringLiteral("SYSDBA");
+    const QStringList report = {QStringLiteral("report"), QStringLiteral("counterparties"), QStringLiteral("--out"),
+                                workstation.file(QStringLiteral("list.pdf"))};
+    const struct {
+        const char *what;
+        QStringList args;
+        QString user, password;
+        QByteArray input;
+        int code;
+        QString says;
+    } steps[] = {
+        {"a user before the set-up", {QStringLiteral("server"), QStringLiteral("add-user"), QStringLiteral("vera")}, sysdba,
+         server.sysdbaPassword(), "vera-pass-12\n", 1, QStringLiteral("СНАЧАЛА ВЫПОЛНИТЕ «tallyvo-cli server init»")},
+        {"set-up with a wrong password", {QStringLiteral("server"), QStringLiteral("init")}, sysdba, QStringLiteral("guess-1"), {}, 1,
+         QStringLiteral("Your user name and password are not defined")},
+        {"set-up", {QStringLiteral("server"), QStringLiteral("init")}, sysdba, server.sysdbaPassword(), {}, 0,
+         QStringLiteral("ПОДГОТОВЛЕНА")},
+        {"a new user", {QStringLiteral("server"), QStringLiteral("add-user"), QStringLiteral("vera")}, sysdba,
+         server.sysdbaPassword(), "vera-pass-12\n", 0, QStringLiteral("ПОЛЬЗОВАТЕЛЬ VERA ДОБАВЛЕН")},
+        {"the user works", report, QStringLiteral("vera"), QStringLiteral("vera-pass-12"), {}, 0, {}},
+        {"the README's password", report, sysdba, DatabasePassword, {}, 1, QStringLiteral("НЕ ПРИНЯЛ ПОЛЬЗОВАТЕЛЯ «SYSDBA»")},
+        {"the user makes no backup", {QStringLiteral("backup"), QStringLiteral("--out"), workstation.file(QStringLiteral("c.fbk"))},
+         QStringLiteral("vera"), QStringLiteral("vera-pass-12"), {}, 1, QStringLiteral("ДЕЛАЕТ АДМИНИСТРАТОР СЕРВЕРА")},
+        {"the administrator does", {QStringLiteral("backup"), QStringLiteral("--out"), workstation.file(QStringLiteral("c.fbk"))},
+         sysdba, server.sysdbaPassword(), {}, 0, {}},
+        {"the user removed", {QStringLiteral("server"), QStringLiteral("remove-user"), QStringLiteral("vera")}, sysdba,
+         server.sysdbaPassword(), {}, 0, QStringLiteral("УДАЛЕН С СЕРВЕРА")},
+        {"and shut out", report, QStringLiteral("vera"), QStringLiteral("vera-pass-12"), {}, 1,
+         QStringLiteral("НЕ ПРИНЯЛ ПОЛЬЗОВАТЕЛЯ «vera»")},
+    };
+    for (const auto &step : steps) {
+        const auto [code, said] = run(step.args, step.user, step.password, step.input);
+        EXPECT_EQ(code, step.code) << step.what << ": " << said.toStdString();
+        EXPECT_TRUE(said.contains(step.says)) << step.what << ": " << said.toStdString();
+    }
+}
+
 // A file that cannot be written whole (the system lets no file grow past half of what the
 // document needs: a full disk as the program meets it) is not left cut: the command says so
 // in Russian, exits 1 and leaves neither the file nor its working copy. The firm lives on a
@@ -529,6 +711,9 @@ TEST(ServerCli, AFileThatCannotBeWrittenWholeIsNotLeftCut)
     createDatabase(firm.path(), true);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TALLYVO_DATABASE"), server.address(DataModule::databasePathFor(firm.path())));
+    server.letInUser(server.address(DataModule::databasePathFor(firm.path())));
+    env.insert(QStringLiteral("ISC_USER"), TestServer::UserName);
+    env.insert(QStringLiteral("ISC_PASSWORD"), TestServer::UsersPassword);
     const QStringList print = {QStringLiteral("print"), QStringLiteral("--deal"), QStringLiteral("1"), QStringLiteral("--doc"),
                                QStringLiteral("invoice-facture"), QStringLiteral("--out")};
     const QStringList overview = {QStringLiteral("report"), QStringLiteral("overview"), QStringLiteral("--year"),

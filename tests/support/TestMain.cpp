@@ -5,6 +5,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
@@ -17,6 +18,8 @@ int main(int argc, char **argv)
     // the engine's lock folder as the program makes it: the account's own
     fb::useOwnLockFolder();
     QApplication app(argc, argv);
+    // what the program keeps per account (the last server user) goes to a folder of the tests'
+    QStandardPaths::setTestModeEnabled(true);
     setUpApplication();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

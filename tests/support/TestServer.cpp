@@ -1,5 +1,8 @@
 #include "tests/support/TestServer.h"
 
+#include "data/ServerLogin.h"
+#include "data/ServerSetup.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +30,10 @@ bool writeFile(const QString &path, const QByteArray &text)
 
 } // namespace
 
+const QString TestServer::AdministratorsPassword = QStringLiteral("server-admin-1");
+const QString TestServer::UserName = QStringLiteral("ANNA");
+const QString TestServer::UsersPassword = QStringLiteral("anna-pass-1");
+
 int unusedLoopbackPort()
 {
     QTcpServer probe;
@@ -41,7 +48,7 @@ TestServer::TestServer(const QString &sysdbaPassword) : TestServer(sysdbaPasswor
 
 std::unique_ptr<TestServer> TestServer::asAnotherUser(const QString &user)
 {
-    return std::unique_ptr<TestServer>(new TestServer(QStringLiteral("quillbark"), user));
+    return std::unique_ptr<TestServer>(new TestServer(AdministratorsPassword, user));
 }
 
 void TestServer::giveToServer(const QString &path) const
@@ -51,7 +58,14 @@ void TestServer::giveToServer(const QString &path) const
     }
 }
 
-TestServer::TestServer(const QString &sysdbaPassword, const QString &runAs) : m_runAs(runAs)
+void TestServer::letInUser(const QString &address) const
+{
+    serversetup::init(address, m_sysdbaPassword);
+    serversetup::addUser(address, m_sysdbaPassword, UserName, UsersPassword);
+    serverlogin::remember(address, {UserName, UsersPassword});
+}
+
+TestServer::TestServer(const QString &sysdbaPassword, const QString &runAs) : m_runAs(runAs), m_sysdbaPassword(sysdbaPassword)
 {
     if (!runAs.isEmpty()) {
         const passwd *pw = ::getpwnam(runAs.toLocal8Bit().constData());
