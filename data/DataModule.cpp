@@ -21,7 +21,7 @@ const QString DatabasePassword = QStringLiteral("quillbark");
 const QString DiskFullAdvice = QStringLiteral("НА ДИСКЕ С БАЗОЙ ДАННЫХ НЕТ СВОБОДНОГО МЕСТА. ОСВОБОДИТЕ МЕСТО (УДАЛИТЕ "
                                               "НЕНУЖНЫЕ ФАЙЛЫ, ОЧИСТИТЕ КОРЗИНУ), НЕ ЗАКРЫВАЯ ПРОГРАММУ");
 const std::vector<std::pair<int, int>> DefaultRegisterColumns = {
-    {0, 50}, {1, 50}, {2, 50}, {3, 50}, {8, 200}, {10, 100}, {11, 85}, {12, 70}, {13, 70}, {14, 70}, {15, 70}, {20, 75}};
+    {0, 50}, {1, 50}, {2, 50}, {3, 50}, {8, 200}, {10, 100}, {11, 85}, {12, 70}, {13, 70}, {14, 70}, {15, 70}, {20, 75}, {21, 75}};
 const QString DataModule::BasesSql = QStringLiteral("Select * from OSNOVANIE where KODORG=:KOD order by osnovanie");
 const QString DataModule::DetailSql = QStringLiteral("Select * from DETAILDOCS where KODDOCS=:KOD and TIP=0 order by NUM");
 

@@ -289,6 +289,9 @@ void fillDemoData(fb::Transaction &tr, const QString &dir)
                                  QStringLiteral("Изделия медицинского назначения: НДС 10 %"), 10.0);
     const int training = addItem(1, QStringLiteral("Обучение пользователей работе с оргтехникой"), QStringLiteral("час"), 6000,
                                  QStringLiteral("Образовательные услуги: без НДС"), vat::Exempt);
+    // units the electronic invoices' classifier knows by no usual text: one service each
+    for (int kod : {mounting, delivery})
+        f.update(QStringLiteral("update NOMENKLOTURA set EDKOD='5114' where KOD=:K"), {{"K", kod}});
     if (canPaint) {
         const QString stored = pictures::storedName(laptop, QStringLiteral("laptop.png"));
         drawLaptop(QDir(img).filePath(stored));

@@ -51,7 +51,10 @@ std::vector<TableDef> makeTables()
         KEY(), S("TIP"), T("NAME", 1024), T("EDIZM", 512), F("CENA"), F("OSTATOK"), T("ROOT", 256),
         T("NOTE", 256),
         // the item's own VAT rate; NULL: the firm's, -1: exempt
-        F("STNDS")}});
+        F("STNDS"),
+        // the unit's code in the classifier the electronic invoices take, and the item's origin
+        // sign there (1-5 goods, 6 works and services; NULL: by the item's kind)
+        T("EDKOD", 16), S("PRIZNAK")}});
     t.push_back({"DOCS", "DOCS_KOD_GEN", {
         KEY(), S("KODARCHIV"), T("NAMEORG", 512), C("KBE", 128), T("NAZNPLAT", 512), C("BINIIN", 128),
         T("ADRES", 512), C("IIK", 128), C("BIK", 128), T("BANK", 512), T("OSNOVANIE", 512),
@@ -68,7 +71,9 @@ std::vector<TableDef> makeTables()
         S("TIPUL"), DT("DATERXDV"), S("NUMDVRX"), C("DVRSCHF", 256), I("NUMSCHPRED"), I("NUMSCHOKON"),
         DT("DATASCHPRED"), DT("DATASCHOKON"), I("TIPOPL"), DT("DATAOPL"), D("SUMOPL"),
         // the payment order's value date; the attorney keeps DATADOV
-        DT("DATAVAL")}});
+        DT("DATAVAL"),
+        // the day the invoice-facture was last written to a file for the electronic invoices' system
+        DT("ESFDATA")}});
     t.back().columns[75].defaultSql = QStringLiteral("0"); // TIPOPL
     t.push_back({"DETAILDOCS", "DETAILDOCS_KOD_GEN", {
         KEY(), I("KODDOCS", true), S("NUM"), T("NAME", 512), T("EDIZM", 512), F("KOLVO"), F("CENASHT"),

@@ -149,11 +149,11 @@ void upgradeSchema(DataModule &dm)
     for (Dataset *d : dm.datasets())
         d->unprepare();
     tr.startIfInactive();
-    // of the register's columns only the value date, which no step below adds: the steps
-    // judge by whether the register opens
+    // of the register's columns only the value date and the electronic invoice's mark, which
+    // no step below adds: the steps judge by whether the register opens
     QStringList leave{QStringLiteral("DETAILDOCS.USLUGA")};
     for (const schema::ColumnDef &c : schema::table(QStringLiteral("DOCS")).columns)
-        if (c.name != QLatin1String("DATAVAL"))
+        if (c.name != QLatin1String("DATAVAL") && c.name != QLatin1String("ESFDATA"))
             leave << QStringLiteral("DOCS.") + c.name;
     schema::createMissingColumns(tr, leave);
 

@@ -57,6 +57,8 @@ QVariant copyInto(DataModule &m, const QDate &today)
     docs->setNull(QStringLiteral("DATAOPL"));
     // the value date belongs to the order sent, not to the next one
     docs->setNull(QStringLiteral("DATAVAL"));
+    // a copy's invoice-facture has not been sent to the electronic invoices' system
+    docs->setNull(QStringLiteral("ESFDATA"));
     docs->post();
     const QVariant kod = docs->value(QStringLiteral("KOD"));
 

@@ -11,7 +11,7 @@ const QStringList Fields = {
     QStringLiteral("NAMEORG"),  QStringLiteral("BINIIN"),   QStringLiteral("DIRECTOR"), QStringLiteral("TEL"),
     QStringLiteral("DATASCH"),  QStringLiteral("DATASCHF"), QStringLiteral("DATAACT"),  QStringLiteral("DATANAKL"),
     QStringLiteral("DATAPRIX"), QStringLiteral("DATADOV"),  QStringLiteral("DATAPLAT"), QStringLiteral("DATADOG"),
-    QStringLiteral("STREALIZSUM")};
+    QStringLiteral("STREALIZSUM"), QStringLiteral("ESFDATA")};
 
 const QStringList Titles = {
     QStringLiteral("№СЧЕТА"),    QStringLiteral("№ СЧ-Ф"),    QStringLiteral("№ АКТА"),     QStringLiteral("№ НАКЛ"),
@@ -19,7 +19,7 @@ const QStringList Titles = {
     QStringLiteral("НАИМЕНОВАНИЕ КОМПАНИИ"), QStringLiteral("ИИН(БИН)"), QStringLiteral("ПРЕДСТАВИТЕЛЬ"), QStringLiteral("КОНТАКТЫ"),
     QStringLiteral("ДАТА СЧЕТА"), QStringLiteral("ДАТА СЧ-Ф"), QStringLiteral("ДАТА АКТА"),  QStringLiteral("ДАТА НАКЛ"),
     QStringLiteral("ДАТА ПРИХ"), QStringLiteral("ДАТА ДОВ"),  QStringLiteral("ДАТА ПЛАТ"),  QStringLiteral("ДАТА ДОГ"),
-    QStringLiteral("СУММА")};
+    QStringLiteral("СУММА"),      QStringLiteral("ЭСФ")};
 
 const QString ResetStatement = QStringLiteral("Select * from DOCS where KODARCHIV=0 order by DATASCH");
 
@@ -41,6 +41,8 @@ QString typeCondition(int type)
     switch (type) {
     case 0: return QStringLiteral(" KODARCHIV=0 and");
     case 1: return QStringLiteral(" KODARCHIV=1 and");
+    // current deals whose invoice-facture has not gone to the electronic invoices' system
+    case 3: return QStringLiteral(" KODARCHIV=0 and NUMSCHF is not null and ESFDATA is null and");
     default: return QStringLiteral(" ");
     }
 }

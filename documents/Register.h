@@ -22,7 +22,8 @@ std::vector<GridColumn> columns(const std::function<int(int)> &defaultWidth);
 
 extern const QString ResetStatement; // "Select * from DOCS where KODARCHIV=0 order by DATASCH"
 
-// Parts of the query: the document type (0 current, 1 archived, 2 all), the organisation
+// Parts of the query: the document type (0 current, 1 archived, 2 all, 3 current with an
+// invoice-facture not yet in the electronic invoices' system), the organisation
 // text (quotes doubled) and the invoice date period.
 QString typeCondition(int type);
 QString orgCondition(const QString &org, bool trailingBlank);

@@ -1,5 +1,7 @@
 #include "documents/TfrmMain.h"
 
+#include "documents/EsfStep.h"
+
 #include "documents/TfrmAbout.h"
 #include "data/Computations.h"
 #include "documents/ColumnChooser.h"
@@ -56,11 +58,13 @@ const QStringList TfrmMain::ChooserItems = {
     QStringLiteral("ИИН(БИН)"), QStringLiteral("ПРЕДСТАВИТЕЛЬ"), QStringLiteral("КОНТАКТЫ"), QStringLiteral("ДАТА СЧЕТА"),
     QStringLiteral("ДАТА  СЧЕТ-ФАКТУРЫ"), QStringLiteral("ДАТА  АКТА ВЫПОЛНЕННЫХ РАБОТ"), QStringLiteral("ДАТА  РАСХОДНОЙ НАКЛАДНОЙ"),
     QStringLiteral("ДАТА  ПРИХОДНОГО КАССОВОГО ОРДЕРА"), QStringLiteral("ДАТА  ДОВЕРЕННОСТИ"), QStringLiteral("ДАТА  ПЛАТЕЖНОГО ПОРУЧЕНИЯ"),
-    QStringLiteral("ДАТА  ДОГОВОРА"), QStringLiteral("СУММА"), QStringLiteral("СБРОСИТЬ НАСТРОЙКИ СТОЛБЦОВ")};
+    QStringLiteral("ДАТА  ДОГОВОРА"), QStringLiteral("СУММА"), QStringLiteral("ДАТА ВЫГРУЗКИ В ЭСФ"),
+    QStringLiteral("СБРОСИТЬ НАСТРОЙКИ СТОЛБЦОВ")};
 
 namespace {
 
-constexpr int ResetItem = 21;
+// the item after the register's columns
+constexpr int ResetItem = 22;
 
 const QString TaxCabinet = QStringLiteral("https://cabinet.salyk.kz");
 
@@ -200,7 +204,9 @@ void TfrmMain::buildUi()
     filters->addWidget(filter);
 
     rgrTipDocs = new RadioGroup(QStringLiteral("ТИП ДОКУМЕНТОВ"),
-                                {QStringLiteral("ТЕКУЩИЕ"), QStringLiteral("АРХИВНЫЕ"), QStringLiteral("ВСЕ ЗАПИСИ")}, 1, central);
+                                {QStringLiteral("ТЕКУЩИЕ"), QStringLiteral("АРХИВНЫЕ"), QStringLiteral("ВСЕ ЗАПИСИ"),
+                                 QStringLiteral("ЭСФ НЕ ВЫГРУЖЕНА")},
+                                1, central);
     m_filter = RegisterFilter(edOrg, rgrPeriod, rgrTipDocs, date1, date2);
     rgrTipDocs->setObjectName(QStringLiteral("rgrTipDocs"));
     rgrTipDocs->setToolTip(QStringLiteral("Выбор какой тип документов отображать в главной таблице"));
@@ -312,6 +318,8 @@ void TfrmMain::buildUi()
     btnPlat = makeButton(central, "btnPlat", QStringLiteral("ПЛАТ.ПОРУЧЕНИЕ"), QStringLiteral("Распечатать платежное поручение в банк"));
     btnPlatBank = makeButton(central, "btnPlatBank", QStringLiteral("В БАНК"),
                              QStringLiteral("Сохранить платежное поручение файлом для клиент-банка"));
+    btnEsf = makeButton(central, "btnEsf", QStringLiteral("ЭСФ (XML)…"),
+                        QStringLiteral("Сохранить счет-фактуру файлом для загрузки в портал ЭСФ"));
     btnDogovor = makeButton(central, "btnDogovor", QStringLiteral("ДОГОВОР"),
                         QStringLiteral("Печать типового договора продажи товаров/оказания услуг"));
     btnPredl = makeButton(central, "btnPredl", QStringLiteral("ПРЕДЛОЖЕНИЕ"), QStringLiteral("Печать типового коммерческого предложения"));
@@ -364,7 +372,14 @@ void TfrmMain::buildUi()
     right->addWidget(btnUse);
     right->addSpacing(8);
     printRow(btnSch1, btnBezPechat, btnSPechat);
-    printRow(btnSchFac);
+    {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(btnSchFac, 1);
+        btnEsf->setMinimumHeight(25);
+        row->addWidget(btnEsf);
+        right->addLayout(row);
+    }
     printRow(btnActVyp, btnActAlb, btnActKn);
     printRow(btnRasxNakl, btnRasxAlb, btnRasxKn);
     for (QPushButton *b : {btnPrixKas, btnDov})
@@ -395,7 +410,7 @@ void TfrmMain::buildUi()
     root->addLayout(body, 1);
 
     m_recordButtons = {btnEdit, btnUse, btnDel, btnVArchiv, btnVernut, btnSch1, btnSchFac, btnActVyp,
-                       btnRasxNakl, btnPrixKas, btnDov, btnPlat, btnPlatBank, btnDogovor, btnPredl};
+                       btnRasxNakl, btnPrixKas, btnDov, btnPlat, btnPlatBank, btnDogovor, btnPredl, btnEsf};
 
     // ---- handlers
     connect(btnClear, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnClearClick(); }); });
@@ -482,6 +497,12 @@ void TfrmMain::buildUi()
         guarded(this, [] { dm().commitAndRefresh(); });
     });
     connect(btnPlatBank, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnPlatBankClick(); }); });
+    connect(btnEsf, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] {
+            exportEsfOfCurrentDeal(this, dm());
+            dbgrSchets->viewport()->update();
+        });
+    });
 }
 
 int TfrmMain::defaultWidth(int index) const

@@ -82,7 +82,8 @@ public:
     QGroupBox *grpOplata;
     QPushButton *btnWhite, *btnRed, *btnYellow, *btnGreen;
     QPushButton *btnAdd, *btnEdit, *btnUse, *btnDel, *btnVArchiv, *btnVernut, *btnClose;
-    QPushButton *btnSch1, *btnSchFac, *btnActVyp, *btnRasxNakl, *btnPrixKas, *btnDov, *btnPlat, *btnPlatBank, *btnDogovor, *btnPredl;
+    QPushButton *btnSch1, *btnSchFac, *btnActVyp, *btnRasxNakl, *btnPrixKas, *btnDov, *btnPlat, *btnPlatBank, *btnDogovor, *btnPredl,
+        *btnEsf;
     QToolButton *btnBezPechat, *btnSPechat, *btnActAlb, *btnActKn, *btnRasxAlb, *btnRasxKn;
     DbGrid *dbgrSchets, *dbgrLines;
     ColumnChooser *CheckListBox1;

@@ -1,5 +1,7 @@
 #include "documents/TfrmSchet.h"
 
+#include "documents/EsfStep.h"
+
 #include "data/Computations.h"
 #include "data/Vat.h"
 #include "data/DataModule.h"
@@ -499,6 +501,23 @@ QWidget *TfrmSchet::buildTab(int tab)
         place(QStringLiteral("ПО ДОВЕРЕННОСТИ:"), edit(QStringLiteral("DVRSCHF")));
         place(QStringLiteral("СПОСОБ ОТПРАВЛЕНИЯ:"), edit(QStringLiteral("SPOSOBOTPR")));
         place(QStringLiteral("НАКЛАДНАЯ:"), edit(QStringLiteral("NAKL")));
+        {
+            // the day the invoice-facture went to a file for the electronic invoices' system
+            DbEdit *sent = edit(QStringLiteral("ESFDATA"));
+            sent->setReadOnly(true);
+            sent->setToolTip(QStringLiteral("Дата выгрузки счета-фактуры в файл ЭСФ; пусто — не выгружалась"));
+            QPushButton *esf = tool("btnEsf", QStringLiteral("ЭСФ (XML)…"),
+                                    QStringLiteral("Сохранить сделку (как ОК) и записать счет-фактуру файлом для портала ЭСФ"));
+            connect(esf, &QPushButton::clicked, this, [this] {
+                guarded(this, [this] {
+                    m_esfAfter = true;
+                    btnOkClick();
+                    if (result() != QDialog::Accepted)
+                        m_esfAfter = false;
+                });
+            });
+            place(QStringLiteral("ВЫГРУЖЕНА В ЭСФ:"), sent, {esf});
+        }
         break;
     case 2:
         numberAndDate(QStringLiteral("NUMACT"), 3, "dateAct");
@@ -1176,5 +1195,9 @@ void TfrmSchet::followRateOfDate(const QDate &from, const QDate &to, double firm
 bool runDocumentEditor(QWidget *parent)
 {
     TfrmSchet editor(parent);
-    return editor.exec() == QDialog::Accepted;
+    const bool stored = editor.exec() == QDialog::Accepted;
+    // "ЭСФ (XML)…" of the window: the deal is stored whole first, then written out as stored
+    if (stored && editor.esfAsked())
+        guarded(parent, [parent] { exportEsfOfCurrentDeal(parent, dm()); });
+    return stored;
 }

@@ -37,6 +37,8 @@ public:
     void tbShetShow();
     void btnOkClick();
     void btnCancelClick();
+    // Whether the window was closed by "ЭСФ (XML)…" (the deal stored as by ОК).
+    bool esfAsked() const { return m_esfAfter; }
     void btnAddClick();
     void btnEditClick();
     void btnDelClick();
@@ -107,6 +109,7 @@ private:
     bool m_closed = false;
     bool m_removed = false;     // Cancel took the new record away
     bool m_cancelled = false;   // ОТМЕНА: the deal keeps the totals it had
+    bool m_esfAfter = false;    // "ЭСФ (XML)…": stored as ОК, then written out
     // lines, stock moves and whatever inner windows store, kept by ОК and dropped by ОТМЕНА
     std::unique_ptr<DataModule::WindowWork> m_work;
     int m_lastTab = 0;

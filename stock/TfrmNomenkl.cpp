@@ -1,5 +1,7 @@
 #include "stock/TfrmNomenkl.h"
 
+#include "data/Esf.h"
+
 #include "data/DataModule.h"
 #include "data/SqlText.h"
 #include "data/Vat.h"
@@ -20,6 +22,24 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The classifier codes of units for the electronic invoices; none: by the unit's text.
+std::vector<GridChoice> unitCodeChoices()
+{
+    std::vector<GridChoice> out{{QVariant(), QStringLiteral("ПО ЕД. ИЗМ.")}};
+    for (const esf::Unit &u : esf::units())
+        out.push_back({u.code, QStringLiteral("%1 %2").arg(u.code, u.name)});
+    return out;
+}
+
+// The origin sign of the item's lines; none: by its kind (goods 4, services 6).
+std::vector<GridChoice> originChoices()
+{
+    std::vector<GridChoice> out{{QVariant(), QStringLiteral("ПО ВИДУ")}};
+    for (const esf::OriginChoice &c : esf::originChoices())
+        out.push_back({c.code, c.text});
+    return out;
+}
 
 // The largest line number of a view plus one; 1 for the first line.
 int nextNumber(Dataset *numbers, const QString &sql)
@@ -128,7 +148,9 @@ TfrmNomenkl::TfrmNomenkl(QWidget *parent) : ListWindow("TfrmNomenkl", QStringLit
                           {QStringLiteral("EDIZM"), QStringLiteral("ЕД. ИЗМ."), 80},
                           {QStringLiteral("CENA"), QStringLiteral("СТОИМОСТЬ"), 110, false, 2},
                           {QStringLiteral("STNDS"), QStringLiteral("СТАВКА НДС"), 125, false, -1, true, gridChoices(vat::itemChoices())},
-                          {QStringLiteral("OSTATOK"), QStringLiteral("ОСТАТОК"), 90}},
+                          {QStringLiteral("OSTATOK"), QStringLiteral("ОСТАТОК"), 90},
+                          {QStringLiteral("EDKOD"), QStringLiteral("КОД ЕД. (ЭСФ)"), 130, false, -1, true, unitCodeChoices()},
+                          {QStringLiteral("PRIZNAK"), QStringLiteral("ПРИЗНАК (ЭСФ)"), 130, false, -1, true, originChoices()}},
                          this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setEditable(true);

@@ -8,6 +8,7 @@
 #include "data/Computations.h"
 #include "data/CreateDatabase.h"
 #include "data/Debtors.h"
+#include "data/Esf.h"
 #include "data/Format.h"
 #include "data/Payments.h"
 #include "data/Schema.h"
@@ -80,6 +81,11 @@ QString usageText()
         "      --dry-run: только показать, ничего не записывая. Повторная выписка платеж не удваивает.\n"
         "  tallyvo-cli export payment-order --deal KOD [--dir КАТАЛОГ] --out ФАЙЛ\n"
         "      платежное поручение сделки файлом для клиент-банка (Windows-1251).\n"
+        "  tallyvo-cli export esf --deal KOD | --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--skip-bad] [--again] [--dir КАТАЛОГ]\n"
+        "      --out ФАЙЛ.xml\n"
+        "      счета-фактуры сделки (или всех сделок периода) файлом для загрузки в ИС ЭСФ; выгруженные\n"
+        "      сделки отмечаются. С ошибкой в любой сделке файл не пишется (--skip-bad: пишутся остальные);\n"
+        "      уже выгруженные пропускаются (--again: выгружаются снова).\n"
         "  tallyvo-cli report overview [--year ГГГГ] [--dir КАТАЛОГ] --out ФАЙЛ\n"
         "      сводка года (по умолчанию текущего) на одной странице: продажи, доходы и расходы,\n"
         "      должники по срокам, крупнейшие покупатели; pdf или png.\n"
@@ -473,8 +479,79 @@ int importStatement(const QStringList &args)
 }
 
 // The deal's payment order as a file for the bank.
+// "ЭСФ (XML)…": the invoice-facture of a deal, or of every deal of a period, as a file the
+// electronic invoices' system imports; the deals written are marked exported.
+int exportEsf(const QStringList &args)
+{
+    QString dir = QDir::currentPath(), out, from, to;
+    qint64 deal = -1;
+    bool skipBad = false, again = false;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--dir") && hasValue)
+            dir = args[++i];
+        else if (a == QLatin1String("--out") && hasValue)
+            out = args[++i];
+        else if (a == QLatin1String("--from") && hasValue)
+            from = args[++i];
+        else if (a == QLatin1String("--to") && hasValue)
+            to = args[++i];
+        else if (a == QLatin1String("--skip-bad"))
+            skipBad = true;
+        else if (a == QLatin1String("--again"))
+            again = true;
+        else if (a == QLatin1String("--deal") && hasValue) {
+            bool ok = false;
+            deal = args[++i].toLongLong(&ok);
+            if (!ok) {
+                printErr(QStringLiteral("КОД СДЕЛКИ ДОЛЖЕН БЫТЬ ЦЕЛЫМ ЧИСЛОМ."));
+                return 2;
+            }
+        } else
+            return usage();
+    }
+    const bool period = !from.isEmpty() || !to.isEmpty();
+    if (out.isEmpty() || (deal < 0) == !period || (period && (from.isEmpty() || to.isEmpty())))
+        return usage();
+    const QDate d1 = QDate::fromString(from, QStringLiteral("dd.MM.yyyy")), d2 = QDate::fromString(to, QStringLiteral("dd.MM.yyyy"));
+    if (period && (!d1.isValid() || !d2.isValid() || d2 < d1)) {
+        printErr(QStringLiteral("ПЕРИОД ЗАДАЕТСЯ ДАТАМИ ДД.ММ.ГГГГ, И --to НЕ РАНЬШЕ --from."));
+        return 2;
+    }
+    return onCurrentDatabase(
+        dir,
+        [&](DataModule &dm) {
+            QList<qint64> deals = period ? esf::dealsOfPeriod(dm.transaction(), d1, d2) : QList<qint64>{deal};
+            // a second export makes a second draft in the portal: only when asked for
+            if (!again) {
+                QStringList before;
+                for (const esf::Exported &e : esf::exportedBefore(dm.transaction(), deals)) {
+                    deals.removeAll(e.deal);
+                    before << QStringLiteral("СЧЕТ-ФАКТУРА %1 (СДЕЛКА КОД %2) УЖЕ ВЫГРУЖЕНА %3")
+                                  .arg(e.invoice).arg(e.deal).arg(e.on.toString(QStringLiteral("dd.MM.yyyy")));
+                }
+                if (!before.isEmpty())
+                    printErr(QStringLiteral("ПРОПУЩЕНЫ (ВЫГРУЗИТЬ ЕЩЕ РАЗ: --again):\n— ") + before.join(QStringLiteral("\n— ")));
+                if (deals.isEmpty() && !before.isEmpty())
+                    return 1;
+            }
+            const esf::Outcome o = esf::exportDeals(dm.transaction(), deals, QFileInfo(out).absoluteFilePath(), skipBad);
+            if (!o.problems.isEmpty())
+                printErr((o.file.isEmpty() ? QStringLiteral("ФАЙЛ НЕ ЗАПИСАН:\n— ") : QStringLiteral("НЕ ВЫГРУЖЕНЫ:\n— "))
+                         + o.problems.join(QStringLiteral("\n— ")));
+            if (o.file.isEmpty())
+                return 1;
+            QTextStream(stdout) << QDir::toNativeSeparators(o.file) << Qt::endl;
+            return 0;
+        },
+        true);
+}
+
 int exportCommand(const QStringList &args)
 {
+    if (!args.isEmpty() && args[0] == QLatin1String("esf"))
+        return exportEsf(args);
     if (args.isEmpty() || args[0] != QLatin1String("payment-order"))
         return usage();
     QString dir = QDir::currentPath(), out;

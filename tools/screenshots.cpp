@@ -32,6 +32,7 @@
 #include "stock/TfrmNomenkl.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QDateTime>
 #include <QDir>
@@ -120,7 +121,8 @@ int main(int argc, char **argv)
     // the main window is wider than a page: its parts, each at its own size
     ok &= shootPart(main, {main->btnRekviz, main->BitBtn2}, "main-top");
     ok &= shootPart(main, {main->btnVypiska, main->btnDolg, main->btnSvodka}, "main-payments");
-    ok &= shootPart(main, {main->rgrPeriod, main->rgrTipDocs, main->date1, main->date2, main->edOrg}, "main-filter");
+    ok &= shootPart(main, {main->rgrPeriod, main->date1, main->date2, main->edOrg}, "main-filter");
+    ok &= shootPart(main, {main->rgrTipDocs}, "main-type");
     ok &= shootPart(main, {main->grpOplata}, "main-marks");
     ok &= shootPart(main, {main->btnAdd, main->btnClose}, "main-buttons");
     {
@@ -201,6 +203,11 @@ int main(int argc, char **argv)
         m.NomenklMode = 0;
         TfrmNomenkl w(main);
         ok &= shootNarrow(&w, "goods", 560);
+        // the services and their codes for the electronic invoices, at the grid's right end
+        w.tabs->setCurrentIndex(1);
+        settle();
+        w.DBGrid1->horizontalScrollBar()->setValue(w.DBGrid1->horizontalScrollBar()->maximum());
+        ok &= shootPart(&w, {w.DBGrid1}, "goods-esf");
         // the card of the item with the most movements of the sample
         w.close();
     }

@@ -49,9 +49,9 @@ TEST(Schema, TablesHaveTheirColumnsInOrder)
     } cases[] = {
         {"REKVIZITY", 26, 24, "ADRES2"}, {"REKVIZITY", 26, 25, "NDSVOPROS"}, {"REKVIZITY", 26, 26, "NDSPAYER"}, {"CLIENTS", 20, 15, "TIPLICA"},
         {"RASSCHET", 5, 2, "KODORG"},   {"KNP", 3, 3, "NAME"},            {"OSNOVANIE", 3, 3, "OSNOVANIE"},
-        {"NOMENKLOTURA", 9, 6, "OSTATOK"}, {"NOMENKLOTURA", 9, 9, "STNDS"},
-        {"DOCS", 79, 4, "KBE"},         {"DOCS", 79, 12, "KNP"},          {"DOCS", 79, 53, "DIRECTOR2"},
-        {"DOCS", 79, 78, "SUMOPL"},     {"DOCS", 79, 79, "DATAVAL"},      {"DETAILDOCS", 21, 21, "USLUGA"}, {"JURN", 12, 12, "KODDOCS"},
+        {"NOMENKLOTURA", 11, 6, "OSTATOK"}, {"NOMENKLOTURA", 11, 9, "STNDS"}, {"NOMENKLOTURA", 11, 11, "PRIZNAK"},
+        {"DOCS", 80, 4, "KBE"},         {"DOCS", 80, 12, "KNP"},          {"DOCS", 80, 53, "DIRECTOR2"},
+        {"DOCS", 80, 78, "SUMOPL"},     {"DOCS", 80, 79, "DATAVAL"}, {"DOCS", 80, 80, "ESFDATA"},      {"DETAILDOCS", 21, 21, "USLUGA"}, {"JURN", 12, 12, "KODDOCS"},
         {"RASX", 6, 6, "OSNOVANIE"},    {"DETRASX", 9, 9, "OPRIXOD"},     {"TABLNASTR", 4, 4, "B"},
         {"AKTSVERKI", 4, 4, "KRED"},      {"PAYMENTS", 11, 11, "FINGERPRINT"},
     };

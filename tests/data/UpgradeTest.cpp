@@ -26,7 +26,8 @@ public:
             for (const auto &ix : schema::indexes())
                 all << QStringLiteral("DROP INDEX ") + ix.name;
             all << QStringLiteral("DROP TRIGGER DOCS_DOCSUMS") << QStringLiteral("DROP TABLE DOCSUMS")
-                << QStringLiteral("ALTER TABLE DOCS DROP DATAVAL"); // nor the payment order's value date
+                << QStringLiteral("ALTER TABLE DOCS DROP DATAVAL, DROP ESFDATA") // nor the payment order's value date
+                << QStringLiteral("ALTER TABLE NOMENKLOTURA DROP EDKOD, DROP PRIZNAK"); // nor the electronic invoices' marks
         }
         for (const QString &sql : all + ddl + fill) {
             tr.start();
@@ -145,11 +146,11 @@ TEST(Upgrade, ColumnGroupsAreAddedNewestFirst)
         QStringList drops;
         QStringList tail; // last columns of DOCS after the upgrade, in order
     } cases[] = {
-        {"payment only", {DropPaymentColumns}, {"DATASCHOKON", "DATAVAL", "TIPOPL", "DATAOPL", "SUMOPL"}},
+        {"payment only", {DropPaymentColumns}, {"DATASCHOKON", "DATAVAL", "ESFDATA", "TIPOPL", "DATAOPL", "SUMOPL"}},
         {"payment and invoice variants", {DropPaymentColumns, DropInvoiceVariants},
-         {"DVRSCHF", "DATAVAL", "TIPOPL", "DATAOPL", "SUMOPL", "NUMSCHPRED", "NUMSCHOKON", "DATASCHPRED", "DATASCHOKON"}},
+         {"DVRSCHF", "DATAVAL", "ESFDATA", "TIPOPL", "DATAOPL", "SUMOPL", "NUMSCHPRED", "NUMSCHOKON", "DATASCHPRED", "DATASCHOKON"}},
         {"all three", {DropPaymentColumns, DropInvoiceVariants, DropDvr},
-         {"DATERXDV", "NUMDVRX", "DATAVAL", "TIPOPL", "DATAOPL", "SUMOPL", "NUMSCHPRED", "NUMSCHOKON", "DATASCHPRED", "DATASCHOKON",
+         {"DATERXDV", "NUMDVRX", "DATAVAL", "ESFDATA", "TIPOPL", "DATAOPL", "SUMOPL", "NUMSCHPRED", "NUMSCHOKON", "DATASCHPRED", "DATASCHOKON",
           "DVRSCHF"}},
     };
     for (const auto &c : cases) {
@@ -158,7 +159,7 @@ TEST(Upgrade, ColumnGroupsAreAddedNewestFirst)
         QStringList names;
         for (const QString &col : f.columns(QStringLiteral("DOCS")))
             names << col.section(QLatin1Char(':'), 0, 0);
-        EXPECT_EQ(names.size(), 79) << c.name;
+        EXPECT_EQ(names.size(), 80) << c.name;
         EXPECT_EQ(names.mid(names.size() - c.tail.size()), c.tail) << c.name;
         // the register opens with its full field list now
         f.module->DSetDocs->open();
@@ -182,7 +183,7 @@ TEST(Upgrade, TextColumnsAreRebuiltWithEveryValueKept)
     EXPECT_TRUE(f.start().isEmpty());
 
     const QStringList cols = f.columns(QStringLiteral("DOCS"));
-    ASSERT_EQ(cols.size(), 79);
+    ASSERT_EQ(cols.size(), 80);
     EXPECT_EQ(cols[3], QStringLiteral("KBE:14:128"));
     EXPECT_EQ(cols[5], QStringLiteral("BINIIN:14:128"));
     EXPECT_EQ(cols[7], QStringLiteral("IIK:14:128"));
@@ -255,9 +256,9 @@ TEST(Upgrade, LaterColumnsComeBeforeTheStepsThatReadThem)
     QStringList docs;
     for (const QString &col : f.columns(QStringLiteral("DOCS")))
         docs << col.section(QLatin1Char(':'), 0, 0);
-    EXPECT_EQ(docs.size(), 79);
-    EXPECT_EQ(docs.mid(75), (QStringList{QStringLiteral("DATAVAL"), QStringLiteral("TIPOPL"), QStringLiteral("DATAOPL"),
-                                          QStringLiteral("SUMOPL")}));
+    EXPECT_EQ(docs.size(), 80);
+    EXPECT_EQ(docs.mid(75), (QStringList{QStringLiteral("DATAVAL"), QStringLiteral("ESFDATA"), QStringLiteral("TIPOPL"),
+                                          QStringLiteral("DATAOPL"), QStringLiteral("SUMOPL")}));
 }
 
 // The first start of an older file says what it is doing (the splash shows it); a current

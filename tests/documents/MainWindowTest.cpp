@@ -59,21 +59,21 @@ TEST_F(MainWindow, FirstStartWithoutSettingsThenTheColumnReset)
 {
     db.exec(QStringLiteral("delete from TABLNASTR"));
     TfrmMain w;
-    for (int i = 0; i < 21; ++i)
+    for (int i = 0; i < 22; ++i)
         EXPECT_TRUE(w.dbgrSchets->isColumnHidden(i)) << i;
-    w.CheckListBox1->setTicked(21, true);
-    w.chooserItemChanged(21);
-    EXPECT_FALSE(w.CheckListBox1->isTicked(21)) << "the reset item is never left ticked";
-    const int shown[] = {0, 1, 2, 3, 8, 10, 11, 12, 13, 14, 15, 20};
+    w.CheckListBox1->setTicked(22, true);
+    w.chooserItemChanged(22);
+    EXPECT_FALSE(w.CheckListBox1->isTicked(22)) << "the reset item is never left ticked";
+    const int shown[] = {0, 1, 2, 3, 8, 10, 11, 12, 13, 14, 15, 20, 21};
     for (int i : shown) {
         EXPECT_FALSE(w.dbgrSchets->isColumnHidden(i)) << i;
         EXPECT_TRUE(w.CheckListBox1->isTicked(i)) << i;
     }
     EXPECT_TRUE(w.dbgrSchets->isColumnHidden(9));
     EXPECT_EQ(w.dbgrSchets->columnWidth(8), 200);
-    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TABLNASTR where TIP=1")).toInt(), 12);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TABLNASTR where TIP=1")).toInt(), 13);
     EXPECT_EQ(db.scalar(QStringLiteral("select list(KOD) from (select KOD from TABLNASTR order by KOD)")).toString(),
-              QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12"));
+              QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13"));
 }
 
 TEST_F(MainWindow, ChosenColumnsAreSavedAtExit)
@@ -90,7 +90,7 @@ TEST_F(MainWindow, ChosenColumnsAreSavedAtExit)
         w.dbgrSchets->setColumnWidth(8, 260);
     }
     TestDb::Reader other(db.dir());
-    EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from TABLNASTR")).toInt(), 12);
+    EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from TABLNASTR")).toInt(), 13);
     EXPECT_EQ(other.scalar(QStringLiteral("select B from TABLNASTR where A=8")).toInt(), 260);
     EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from TABLNASTR where A=20")).toInt(), 0);
     EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from TABLNASTR where A=9")).toInt(), 1);
