@@ -239,6 +239,17 @@ void DataModule::start(const QString &workingDir, const QString &databasePath,
         // The rest of the upgrade waits for the next start; what ran stays committed.
         for (Dataset *d : m_all)
             d->close();
+        // a server's layout is changed by its administrator alone: an ordinary user cannot
+        // work with a database this version has not been set up for
+        if (fb::onServer(m_databasePath)) {
+            if (m_tr.active())
+                m_tr.rollback();
+            if (!serverlogin::administers(m_conn))
+                throw fb::Error(QStringLiteral("БАЗА НА СЕРВЕРЕ ЕЩЕ НЕ ПОДГОТОВЛЕНА ДЛЯ ЭТОЙ ВЕРСИИ ПРОГРАММЫ: АДМИНИСТРАТОР "
+                                               "СЕРВЕРА ВЫПОЛНЯЕТ «tallyvo-cli server init» (ПОСЛЕ КАЖДОГО ОБНОВЛЕНИЯ ПРОГРАММЫ).\n")
+                                    + e.message(),
+                                e.gdsCode(), e.sqlCode());
+        }
         if (upgradeError)
             upgradeError(e.message());
     }

@@ -17,7 +17,7 @@ QString openFailureReason(const QString &databasePath, const QString &engineMess
                                   "ПАРОЛЬ (РАСКЛАДКУ КЛАВИАТУРЫ И CAPS LOCK); УЧЕТНУЮ ЗАПИСЬ НА СЕРВЕРЕ ДАЕТ АДМИНИСТРАТОР "
                                   "СЕРВЕРА.\n%3")
                 .arg(host, serverlogin::forDatabase(databasePath).user, m);
-        if (m.contains(QStringLiteral("НЕ ОТКРЫТ ДОСТУП")))
+        if (m.contains(QStringLiteral("НЕ ОТКРЫТ ДОСТУП")) || m.contains(QStringLiteral("НЕ ПОДГОТОВЛЕНА ДЛЯ ЭТОЙ ВЕРСИИ")))
             return QStringLiteral("ПРИЧИНА: ") + m;
         if (m.contains(QLatin1String("network request"), Qt::CaseInsensitive)
             || m.contains(QLatin1String("establish a connection"), Qt::CaseInsensitive)

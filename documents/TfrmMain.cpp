@@ -32,6 +32,8 @@
 #include "platform/Shell.h"
 #include "report/PreviewWindow.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -93,7 +95,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(ProgramTitle);
     // room for every button on a laptop of 1280×720 less the desktop's panel and the title bar
     setMinimumSize(900, 600);
-    openEditor = [this](int) { return runDocumentEditor(this); };
+    openEditor = [this](int) { return runDocumentEditor(this, &m_esfAsked); };
     openReconciliation = [this] {
         TfrmAktSverki w(this);
         w.exec();
@@ -656,6 +658,7 @@ bool TfrmMain::openEditorIn(int mode)
 {
     // SchetMode holds the mode while the editor is open and until the caller has finished with the record
     dm().SchetMode = mode;
+    m_esfAsked = false;
     try {
         return openEditor(mode);
     } catch (...) {
@@ -677,6 +680,15 @@ void TfrmMain::btnAddClick()
     }
     dm().SchetMode = 0;
     dm().commitAndRefresh();
+    exportEsfIfAsked();
+}
+
+void TfrmMain::exportEsfIfAsked()
+{
+    if (!std::exchange(m_esfAsked, false))
+        return;
+    exportEsfOfCurrentDeal(this, dm());
+    dbgrSchets->viewport()->update();
 }
 
 void TfrmMain::btnEditClick()
@@ -692,6 +704,7 @@ void TfrmMain::btnEditClick()
     dm().SchetMode = 0;
     // what ОК stored is on disk and seen by other users at once, and its row lock goes
     dm().commitAndRefresh();
+    exportEsfIfAsked();
 }
 
 void TfrmMain::btnUseClick()
@@ -717,6 +730,7 @@ void TfrmMain::btnUseClick()
         docs->cancel();
     }
     m.SchetMode = 0;
+    exportEsfIfAsked();
 }
 
 void TfrmMain::btnDelClick()

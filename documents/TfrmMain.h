@@ -49,6 +49,8 @@ public:
     void btnUseClick();
     // Opens the editor with SchetMode set; true for OK.
     bool openEditorIn(int mode);
+    // The deal window's "ЭСФ (XML)…", once the register has stored and committed the deal.
+    void exportEsfIfAsked();
     void btnDelClick();
     void btnVArchivClick();
     void btnVernutClick();
@@ -96,6 +98,7 @@ public:
     // Opens the document editor with SchetMode set; returns whether it closed with OK.
     // Replaced in tests of the register before the editor exists.
     std::function<bool(int schetMode)> openEditor;
+    bool m_esfAsked = false; // the deal window was closed by "ЭСФ (XML)…"
     // The balance window, opened maximised, and the reconciliation act (tests replace them).
     std::function<void()> openBalance;
     std::function<void()> openReconciliation;

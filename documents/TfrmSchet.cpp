@@ -1,7 +1,5 @@
 #include "documents/TfrmSchet.h"
 
-#include "documents/EsfStep.h"
-
 #include "data/Computations.h"
 #include "data/Vat.h"
 #include "data/DataModule.h"
@@ -1192,12 +1190,11 @@ void TfrmSchet::followRateOfDate(const QDate &from, const QDate &to, double firm
                               .arg(changed));
 }
 
-bool runDocumentEditor(QWidget *parent)
+bool runDocumentEditor(QWidget *parent, bool *esfAsked)
 {
     TfrmSchet editor(parent);
     const bool stored = editor.exec() == QDialog::Accepted;
-    // "ЭСФ (XML)…" of the window: the deal is stored whole first, then written out as stored
-    if (stored && editor.esfAsked())
-        guarded(parent, [parent] { exportEsfOfCurrentDeal(parent, dm()); });
+    if (esfAsked)
+        *esfAsked = stored && editor.esfAsked();
     return stored;
 }

@@ -116,5 +116,7 @@ private:
     int m_variantBeforeProposal = 0;
 };
 
-// Shows the editor modally for the register (SchetMode already set); true for OK.
-bool runDocumentEditor(QWidget *parent);
+// Shows the editor modally for the register (SchetMode already set); true for OK. esfAsked
+// tells whether it was closed by "ЭСФ (XML)…": the register writes the file once it has
+// stored and committed the deal.
+bool runDocumentEditor(QWidget *parent, bool *esfAsked = nullptr);

@@ -4,16 +4,22 @@
 
 #include "data/Esf.h"
 #include "documents/EsfStep.h"
+#include "documents/TfrmMain.h"
+#include "documents/TfrmSchet.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 namespace {
@@ -379,4 +385,56 @@ TEST(EsfValues, AmountsAndUnitsAsTheSystemReadsThem)
                  {"пачка", "728"}, {"услуга", "5114"}, {"мес.", "362"}, {"бочка", ""}, {"", ""}};
     for (const auto &u : units)
         EXPECT_EQ(esf::unitCode(QString::fromUtf8(u.text)), QString::fromLatin1(u.code)) << u.text;
+}
+
+// The deal window's "ЭСФ (XML)…" stores what the window holds as ОК does, and the register
+// makes the file of the stored and committed deal: never of values typed and not confirmed.
+TEST_F(Esf, TheDealWindowStoresTheDealBeforeItsFile)
+{
+    const FixedToday day(QDate(2026, 3, 21));
+    {
+        ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), m_deal));
+        m.SchetMode = 2;
+        TfrmSchet editor;
+        editor.show();
+        m.DSetDocs->setValue(QStringLiteral("ADRES"), QStringLiteral("Астана, ул. Новая, 1"));
+        // typed and not confirmed: no file is made of it
+        exportEsfOfCurrentDeal(nullptr, m);
+        ASSERT_EQ(boxes.script.texts(QStringLiteral("error")).size(), 1);
+        EXPECT_TRUE(boxes.script.texts(QStringLiteral("error"))[0].contains(QStringLiteral("ЕЩЕ НЕ СОХРАНЕНА")));
+        EXPECT_TRUE(boxes.script.texts(QStringLiteral("save")).isEmpty());
+        editor.btnCancelClick();
+        m.SchetMode = 0;
+    }
+    boxes.script.shown.clear();
+
+    TfrmMain w;
+    w.show();
+    m.DSetDocs->close();
+    m.DSetDocs->setSql(QStringLiteral("Select * from DOCS where KODARCHIV=0 order by KOD"));
+    m.DSetDocs->open();
+    ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), m_deal));
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<TfrmSchet *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->pgCtrl->setCurrentIndex(1);
+        m.DSetDocs->setValue(QStringLiteral("ADRES"), QStringLiteral("Астана, ул. Новая, 1"));
+        auto *button = editor->findChild<QPushButton *>(QStringLiteral("btnEsf"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        clicked = true;
+        button->click();
+    });
+    const QString file = db.dir() + QStringLiteral("/ЭСФ_12.xml");
+    boxes.script.fileNames.push_back(file);
+    w.btnEditClick();
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("error")).isEmpty()) << boxes.script.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(parse(read(file)).values.value(QStringLiteral("customers/customer/address")), QStringLiteral("Астана, ул. Новая, 1"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select ADRES from DOCS where KOD=%1").arg(m_deal)).toString(),
+              QStringLiteral("Астана, ул. Новая, 1"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select ESFDATA from DOCS where KOD=%1").arg(m_deal)).toDate(), QDate(2026, 3, 21));
+    ASSERT_EQ(boxes.script.texts(QStringLiteral("info")).size(), 1);
+    EXPECT_TRUE(boxes.script.texts(QStringLiteral("info"))[0].contains(QStringLiteral("ПОДПИШИТЕ ЕГО СВОЕЙ ЭЦП")));
 }

@@ -503,6 +503,41 @@ TEST(ServerStart, OnlyTheFirmsOwnAccountsGetIn)
     EXPECT_EQ(again.script.shown[0].text, QStringLiteral("anna"));
 }
 
+// A database the administrator has not set up for this version (a column this version adds
+// is missing) stops an ordinary user's start with what to do; the administrator's set-up
+// brings it up to date and the user works.
+TEST(ServerStart, ALayoutOfAnEarlierVersionWaitsForTheAdministrator)
+{
+    TestServer server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    TestDir dir;
+    createDatabase(dir.path(), true);
+    const QString address = server.address(DataModule::databasePathFor(dir.path()));
+    server.letInUser(address);
+    {
+        fb::Connection admin;
+        admin.attach(address, QStringLiteral("SYSDBA"), server.sysdbaPassword());
+        fb::Transaction tr(admin);
+        tr.start();
+        fb::executeSql(tr, QStringLiteral("ALTER TABLE DOCS DROP ESFDATA"));
+        tr.commit();
+    }
+    {
+        ScopedMessages boxes;
+        boxes.script.accounts.push_back({TestServer::UserName, TestServer::UsersPassword});
+        EXPECT_EQ(startProgram(dir.path(), address, false), nullptr);
+        const QStringList errors = boxes.script.texts(QStringLiteral("error"));
+        ASSERT_EQ(errors.size(), 1) << boxes.script.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("ПРИЧИНА: БАЗА НА СЕРВЕРЕ ЕЩЕ НЕ ПОДГОТОВЛЕНА ДЛЯ ЭТОЙ ВЕРСИИ ПРОГРАММЫ: "
+                                                      "АДМИНИСТРАТОР СЕРВЕРА ВЫПОЛНЯЕТ «tallyvo-cli server init»")))
+            << errors[0].toStdString();
+    }
+    serversetup::init(address, server.sysdbaPassword());
+    ScopedMessages boxes;
+    boxes.script.accounts.push_back({TestServer::UserName, TestServer::UsersPassword});
+    EXPECT_NE(startProgram(dir.path(), address, false), nullptr) << boxes.script.texts().join(QLatin1Char('\n')).toStdString();
+}
+
 // The administrator's set-up never works with the password the program's earlier
 // instructions made known to everyone, and an ordinary user may not make the server's backups.
 TEST(ServerSetup, TheWellKnownPasswordAndOrdinaryUsersAreRefusedTheAdministratorsWork)
