@@ -452,9 +452,63 @@ int createMissingColumns(fb::Transaction &tr, const QStringList &leave)
     return made;
 }
 
+namespace {
+
+// The copy of the deals' figures is made whole or made again: a start killed while one of
+// its indexes was being built leaves the index half-made on disk, and the engine then fails
+// (the process ends) on every later attempt to build it. Being a copy, the table goes with
+// its trigger and is made again, with its indexes, by this start.
+void dropUnfinishedDealSums(fb::Transaction &tr)
+{
+    QStringList missing;
+    bool exists = false;
+    {
+        fb::Statement s(tr);
+        s.prepare(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :T"));
+        s.setParameter(QStringLiteral("T"), DealSums);
+        s.execute();
+        exists = s.fetch();
+        s.closeCursor();
+        if (!exists)
+            return;
+        s.prepare(QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME = :N"));
+        for (const IndexDef &ix : indexes()) {
+            if (ix.table != DealSums)
+                continue;
+            s.setParameter(QStringLiteral("N"), ix.name);
+            s.execute();
+            if (!s.fetch())
+                missing << ix.name;
+            s.closeCursor();
+        }
+    }
+    if (missing.isEmpty())
+        return;
+    try {
+        fb::Statement s(tr);
+        s.prepare(QStringLiteral("select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = :N"));
+        s.setParameter(QStringLiteral("N"), DealSumsTriggerName);
+        s.execute();
+        const bool trigger = s.fetch();
+        s.closeCursor();
+        if (trigger)
+            fb::executeSql(tr, QStringLiteral("DROP TRIGGER %1").arg(DealSumsTriggerName));
+        fb::executeSql(tr, QStringLiteral("DROP TABLE %1").arg(DealSums));
+        tr.commit();
+    } catch (const fb::Error &) {
+        // in use by another user of a server: its indexes are built as before
+        if (tr.active())
+            tr.rollback();
+    }
+    tr.startIfInactive();
+}
+
+} // namespace
+
 void createMissing(fb::Transaction &tr)
 {
     tr.startIfInactive();
+    dropUnfinishedDealSums(tr);
     createMissingTables(tr);
     tr.startIfInactive();
     createMissingColumns(tr);
