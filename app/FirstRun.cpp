@@ -25,6 +25,33 @@ QString firmFolder(const QStringList &arguments, const QString &current, const Q
     return QDir(home).filePath(QStringLiteral("Tallyvo"));
 }
 
+bool startingFirm(const QStringList &arguments, const QString &current, const QString &home, const QString &serverDatabase,
+                  firms::Firm *firm, const std::function<bool(firms::Firm *)> &choose)
+{
+    for (const QString &a : arguments.mid(1))
+        if (!a.startsWith(QLatin1Char('-'))) {
+            *firm = firms::fromArgument(a, current);
+            return true;
+        }
+    if (!serverDatabase.isEmpty() || QFileInfo::exists(DataModule::databasePathFor(current))) {
+        *firm = firms::Firm{current, serverDatabase, {}, {}, {}};
+        return true;
+    }
+    const QList<firms::Firm> known = firms::known();
+    if (!known.isEmpty()) {
+        if (firms::problem(known.first()).isEmpty() || known.size() == 1) {
+            *firm = known.first();
+            if (known.size() == 1 && !firms::problem(*firm).isEmpty())
+                *firm = firms::Firm{QDir(home).filePath(QStringLiteral("Tallyvo")), {}, {}, {}, {}};
+            return true;
+        }
+        // the firm of last time cannot be opened (its disk is not there): the user chooses
+        return choose(firm);
+    }
+    *firm = firms::Firm{QDir(home).filePath(QStringLiteral("Tallyvo")), {}, {}, {}, {}};
+    return true;
+}
+
 TfrmFirstRun::TfrmFirstRun(const QString &folder, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TfrmFirstRun"));

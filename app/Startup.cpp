@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/AutoBackup.h"
 #include "app/ExitOnSignal.h"
+#include "app/FirstRun.h"
 #include "documents/TfrmAbout.h"
 #include "data/DataModule.h"
 #include "data/Format.h"
@@ -14,6 +16,8 @@
 #include "platform/Messages.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFont>
 #include <QHash>
 #include <QLibraryInfo>
@@ -177,4 +181,45 @@ std::unique_ptr<Program> startProgram(const QString &workingDir, const QString &
     program->about = std::make_unique<TfrmAbout>(program->mainWindow.get());
     program->mainWindow->setAboutWindow(program->about.get());
     return program;
+}
+
+std::unique_ptr<Program> openFirm(const firms::Firm &firm, bool showSplash, bool *left)
+{
+    if (left)
+        *left = false;
+    if (!firm.onServer()) {
+        // a firm restored from a copy in its own folder takes its place before anything opens it
+        if (!finishRestoredFirm(firm.folder))
+            return nullptr;
+        if (firm.database.isEmpty() && !prepareFirmFolder(firm.folder)) {
+            if (left)
+                *left = true;
+            return nullptr;
+        }
+    }
+    QDir::setCurrent(firm.folder);
+    auto program = startProgram(firm.folder, firm.database, showSplash);
+    if (!program)
+        return nullptr;
+    firms::Firm opened = firm;
+    Dataset *rek = program->dataModule->DSetRekvizity;
+    if (rek->isOpen() && !rek->isEmpty()) {
+        opened.name = rek->str(QStringLiteral("NAMEORG")).trimmed();
+        opened.tin = rek->str(QStringLiteral("BINIIN")).trimmed();
+    }
+    opened.opened = QDateTime::currentDateTime();
+    firms::remember(opened);
+    return program;
+}
+
+void closeFirm(std::unique_ptr<Program> &program)
+{
+    if (!program)
+        return;
+    // everything is committed when the windows are gone; then the books are backed up
+    program->about.reset();
+    program->mainWindow.reset();
+    if (program->dataModule)
+        backUpOnExit(*program->dataModule);
+    program.reset();
 }

@@ -2,15 +2,16 @@
 #include "app/ExitOnSignal.h"
 #include "app/FirstRun.h"
 #include "app/Startup.h"
+#include "data/FirmList.h"
 #include "data/fb/fb.h"
 #include "documents/TfrmAbout.h"
+#include "documents/TfrmFirms.h"
 #include "documents/TfrmMain.h"
 #include "platform/Messages.h"
 #include "platform/Restart.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QScreen>
 
 #include <cstdlib>
@@ -39,49 +40,51 @@ int main(int argc, char **argv)
         messages().error(nullptr, lockProblem);
         return 1;
     }
-    // A firm that works on a Firebird server names its database here ("host:/path");
-    // otherwise the file of the working directory is opened by the embedded engine.
-    const QString serverPath = qEnvironmentVariable("TALLYVO_DATABASE");
-    // Started from the desktop menu, the program works in the firm folder, which gets a
-    // database on the first start.
-    const QString folder = firmFolder(app.arguments(), QDir::currentPath(), QDir::homePath(), !serverPath.isEmpty());
-    // a firm restored from a copy in its own folder takes its place before anything opens it
-    if (serverPath.isEmpty() && !finishRestoredFirm(folder))
-        return 1;
-    if (serverPath.isEmpty() && !prepareFirmFolder(folder))
+    firms::Firm firm;
+    const auto choose = [](firms::Firm *chosen) {
+        TfrmFirms w;
+        if (w.exec() != QDialog::Accepted)
+            return false;
+        *chosen = w.chosen();
+        return true;
+    };
+    // A firm that works on a Firebird server names its database in TALLYVO_DATABASE; started
+    // from the desktop menu, the program opens the firm of last time.
+    if (!startingFirm(app.arguments(), QDir::currentPath(), QDir::homePath(), qEnvironmentVariable("TALLYVO_DATABASE"), &firm,
+                      choose))
         return 0;
-    QDir::setCurrent(folder);
-    auto program = startProgram(folder, serverPath);
-    if (!program)
-        return endedBySignal() ? 0 : 1;
-    if (endedBySignal()) {
-        // ended while a message of the start-up waited: the start-up has committed
-        program->about.reset();
-        program->mainWindow.reset();
-        std::_Exit(0);
+    int rc = 0;
+    for (;;) {
+        bool left = false;
+        auto program = openFirm(firm, true, &left);
+        if (!program)
+            return left || endedBySignal() ? 0 : 1;
+        if (endedBySignal()) {
+            // ended while a message of the start-up waited: the start-up has committed
+            program->about.reset();
+            program->mainWindow.reset();
+            std::_Exit(0);
+        }
+        // the whole screen from the start, also where no window manager maximizes it
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            program->mainWindow->setGeometry(screen->availableGeometry());
+        program->mainWindow->showMaximized();
+        exitOnSignals(program->mainWindow.get());
+        rc = app.exec();
+        if (endedBySignal()) {
+            // The main window's exit step has committed: everything is on disk. After a signal
+            // the embedded engine's detach can wait for ever on its lock file, so the process
+            // ends here, as it would after a power cut past the commit.
+            program->about.reset();
+            program->mainWindow.reset();
+            std::_Exit(0);
+        }
+        closeFirm(program);
+        // another firm chosen ("ФИРМЫ", a firm restored from a copy): it opens in this run
+        if (restartRequested().isEmpty())
+            break;
+        firm = firms::Firm{restartRequested(), restartDatabase(), {}, {}, {}};
+        requestRestart({});
     }
-    // the whole screen from the start, also where no window manager maximizes it
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        program->mainWindow->setGeometry(screen->availableGeometry());
-    program->mainWindow->showMaximized();
-    exitOnSignals(program->mainWindow.get());
-    const int rc = app.exec();
-    if (endedBySignal()) {
-        // The main window's exit step has committed: everything is on disk. After a signal
-        // the embedded engine's detach can wait for ever on its lock file, so the process
-        // ends here, as it would after a power cut past the commit.
-        program->about.reset();
-        program->mainWindow.reset();
-        std::_Exit(0);
-    }
-    // everything is committed when the windows are gone; then the books are backed up
-    program->about.reset();
-    program->mainWindow.reset();
-    if (program->dataModule)
-        backUpOnExit(*program->dataModule);
-    program.reset();
-    // the firm folder a window asked for (a firm restored from a copy), once this one is closed
-    if (!restartRequested().isEmpty())
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {restartRequested()});
     return rc;
 }

@@ -1,6 +1,8 @@
 #include "documents/TfrmMain.h"
 
 #include "documents/EsfStep.h"
+#include "documents/TfrmFirms.h"
+#include "platform/Restart.h"
 
 #include "documents/TfrmAbout.h"
 #include "data/Computations.h"
@@ -148,6 +150,7 @@ void TfrmMain::buildUi()
 
     // ---- top buttons
     auto *top = new QHBoxLayout;
+    btnFirms = makeButton(central, "btnFirms", QStringLiteral("ФИРМЫ"), QStringLiteral("Список фирм: открыть другую, новая фирма"));
     btnRekviz = makeButton(central, "btnRekviz", QStringLiteral("МОЯ КОМПАНИЯ"));
     BitBtn1 = makeButton(central, "BitBtn1", QStringLiteral("О ПРОГРАММЕ"), QStringLiteral("Окно сведений о разработчике программного обеспечения"));
     btnTovUsl = makeButton(central, "btnTovUsl", QStringLiteral("ТОВАРЫ/УСЛУГИ"),
@@ -161,7 +164,7 @@ void TfrmMain::buildUi()
                             QStringLiteral("Загрузить выписку банка и записать платежи к сделкам"));
     btnDolg = makeButton(central, "btnDolg", QStringLiteral("ДОЛЖНИКИ"), QStringLiteral("Неоплаченные сделки по контрагентам и срокам"));
     btnSvodka = makeButton(central, "btnSvodka", QStringLiteral("СВОДКА"), QStringLiteral("Год фирмы в графиках: продажи, доходы и расходы, должники, покупатели"));
-    for (QPushButton *b : {btnRekviz, BitBtn1, btnTovUsl, btnOrg, BitBtn3, btnAktSverki, BitBtn2, btnVypiska, btnDolg, btnSvodka}) {
+    for (QPushButton *b : {btnFirms, btnRekviz, BitBtn1, btnTovUsl, btnOrg, BitBtn3, btnAktSverki, BitBtn2, btnVypiska, btnDolg, btnSvodka}) {
         b->setMinimumHeight(28);
         top->addWidget(b);
     }
@@ -446,6 +449,7 @@ void TfrmMain::buildUi()
         }
         guarded(this, [] { dm().commitAndRefresh(); });
     });
+    connect(btnFirms, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnFirmsClick(); }); });
     connect(btnRekviz, &QPushButton::clicked, this, [this] {
         guarded(this, [this] {
             TfrmConst w(this);
@@ -681,6 +685,34 @@ void TfrmMain::btnAddClick()
     dm().SchetMode = 0;
     dm().commitAndRefresh();
     exportEsfIfAsked();
+}
+
+firms::Firm TfrmMain::currentFirm() const
+{
+    firms::Firm f;
+    f.folder = dm().workingDir();
+    if (dm().databasePath() != DataModule::databasePathFor(f.folder))
+        f.database = dm().databasePath();
+    return f;
+}
+
+void TfrmMain::btnFirmsClick()
+{
+    const firms::Firm current = currentFirm();
+    TfrmFirms w(current, this);
+    if (openFirms)
+        openFirms(w);
+    else
+        w.exec();
+    if (w.result() != QDialog::Accepted || w.chosen().same(current))
+        return;
+    // the firm ends as by ВЫХОД (what is confirmed stored, its backup made); what is only
+    // typed is dropped, as Escape would; the program goes on with the chosen one
+    for (Dataset *d : dm().datasets())
+        if (d->isOpen() && d->inEditMode())
+            d->cancel();
+    requestRestart(w.chosen().folder, w.chosen().database);
+    close();
 }
 
 void TfrmMain::exportEsfIfAsked()

@@ -3,6 +3,7 @@
 // the column chooser, and the buttons that open every other window and print.
 
 #include "data/DataModule.h"
+#include "data/FirmList.h"
 #include "documents/PrintStep.h"
 #include "documents/RegisterFilter.h"
 #include "documents/TfrmSpisok.h"
@@ -23,6 +24,7 @@ class QPushButton;
 class QToolButton;
 class RadioGroup;
 class TfrmAbout;
+class TfrmFirms;
 class ColumnChooser;
 
 class TfrmMain : public QMainWindow, public RegisterView {
@@ -49,6 +51,10 @@ public:
     void btnUseClick();
     // Opens the editor with SchetMode set; true for OK.
     bool openEditorIn(int mode);
+    // "ФИРМЫ": another firm chosen ends this one and opens it in the same run.
+    void btnFirmsClick();
+    // The firm open now, as the list of firms knows it.
+    firms::Firm currentFirm() const;
     // The deal window's "ЭСФ (XML)…", once the register has stored and committed the deal.
     void exportEsfIfAsked();
     void btnDelClick();
@@ -75,7 +81,7 @@ public:
     static const QStringList ChooserItems;     // the 22 items of the column chooser
 
     // Controls, named as the window names them.
-    QPushButton *btnRekviz, *BitBtn1, *btnTovUsl, *btnOrg, *BitBtn3, *btnAktSverki, *BitBtn2, *btnVypiska, *btnDolg, *btnSvodka;
+    QPushButton *btnFirms, *btnRekviz, *BitBtn1, *btnTovUsl, *btnOrg, *BitBtn3, *btnAktSverki, *BitBtn2, *btnVypiska, *btnDolg, *btnSvodka;
     RadioGroup *rgrPeriod, *rgrTipDocs;
     QStackedWidget *editSlot = nullptr;   // ИЗМЕНИТЬ, or ВЕРНУТЬ in the archive view
     DateBox *date1, *date2;
@@ -98,6 +104,8 @@ public:
     // Opens the document editor with SchetMode set; returns whether it closed with OK.
     // Replaced in tests of the register before the editor exists.
     std::function<bool(int schetMode)> openEditor;
+    // runs the firms' window (tests answer it; modal by default)
+    std::function<void(TfrmFirms &)> openFirms;
     bool m_esfAsked = false; // the deal window was closed by "ЭСФ (XML)…"
     // The balance window, opened maximised, and the reconciliation act (tests replace them).
     std::function<void()> openBalance;

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -141,4 +143,11 @@ bool WidgetMessageService::signIn(QWidget *parent, const QString &database, cons
     user = dialog.user();
     password = dialog.password();
     return true;
+}
+
+QString WidgetMessageService::askText(QWidget *parent, const QString &caption, const QString &label, const QString &text)
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, text, &ok);
+    return ok ? typed.trimmed() : QString();
 }

@@ -34,6 +34,8 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &suggested,
                                  const QString &filter) = 0;
     virtual QString folderName(QWidget *parent, const QString &caption, const QString &start) = 0;
+    // A line of text asked for (caption, what to type, the text offered); empty for ОТМЕНА.
+    virtual QString askText(QWidget *parent, const QString &caption, const QString &label, const QString &text) = 0;
     // "ВХОД НА СЕРВЕР": the account for a database on a server, with the last reason it was
     // refused (empty the first time); user comes in with the name to offer. False for ОТМЕНА.
     virtual bool signIn(QWidget *parent, const QString &database, const QString &refused, QString &user,
@@ -68,6 +70,7 @@ public:
     QString folderName(QWidget *parent, const QString &caption, const QString &start) override;
     bool signIn(QWidget *parent, const QString &database, const QString &refused, QString &user,
                 QString &password) override;
+    QString askText(QWidget *parent, const QString &caption, const QString &label, const QString &text) override;
 };
 
 // Test double: records every box and answers from a script (Yes/OK when the script is empty).
@@ -80,7 +83,7 @@ public:
     std::vector<Shown> shown;
     std::deque<bool> answers;        // for confirm and warnOkCancel
     std::deque<Save> saves;          // for askSave (Yes when empty)
-    std::deque<QString> fileNames;   // for the file and folder dialogs
+    std::deque<QString> fileNames;   // for the file and folder dialogs, and the texts asked for
     struct Account {
         QString user, password;
     };
@@ -131,6 +134,11 @@ public:
         password = accounts.front().password;
         accounts.pop_front();
         return true;
+    }
+    QString askText(QWidget *, const QString &caption, const QString &, const QString &) override
+    {
+        shown.push_back({QStringLiteral("text"), caption});
+        return nextFile();
     }
     QStringList texts(const QString &kind = {}) const
     {

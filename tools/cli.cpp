@@ -9,6 +9,7 @@
 #include "data/CreateDatabase.h"
 #include "data/Debtors.h"
 #include "data/Esf.h"
+#include "data/FirmList.h"
 #include "data/Format.h"
 #include "data/Payments.h"
 #include "data/Schema.h"
@@ -106,6 +107,9 @@ QString usageText()
         "      каждого обновления программы); add-user заводит пользователю учетную запись и открывает\n"
         "      ему базу; remove-user удаляет учетную запись. База на сервере для всех команд — в\n"
         "      TALLYVO_DATABASE, пользователь и пароль — в ISC_USER и ISC_PASSWORD или спрашиваются.\n"
+        "  tallyvo-cli firms\n"
+        "      фирмы из списка окна «ФИРМЫ» (последняя открытая первой): наименование, БИН/ИИН, папка,\n"
+        "      база, когда открыта, и почему недоступна, если недоступна. Все команды работают с --dir.\n"
         "  tallyvo-cli manual --from ТЕКСТ.md --out README.PDF\n"
         "      руководство пользователя в PDF из текста с рисунками (рисунки ищутся рядом с текстом).\n"
         "  tallyvo-cli --help | --version\n");
@@ -548,6 +552,23 @@ int exportEsf(const QStringList &args)
         true);
 }
 
+// The firms of this account's list, the one opened last first: name, БИН/ИИН, folder or
+// server database, when last opened, and why it cannot be opened, where it cannot.
+int firmsCommand(const QStringList &args)
+{
+    if (!args.isEmpty())
+        return usage();
+    QTextStream out(stdout);
+    for (const firms::Firm &f : firms::known()) {
+        const QString problem = firms::problem(f);
+        out << (f.name.isEmpty() ? QStringLiteral("(НАИМЕНОВАНИЕ НЕИЗВЕСТНО)") : f.name) << '\t' << f.tin << '\t'
+            << QDir::toNativeSeparators(f.folder) << '\t' << (f.onServer() ? f.database : QDir::toNativeSeparators(f.databasePath()))
+            << '\t' << (f.opened.isValid() ? f.opened.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString()) << '\t'
+            << (problem.isEmpty() ? QString() : QStringLiteral("НЕДОСТУПНА: ") + problem) << Qt::endl;
+    }
+    return 0;
+}
+
 int exportCommand(const QStringList &args)
 {
     if (!args.isEmpty() && args[0] == QLatin1String("esf"))
@@ -971,5 +992,7 @@ int main(int argc, char **argv)
         return manualCommand(args);
     if (command == QLatin1String("server"))
         return serverCommand(args);
+    if (command == QLatin1String("firms"))
+        return firmsCommand(args);
     return usage();
 }

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -332,7 +333,12 @@ struct ProgramProcess {
     QProcess process;
     explicit ProgramProcess(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
-        process.setProcessEnvironment(env);
+        // the account's list of firms the program keeps is the tests' own
+        static QTemporaryDir settings;
+        QProcessEnvironment own = env;
+        if (!own.contains(QStringLiteral("XDG_CONFIG_HOME")))
+            own.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+        process.setProcessEnvironment(own);
         process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tallyvo")), args);
         process.waitForStarted();
     }
