@@ -8,15 +8,23 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <memory>
 
 namespace firms {
 
 namespace {
 
+std::unique_ptr<QSettings> &kept()
+{
+    static std::unique_ptr<QSettings> s;
+    return s;
+}
+
 QSettings &settings()
 {
-    static QSettings s(QStringLiteral("tallyvo"), QStringLiteral("tallyvo"));
-    return s;
+    if (!kept())
+        kept() = std::make_unique<QSettings>(QStringLiteral("tallyvo"), QStringLiteral("tallyvo"));
+    return *kept();
 }
 
 void save(const QList<Firm> &list)
@@ -37,6 +45,11 @@ void save(const QList<Firm> &list)
 }
 
 } // namespace
+
+void useSettingsFile(const QString &path)
+{
+    kept() = std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
 
 QString Firm::databasePath() const
 {

@@ -26,6 +26,9 @@ struct Firm {
 // folder is the file's).
 Firm fromArgument(const QString &argument, const QString &current);
 
+// Keeps the list in this file instead of the account's settings (tests).
+void useSettingsFile(const QString &path);
+
 // The known firms, the one opened last first.
 QList<Firm> known();
 // Adds a firm or updates the one of the same folder and database.

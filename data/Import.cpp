@@ -36,7 +36,7 @@ QStringList columns(Table table, Layout layout)
 
 // Every row of the table, read from a copy of the file: the engine writes into the
 // header of any file it opens, and the chosen file must stay as it is.
-std::vector<QVariantList> readRows(Table table, Layout layout, const QString &file)
+std::vector<QVariantList> readRows(Table table, Layout layout, const QString &file, QStringList *names)
 {
     if (!QFileInfo(file).isFile())
         throw fb::Error(QStringLiteral("file not found"));
@@ -72,8 +72,19 @@ std::vector<QVariantList> readRows(Table table, Layout layout, const QString &fi
             throw Error(QStringLiteral("В ФАЙЛЕ %1 БАЗА СТАРОЙ ВЕРСИИ 1.2: ЕЕ ЗАПИСИ ДОБАВЛЯЕТ КНОПКА «ИМПОРТ» "
                                        "(tallyvo-cli import --old). НИЧЕГО НЕ ДОБАВЛЕНО.")
                             .arg(name));
+        // a file of this version keeps the accounts department's e-mail of each counterparty
+        QStringList read = columns(table, layout);
+        if (table == Table::Counterparties && layout == Layout::Current) {
+            s.setParameter(QStringLiteral("T"), QStringLiteral("CLIENTS"));
+            s.setParameter(QStringLiteral("F"), QStringLiteral("EMAIL2"));
+            s.execute();
+            if (s.fetch() && s.value(0).toInt() > 0)
+                read << QStringLiteral("EMAIL2");
+            s.closeCursor();
+        }
+        *names = read;
         s.prepare(QStringLiteral("select %1 from %2")
-                      .arg(columns(table, layout).join(QStringLiteral(", ")),
+                      .arg(read.join(QStringLiteral(", ")),
                            table == Table::Counterparties ? QStringLiteral("CLIENTS") : QStringLiteral("NOMENKLOTURA")));
         s.execute();
         while (s.fetch()) {
@@ -101,12 +112,12 @@ QString failureText(Layout layout)
 Result run(DataModule &dm, Table table, Layout layout, const QString &file, const std::function<bool(int, int)> &progress)
 {
     std::vector<QVariantList> rows;
+    QStringList names;
     try {
-        rows = readRows(table, layout, file);
+        rows = readRows(table, layout, file, &names);
     } catch (const fb::Error &) {
         throw Error(failureText(layout));
     }
-    const QStringList names = columns(table, layout);
     Dataset *ds = table == Table::Counterparties ? dm.DSetClients : dm.DSetNomenkl;
     Result result;
     std::vector<QVariant> added;

@@ -42,7 +42,9 @@ std::vector<TableDef> makeTables()
         KEY(), S("TIP"), T("NAMEORG", 512), T("KBE", 512), T("RNN", 512), T("BINIIN", 512),
         T("ADRES", 512), T("IIK", 512), T("BANK", 512), T("BIK", 512), T("TEL", 512),
         T("DIRECTOR", 512), T("VLICE", 128), T("NAOSN", 128), S("TIPLICA"), T("ADRES2", 128),
-        T("EMAIL", 64), T("WEB", 64), T("ROOT", 128), T("NOTE", 256)}});
+        T("EMAIL", 64), T("WEB", 64), T("ROOT", 128), T("NOTE", 256),
+        // the accounts department's addresses, several separated by «;» or «,»
+        T("EMAIL2", 256)}});
     t.push_back({"RASSCHET", "RASSCHET_KOD_GEN", {
         KEY(), I("KODORG", true), T("IIK", 2048), T("BANK", 2048), T("BIK", 2048)}});
     t.push_back({"KNP", "KNP_KOD_GEN", {KEY(), T("KNP", 2048), T("NAME", 2048)}});

@@ -1,6 +1,7 @@
 #include "documents/TfrmMain.h"
 
 #include "documents/EsfStep.h"
+#include "documents/MailStep.h"
 #include "documents/TfrmFirms.h"
 #include "platform/Restart.h"
 
@@ -323,6 +324,8 @@ void TfrmMain::buildUi()
     btnPlat = makeButton(central, "btnPlat", QStringLiteral("ПЛАТ.ПОРУЧЕНИЕ"), QStringLiteral("Распечатать платежное поручение в банк"));
     btnPlatBank = makeButton(central, "btnPlatBank", QStringLiteral("В БАНК"),
                              QStringLiteral("Сохранить платежное поручение файлом для клиент-банка"));
+    btnMail = makeButton(central, "btnMail", QStringLiteral("ПО ПОЧТЕ…"),
+                         QStringLiteral("Отправить документы сделки контрагенту по электронной почте"));
     btnEsf = makeButton(central, "btnEsf", QStringLiteral("ЭСФ (XML)…"),
                         QStringLiteral("Сохранить счет-фактуру файлом для загрузки в портал ЭСФ"));
     btnDogovor = makeButton(central, "btnDogovor", QStringLiteral("ДОГОВОР"),
@@ -397,7 +400,7 @@ void TfrmMain::buildUi()
         row->addWidget(btnPlatBank);
         right->addLayout(row);
     }
-    for (QPushButton *b : {btnDogovor, btnPredl})
+    for (QPushButton *b : {btnDogovor, btnPredl, btnMail})
         right->addWidget(b);
     right->addSpacing(8);
     right->addWidget(btnDel);
@@ -406,7 +409,7 @@ void TfrmMain::buildUi()
     right->addWidget(btnClose);
     btnVernut->hide();
     for (QPushButton *b : {btnAdd, btnEdit, btnVernut, btnUse, btnSch1, btnSchFac, btnActVyp, btnRasxNakl, btnPrixKas, btnDov,
-                           btnPlat, btnDogovor, btnPredl, btnDel, btnVArchiv, btnClose})
+                           btnPlat, btnDogovor, btnPredl, btnMail, btnDel, btnVArchiv, btnClose})
         b->setMinimumSize(140, 25);
     auto *rightBox = new QWidget(central);
     rightBox->setLayout(right);
@@ -415,7 +418,7 @@ void TfrmMain::buildUi()
     root->addLayout(body, 1);
 
     m_recordButtons = {btnEdit, btnUse, btnDel, btnVArchiv, btnVernut, btnSch1, btnSchFac, btnActVyp,
-                       btnRasxNakl, btnPrixKas, btnDov, btnPlat, btnPlatBank, btnDogovor, btnPredl, btnEsf};
+                       btnRasxNakl, btnPrixKas, btnDov, btnPlat, btnPlatBank, btnDogovor, btnPredl, btnEsf, btnMail};
 
     // ---- handlers
     connect(btnClear, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnClearClick(); }); });
@@ -449,6 +452,7 @@ void TfrmMain::buildUi()
         }
         guarded(this, [] { dm().commitAndRefresh(); });
     });
+    connect(btnMail, &QPushButton::clicked, this, [this] { guarded(this, [this] { mailChosenDocuments(this, dm(), printToggles()); }); });
     connect(btnFirms, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnFirmsClick(); }); });
     connect(btnRekviz, &QPushButton::clicked, this, [this] {
         guarded(this, [this] {
@@ -996,7 +1000,13 @@ RegisterState TfrmMain::registerState() const
 void TfrmMain::btnSch1Click(DocKind kind)
 {
     guarded(this, [&] {
-        printDocument(dm(), kind, printToggles(), [this](report::PreparedReport &r) { report::showPreview(std::move(r), this); });
+        // the document goes by e-mail from its preview, under its own title
+        const QString title = documentTitle(dm(), kind);
+        printDocument(dm(), kind, printToggles(), [this, title](report::PreparedReport &r) {
+            report::showPreview(std::move(r), this, [title](QWidget *w, const report::PreparedReport &shown) {
+                guarded(w, [&] { mailDocuments(w, dm(), {{title, &shown}}); });
+            });
+        });
     });
     dbgrSchets->viewport()->update();
 }

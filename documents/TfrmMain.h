@@ -91,7 +91,7 @@ public:
     QPushButton *btnWhite, *btnRed, *btnYellow, *btnGreen;
     QPushButton *btnAdd, *btnEdit, *btnUse, *btnDel, *btnVArchiv, *btnVernut, *btnClose;
     QPushButton *btnSch1, *btnSchFac, *btnActVyp, *btnRasxNakl, *btnPrixKas, *btnDov, *btnPlat, *btnPlatBank, *btnDogovor, *btnPredl,
-        *btnEsf;
+        *btnEsf, *btnMail;
     QToolButton *btnBezPechat, *btnSPechat, *btnActAlb, *btnActKn, *btnRasxAlb, *btnRasxKn;
     DbGrid *dbgrSchets, *dbgrLines;
     ColumnChooser *CheckListBox1;

@@ -69,6 +69,8 @@ TfrmAddClient::TfrmAddClient(QWidget *parent) : QDialog(parent)
     add(QStringLiteral("ADRES2"), QStringLiteral("ФАКТИЧЕСКИЙ АДРЕС:"));
     add(QStringLiteral("TEL"), QStringLiteral("КОНТАКТНЫЙ ТЕЛЕФОН:"));
     add(QStringLiteral("EMAIL"), QStringLiteral("ПОЧТА E-MAIL:"), mail);
+    add(QStringLiteral("EMAIL2"), QStringLiteral("E-MAIL БУХГАЛТЕРИИ:"));
+    edits.value(QStringLiteral("EMAIL2"))->setToolTip(QStringLiteral("Куда отправлять счета и акты; несколько адресов — через «;» или «,»"));
     add(QStringLiteral("WEB"), QStringLiteral("ВЕБ САЙТ:"), web);
     add(QStringLiteral("BINIIN"), QStringLiteral("БИН (ИИН):"));
     add(QStringLiteral("KBE"), QStringLiteral("КБЕ:"));

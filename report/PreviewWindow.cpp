@@ -129,6 +129,13 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
         menu->addAction(f.name, this, [this, fmt = f.format] { exportTo(fmt); });
     exportButton->setMenu(menu);
     bar->addWidget(exportButton);
+    m_mailAction = bar->addAction(QStringLiteral("ОТПРАВИТЬ ПО ПОЧТЕ…"), this, [this] {
+        if (m_mailer)
+            m_mailer(this, m_report);
+    });
+    m_mailAction->setObjectName(QStringLiteral("actMail"));
+    m_mailAction->setToolTip(QStringLiteral("Документ в PDF — новым письмом в почтовой программе, адрес из карточки контрагента"));
+    m_mailAction->setVisible(false);
     bar->addSeparator();
 
     bar->addAction(QStringLiteral("−"), this, [this] { setZoom(zoom() / 1.25); })->setToolTip(QStringLiteral("Уменьшить"));
@@ -382,13 +389,20 @@ void setPreviewHook(PreviewHook hook)
     g_hook = std::move(hook);
 }
 
-void showPreview(PreparedReport report, QWidget *parent)
+void PreviewWindow::setMailer(Mailer mailer)
+{
+    m_mailer = std::move(mailer);
+    m_mailAction->setVisible(bool(m_mailer));
+}
+
+void showPreview(PreparedReport report, QWidget *parent, Mailer mailer)
 {
     if (g_hook) {
         g_hook(report);
         return;
     }
     PreviewWindow w(std::move(report), parent);
+    w.setMailer(std::move(mailer));
     w.setWindowState(Qt::WindowMaximized);
     w.exec();
 }

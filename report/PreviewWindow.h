@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,10 +23,16 @@ namespace report {
 
 class PagesView;
 
+// Sends a shown document by e-mail ("ОТПРАВИТЬ ПО ПОЧТЕ…"); given by the print step of a
+// document that has a recipient.
+using Mailer = std::function<void(QWidget *window, const PreparedReport &report)>;
+
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
     explicit PreviewWindow(PreparedReport report, QWidget *parent = nullptr);
+    // Shows "ОТПРАВИТЬ ПО ПОЧТЕ…", which hands the report to the mailer.
+    void setMailer(Mailer mailer);
     ~PreviewWindow() override;
 
     const PreparedReport &report() const { return m_report; }
@@ -55,12 +62,14 @@ private:
     QLabel *m_pageCount = nullptr;
     QLineEdit *m_findBox = nullptr;
     std::unique_ptr<QPrinter> m_printer;
+    QAction *m_mailAction = nullptr;
+    Mailer m_mailer;
     int m_findPage = -1;
     int m_findBoxIndex = -1;
 };
 
 // Shows the report modally and returns when the preview is closed.
-void showPreview(PreparedReport report, QWidget *parent);
+void showPreview(PreparedReport report, QWidget *parent, Mailer mailer = {});
 
 // Tests take the prepared report instead of a window on the screen.
 using PreviewHook = std::function<void(const PreparedReport &)>;

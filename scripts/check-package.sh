@@ -27,7 +27,7 @@ grep -q "xdg-utils" <<<"$(dpkg-deb -f "$DEB" Recommends)" || { echo "xdg-utils i
 dpkg-deb -x "$DEB" "$OUT/root"
 desktop-file-validate "$OUT/root/usr/share/applications/tallyvo.desktop"
 grep -q '^Name=ТАЛЛИВО$' "$OUT/root/usr/share/applications/tallyvo.desktop"
-grep -q '^Exec=tallyvo$' "$OUT/root/usr/share/applications/tallyvo.desktop"
+grep -q '^Exec=tallyvo %f$' "$OUT/root/usr/share/applications/tallyvo.desktop"
 zcat "$OUT/root/usr/share/man/man1/tallyvo-cli.1.gz" | grep -q '^\.SH КОМАНДЫ'
 cmp "$OUT/root/usr/share/tallyvo/README.PDF" "$BUILD/README.PDF"
 "$OUT/root/usr/bin/tallyvo-cli" words 1 >/dev/null

@@ -25,23 +25,18 @@ namespace {
 
 class Firms : public ::testing::Test {
 protected:
-    TestDir a, b, home;
+    TestDir a, b, home, config;
     ScopedMessages boxes;
 
     void SetUp() override
     {
-        for (const firms::Firm &f : firms::known())
-            firms::forget(f);
+        // a settings file of the test's own, where the account's would be
+        firms::useSettingsFile(config.file(QStringLiteral("tallyvo/tallyvo.conf")));
         createDatabase(a.path(), true);
         createDatabase(b.path(), false);
         execIn(b.path(), {QStringLiteral("update REKVIZITY set NAMEORG='ТОО «Вторая фирма»', BINIIN='180440012349'")});
     }
-    void TearDown() override
-    {
-        for (const firms::Firm &f : firms::known())
-            firms::forget(f);
-        requestRestart({});
-    }
+    void TearDown() override { requestRestart({}); }
     static firms::Firm firm(const QString &folder, const QString &database = {})
     {
         return firms::Firm{folder, database, {}, {}, {}};
@@ -81,7 +76,7 @@ TEST_F(Firms, TheListIsTheAccountsAcrossRuns)
     // the next run: tallyvo-cli firms reads the file this run wrote
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     p.setProcessEnvironment(env);
     p.start(cliPath(), {QStringLiteral("firms")});
     ASSERT_TRUE(p.waitForFinished(30000));

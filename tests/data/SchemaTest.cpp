@@ -47,7 +47,7 @@ TEST(Schema, TablesHaveTheirColumnsInOrder)
         int position; // 1-based
         const char *column;
     } cases[] = {
-        {"REKVIZITY", 26, 24, "ADRES2"}, {"REKVIZITY", 26, 25, "NDSVOPROS"}, {"REKVIZITY", 26, 26, "NDSPAYER"}, {"CLIENTS", 20, 15, "TIPLICA"},
+        {"REKVIZITY", 26, 24, "ADRES2"}, {"REKVIZITY", 26, 25, "NDSVOPROS"}, {"REKVIZITY", 26, 26, "NDSPAYER"}, {"CLIENTS", 21, 15, "TIPLICA"}, {"CLIENTS", 21, 21, "EMAIL2"},
         {"RASSCHET", 5, 2, "KODORG"},   {"KNP", 3, 3, "NAME"},            {"OSNOVANIE", 3, 3, "OSNOVANIE"},
         {"NOMENKLOTURA", 11, 6, "OSTATOK"}, {"NOMENKLOTURA", 11, 9, "STNDS"}, {"NOMENKLOTURA", 11, 11, "PRIZNAK"},
         {"DOCS", 80, 4, "KBE"},         {"DOCS", 80, 12, "KNP"},          {"DOCS", 80, 53, "DIRECTOR2"},

@@ -27,7 +27,8 @@ public:
                 all << QStringLiteral("DROP INDEX ") + ix.name;
             all << QStringLiteral("DROP TRIGGER DOCS_DOCSUMS") << QStringLiteral("DROP TABLE DOCSUMS")
                 << QStringLiteral("ALTER TABLE DOCS DROP DATAVAL, DROP ESFDATA") // nor the payment order's value date
-                << QStringLiteral("ALTER TABLE NOMENKLOTURA DROP EDKOD, DROP PRIZNAK"); // nor the electronic invoices' marks
+                << QStringLiteral("ALTER TABLE NOMENKLOTURA DROP EDKOD, DROP PRIZNAK") // nor the electronic invoices' marks
+                << QStringLiteral("ALTER TABLE CLIENTS DROP EMAIL2"); // nor the accounts department's e-mail
         }
         for (const QString &sql : all + ddl + fill) {
             tr.start();

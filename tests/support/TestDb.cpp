@@ -88,7 +88,7 @@ void makeOlderLayout(const QString &dir, OlderLayout layout)
         << QStringLiteral("DROP TABLE PAYMENTS") << QStringLiteral("DROP GENERATOR PAYMENTS_KOD_GEN")
         << QStringLiteral("ALTER TABLE NOMENKLOTURA DROP STNDS") << QStringLiteral("ALTER TABLE REKVIZITY DROP NDSVOPROS")
         << QStringLiteral("ALTER TABLE DOCS DROP DATAVAL, DROP ESFDATA")
-        << QStringLiteral("ALTER TABLE NOMENKLOTURA DROP EDKOD, DROP PRIZNAK");
+        << QStringLiteral("ALTER TABLE NOMENKLOTURA DROP EDKOD, DROP PRIZNAK") << QStringLiteral("ALTER TABLE CLIENTS DROP EMAIL2");
     if (layout == OlderLayout::V12) {
         ddl << QStringLiteral("ALTER TABLE DETAILDOCS DROP USLUGA")
             << QStringLiteral("ALTER TABLE DOCS DROP TIPOPL, DROP DATAOPL, DROP SUMOPL")
