@@ -37,7 +37,8 @@ TfrmFirms::TfrmFirms(const firms::Firm &current, QWidget *parent) : QDialog(pare
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
-    for (const auto &[column, width] : {std::pair{0, 230}, {1, 100}, {2, 250}, {3, 110}, {4, 60}})
+    grid->setWordWrap(false);
+    for (const auto &[column, width] : {std::pair{0, 190}, {1, 95}, {2, 230}, {3, 110}, {4, 60}})
         grid->setColumnWidth(column, width);
     root->addWidget(grid, 1);
 
@@ -86,6 +87,7 @@ void TfrmFirms::showFirms(const firms::Firm &select)
                                    current ? QStringLiteral("ОТКРЫТА СЕЙЧАС") : problem};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
+            item->setToolTip(cells[c]);
             // a firm that cannot be opened is shown greyed, with the reason
             if (!problem.isEmpty()) {
                 item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));

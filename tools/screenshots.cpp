@@ -12,6 +12,8 @@
 #include "documents/TfrmAbout.h"
 #include "documents/TfrmRestore.h"
 #include "platform/SignInDialog.h"
+#include "data/FirmList.h"
+#include "documents/TfrmFirms.h"
 #include "documents/TfrmDolg.h"
 #include "documents/TfrmSvodka.h"
 #include "documents/TfrmVypiska.h"
@@ -300,6 +302,23 @@ int main(int argc, char **argv)
         backup::automatic(m.workingDir(), m.databasePath(), QDateTime::currentDateTime());
         TfrmRestore w(main);
         ok &= shootNarrow(&w, "restore", 300);
+        w.close();
+    }
+    {
+        // the firms of a bookkeeper: the sample, a firm on a server, one on a disk not plugged in
+        QTemporaryDir settings;
+        firms::useSettingsFile(settings.filePath(QStringLiteral("firms.conf")));
+        firms::Firm here{sample, {}, {}, {}, QDateTime(QDate(2026, 12, 12), QTime(9, 30))};
+        firms::readRequisites(here);
+        firms::remember(here);
+        const QString bereke = QDir(sample).filePath(QStringLiteral("../Береке"));
+        QDir().mkpath(bereke);
+        firms::remember({QDir(bereke).absolutePath(), QStringLiteral("dbserver:/srv/tallyvo/bereke/KVORA1.5.GDB"),
+                         QStringLiteral("ТОО «Береке Агро»"), QStringLiteral("190840023456"), QDateTime(QDate(2026, 12, 10), QTime(17, 5))});
+        firms::remember({QStringLiteral("/media/buhgalter/USB/ИП Сейтказиева"), {}, QStringLiteral("ИП Сейтказиева А. Б."),
+                         QStringLiteral("870215450123"), QDateTime(QDate(2026, 11, 28), QTime(11, 40))});
+        TfrmFirms w(here, main);
+        ok &= shootNarrow(&w, "firms", 300);
         w.close();
     }
     {
