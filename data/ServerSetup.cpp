@@ -66,6 +66,22 @@ bool userExists(fb::Transaction &tr, const QString &name)
     return exists(tr, QStringLiteral("select 1 from SEC$USERS where SEC$USER_NAME = :N"), name);
 }
 
+// The administrator's work on an account: its name checked, then a transaction as SYSDBA.
+struct AccountWork {
+    fb::Connection admin;
+    fb::Transaction tr{admin};
+    QString name; // as the server keeps it, in capitals
+
+    AccountWork(const QString &database, const QString &sysdbaPassword, const QString &given) : name(given.toUpper())
+    {
+        const QString problem = nameProblem(given);
+        if (!problem.isEmpty())
+            throw fb::Error(problem);
+        attachAsAdministrator(admin, database, sysdbaPassword);
+        tr.start();
+    }
+};
+
 } // namespace
 
 QString nameProblem(const QString &name)
@@ -131,18 +147,13 @@ void init(const QString &database, const QString &sysdbaPassword)
 
 bool addUser(const QString &database, const QString &sysdbaPassword, const QString &name, const QString &password)
 {
-    const QString problem = nameProblem(name);
-    if (!problem.isEmpty())
-        throw fb::Error(problem);
-    fb::Connection admin;
-    attachAsAdministrator(admin, database, sysdbaPassword);
-    fb::Transaction tr(admin);
-    tr.start();
+    AccountWork work(database, sysdbaPassword, name);
+    fb::Transaction &tr = work.tr;
+    const QString &upper = work.name;
     // the role holds its rights once init has run to its end
     if (!exists(tr, QStringLiteral("select 1 from RDB$USER_PRIVILEGES where RDB$USER = :N and RDB$RELATION_NAME = 'DOCS'"),
                 serverlogin::Role))
         throw fb::Error(QStringLiteral("БАЗА ЕЩЕ НЕ ПОДГОТОВЛЕНА ДЛЯ ПОЛЬЗОВАТЕЛЕЙ: СНАЧАЛА ВЫПОЛНИТЕ «tallyvo-cli server init»."));
-    const QString upper = name.toUpper();
     const bool made = !userExists(tr, upper);
     if (made) {
         const QString weak = passwordProblem(password);
@@ -170,14 +181,9 @@ bool hasUser(const QString &database, const QString &sysdbaPassword, const QStri
 
 void removeUser(const QString &database, const QString &sysdbaPassword, const QString &name)
 {
-    const QString problem = nameProblem(name);
-    if (!problem.isEmpty())
-        throw fb::Error(problem);
-    fb::Connection admin;
-    attachAsAdministrator(admin, database, sysdbaPassword);
-    fb::Transaction tr(admin);
-    tr.start();
-    const QString upper = name.toUpper();
+    AccountWork work(database, sysdbaPassword, name);
+    fb::Transaction &tr = work.tr;
+    const QString &upper = work.name;
     if (!userExists(tr, upper))
         throw fb::Error(QStringLiteral("НА СЕРВЕРЕ НЕТ ПОЛЬЗОВАТЕЛЯ %1.").arg(upper));
     if (exists(tr, QStringLiteral("select 1 from RDB$USER_PRIVILEGES where RDB$USER = :N and RDB$RELATION_NAME = '%1'")
