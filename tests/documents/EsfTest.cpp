@@ -4,6 +4,7 @@
 
 #include "data/Esf.h"
 #include "documents/EsfStep.h"
+#include "documents/Register.h"
 #include "documents/TfrmMain.h"
 #include "documents/TfrmSchet.h"
 #include "platform/Clock.h"
@@ -437,4 +438,22 @@ TEST_F(Esf, TheDealWindowStoresTheDealBeforeItsFile)
     EXPECT_EQ(db.scalar(QStringLiteral("select ESFDATA from DOCS where KOD=%1").arg(m_deal)).toDate(), QDate(2026, 3, 21));
     ASSERT_EQ(boxes.script.texts(QStringLiteral("info")).size(), 1);
     EXPECT_TRUE(boxes.script.texts(QStringLiteral("info"))[0].contains(QStringLiteral("ПОДПИШИТЕ ЕГО СВОЕЙ ЭЦП")));
+}
+
+// "ЭСФ НЕ ВЫГРУЖЕНА" lists the current deals with an invoice-facture not yet exported.
+TEST_F(Esf, TheRegistersFilterShowsTheDealsNotYetExported)
+{
+    const qint64 sent = addDeal(13, QStringLiteral("06.03.2026"), QStringLiteral("990240004569"));
+    const qint64 noInvoice = addDeal(14, QStringLiteral("07.03.2026"), QStringLiteral("990240004569"));
+    const qint64 archived = addDeal(15, QStringLiteral("08.03.2026"), QStringLiteral("990240004569"));
+    db.exec(QStringLiteral("update DOCS set ESFDATA='10.03.2026' where KOD=%1").arg(sent));
+    db.exec(QStringLiteral("update DOCS set NUMSCHF=NULL where KOD=%1").arg(noInvoice));
+    db.exec(QStringLiteral("update DOCS set KODARCHIV=1 where KOD=%1").arg(archived));
+    m.DSetDocs->close();
+    m.DSetDocs->setSql(registerview::queryStatement(3, QString(), QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    m.DSetDocs->open();
+    QList<qint64> shown;
+    for (m.DSetDocs->first(); !m.DSetDocs->eof(); m.DSetDocs->next())
+        shown << m.DSetDocs->value(QStringLiteral("KOD")).toLongLong();
+    EXPECT_EQ(shown, QList<qint64>{m_deal});
 }
