@@ -198,6 +198,8 @@ int main(int argc, char **argv)
         report::setPreviewHook({});
         m.commitAndRefresh();
         report::PreviewWindow w(invoice, main);
+        // a deal's document: it can go by e-mail
+        w.setMailer([](QWidget *, const report::PreparedReport &) {});
         ok &= shootNarrow(&w, "preview", 620);
         w.close();
     }
