@@ -226,14 +226,14 @@ int writeReport(const report::PreparedReport &r, report::ExportFormat format, co
 }
 
 // The database of a directory, or the one on a server named by TALLYVO_DATABASE.
-QString databaseOf(const QString &dir)
+QString databaseOf(const QString &dir, QString *problem = nullptr)
 {
     const QString server = qEnvironmentVariable("TALLYVO_DATABASE");
     if (server.isEmpty())
         return DataModule::databasePathFor(QDir(dir).absolutePath());
-    const QString problem = signInForCommand(server);
-    if (!problem.isEmpty())
-        printErr(problem);
+    const QString refused = signInForCommand(server);
+    if (problem)
+        *problem = refused;
     return server;
 }
 
@@ -243,7 +243,12 @@ QString databaseOf(const QString &dir)
 int onDatabase(const QString &dir, const std::function<int(DataModule &)> &work, bool keep = false)
 {
     DataModule dm;
-    const QString database = databaseOf(dir);
+    QString signIn;
+    const QString database = databaseOf(dir, &signIn);
+    if (!signIn.isEmpty()) {
+        printErr(signIn);
+        return 1;
+    }
     try {
         dm.connectTo(QDir(dir).absolutePath(), database);
     } catch (const fb::Error &e) {
@@ -303,7 +308,12 @@ int backupCommand(const QStringList &args)
         else
             return usage();
     }
-    const QString database = databaseOf(dir);
+    QString signIn;
+    const QString database = databaseOf(dir, &signIn);
+    if (!signIn.isEmpty()) {
+        printErr(signIn);
+        return 1;
+    }
     if (!database.contains(QLatin1Char(':')) && !QFileInfo::exists(database)) {
         printErr(QStringLiteral("В ПАПКЕ %1 НЕТ БАЗЫ ДАННЫХ %2.").arg(QDir::toNativeSeparators(dir), DatabaseFileName));
         return 1;

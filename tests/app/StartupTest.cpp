@@ -411,7 +411,7 @@ TEST(Startup, HelpAndVersionAnswerWithoutAWindow)
     struct Case {
         const char *arg;
         const char *says;
-    } cases[] = {{"--help", "Использование: tallyvo [ПАПКА_ФИРМЫ]"}, {"-h", "--version"}, {"--version", "ОРВЕНДА ТАЛЛИВО 1.5"},
+    } cases[] = {{"--help", "Использование: tallyvo [ПАПКА_ФИРМЫ | ФАЙЛ.GDB]"}, {"-h", "--version"}, {"--version", "ОРВЕНДА ТАЛЛИВО 1.5"},
                  {"-v", "1.5"}};
     for (const auto &c : cases) {
         ProgramProcess program({QString::fromLatin1(c.arg)}, env);

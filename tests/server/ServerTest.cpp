@@ -717,6 +717,8 @@ TEST(ServerCli, TheAdministratorSetsUpTheFirmAndItsAccounts)
         {"a new user", {QStringLiteral("server"), QStringLiteral("add-user"), QStringLiteral("vera")}, sysdba,
          server.sysdbaPassword(), "vera-pass-12\n", 0, QStringLiteral("ПОЛЬЗОВАТЕЛЬ VERA ДОБАВЛЕН")},
         {"the user works", report, QStringLiteral("vera"), QStringLiteral("vera-pass-12"), {}, 0, {}},
+        {"no account named, no terminal", report, QString(), QString(), {}, 1,
+         QStringLiteral("ЗАДАЙТЕ ПОЛЬЗОВАТЕЛЯ СЕРВЕРА В ISC_USER")},
         {"the README's password", report, sysdba, DatabasePassword, {}, 1, QStringLiteral("НЕ ПРИНЯЛ ПОЛЬЗОВАТЕЛЯ «SYSDBA»")},
         {"the user makes no backup", {QStringLiteral("backup"), QStringLiteral("--out"), workstation.file(QStringLiteral("c.fbk"))},
          QStringLiteral("vera"), QStringLiteral("vera-pass-12"), {}, 1, QStringLiteral("ДЕЛАЕТ АДМИНИСТРАТОР СЕРВЕРА")},
