@@ -351,6 +351,8 @@ Node invoiceOf(fb::Transaction &tr, qint64 deal, const Firm &firm, const QHash<Q
         const double quantity = s.value(3).toDouble(), net = computations::r2(s.value(4).toDouble()),
                      vat = computations::r2(s.value(6).toDouble()), gross = computations::r2(s.value(7).toDouble());
         const double rate = firm.vatPayer ? (s.value(5).isNull() ? firm.rate : s.value(5).toDouble()) : vat::Exempt;
+        // a line without VAT carries none, whatever its stored VAT says: the sums must agree
+        const double lineVat = vat::isExempt(rate) ? 0.0 : vat;
         const bool service = s.value(8).toInt() == 1;
         const QString line = QStringLiteral("СТРОКА %1 «%2»").arg(count).arg(name);
         const Item item = items.value(name);
@@ -361,18 +363,18 @@ Node invoiceOf(fb::Transaction &tr, qint64 deal, const Firm &firm, const QHash<Q
                               .arg(unitText, name));
         if (quantity <= 0)
             problem(line, QStringLiteral("КОЛИЧЕСТВО ДОЛЖНО БЫТЬ БОЛЬШЕ НУЛЯ."));
-        if (std::abs(computations::r2(net + vat) - gross) >= 0.005)
+        if (std::abs(computations::r2(net + lineVat) - gross) >= 0.005)
             problem(line, QStringLiteral("СТОИМОСТЬ БЕЗ НДС %1 И НДС %2 НЕ СКЛАДЫВАЮТСЯ В СТОИМОСТЬ С НДС %3: ОТКРОЙТЕ СДЕЛКУ "
                                          "И ВВЕДИТЕ СТРОКУ ЗАНОВО.")
-                              .arg(number(net), number(vat), number(gross)));
+                              .arg(number(net), number(lineVat), number(gross)));
         totalNet = computations::r2(totalNet + net);
-        totalVat = computations::r2(totalVat + vat);
+        totalVat = computations::r2(totalVat + lineVat);
         totalGross = computations::r2(totalGross + gross);
 
         Node &p = products.add(QStringLiteral("product"));
         p.add(QStringLiteral("catalogTruId"), QStringLiteral("1"));
         p.add(QStringLiteral("description"), name);
-        p.add(QStringLiteral("ndsAmount"), number(vat::isExempt(rate) ? 0 : vat));
+        p.add(QStringLiteral("ndsAmount"), number(lineVat));
         if (!vat::isExempt(rate))
             p.add(QStringLiteral("ndsRate"), number(rate));
         p.add(QStringLiteral("priceWithTax"), number(gross));

@@ -179,6 +179,27 @@ TEST_F(Esf, TheInvoiceCarriesTheDealsValuesAsTheSystemReadsThem)
     EXPECT_EQ(act.values.value(QStringLiteral("turnoverDate")), QStringLiteral("05.03.2026")) << "the act was earlier";
     EXPECT_EQ(act.values.value(QStringLiteral("deliveryDocNum")), QStringLiteral("9"));
     EXPECT_EQ(act.values.value(QStringLiteral("deliveryTerm/hasContract")), QStringLiteral("false"));
+
+    // a firm that pays no VAT: no rate on any line, no certificate asked for or written; a
+    // line that still carries VAT does not add up
+    db.exec(QStringLiteral("update REKVIZITY set NDSPAYER=0, RNN=''"));
+    m.commitAndRefresh();
+    problems.clear();
+    xml({m_deal}, &problems);
+    EXPECT_TRUE(problems.join(QLatin1Char('\n')).contains(QStringLiteral("СТРОКА 1 «Бумага» — СТОИМОСТЬ БЕЗ НДС 1000 И НДС 0 НЕ "
+                                                                          "СКЛАДЫВАЮТСЯ В СТОИМОСТЬ С НДС 1160")))
+        << problems.join(QLatin1Char('\n')).toStdString();
+    db.exec(QStringLiteral("update DETAILDOCS set SUMNDS=0, STREALIZ=CENASUMBEZNDS where KODDOCS=%1").arg(m_deal));
+    total(m_deal);
+    m.commitAndRefresh();
+    problems.clear();
+    const Parsed free = parse(xml({m_deal}, &problems));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(free.values.value(QStringLiteral("productSet/totalNdsAmount")), QStringLiteral("0"));
+    for (auto it = free.values.begin(); it != free.values.end(); ++it) {
+        EXPECT_FALSE(it.key().endsWith(QLatin1String("/ndsRate"))) << it.key().toStdString();
+        EXPECT_FALSE(it.key().contains(QLatin1String("certificate"))) << it.key().toStdString();
+    }
 }
 
 // The order of every element follows the table, and the table follows the system's rule:
