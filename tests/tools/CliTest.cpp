@@ -721,18 +721,11 @@ TEST(CliStart, AStartKilledWhileTheOverviewsCopyIsMadeLeavesItWholeAtTheNext)
     const QString out = dir.file(QStringLiteral("overview.pdf"));
     const QStringList start = {QStringLiteral("report"), QStringLiteral("overview"), QStringLiteral("--year"), QStringLiteral("2020"),
                                QStringLiteral("--dir"), dir.path(), QStringLiteral("--out"), out};
-    // The kills below land anywhere in the engine, also in its shared lock table; the
-    // commands get a lock folder of this test's own, so that another test's engine never
-    // meets a table left half-written by them.
-    TestDir locks;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD_LOCK"), locks.path());
     // killed a little later each time, until a kill lands while the copy is made: the
     // trigger is there and the copy holds fewer deals than DOCS
     bool caught = false;
     for (int ms = 50; ms <= 20000 && !caught; ms += 10) {
         QProcess p;
-        p.setProcessEnvironment(env);
         p.start(cliPath(), start);
         ASSERT_TRUE(p.waitForStarted());
         if (p.waitForFinished(ms))
@@ -744,11 +737,8 @@ TEST(CliStart, AStartKilledWhileTheOverviewsCopyIsMadeLeavesItWholeAtTheNext)
                  && r.scalar(QStringLiteral("select count(*) from DOCSUMS")).toInt() < 100000;
     }
     EXPECT_TRUE(caught) << "no kill landed while the copy was made";
-    QProcess last;
-    last.setProcessEnvironment(env);
-    last.start(cliPath(), start);
-    ASSERT_TRUE(last.waitForFinished(60000));
-    ASSERT_EQ(last.exitCode(), 0) << last.readAllStandardError().toStdString();
+    const CliRun last = cli(start);
+    ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
     TestDb::Reader r(dir.path());
     const QString figures = QStringLiteral("select count(*) || '|' || max(KOD) || '|' || sum(STREALIZSUM) from %1");
     EXPECT_EQ(r.scalar(figures.arg(QStringLiteral("DOCSUMS"))).toString(), r.scalar(figures.arg(QStringLiteral("DOCS"))).toString());
