@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/DateBox.h"
 #include "platform/CellColours.h"
+#include "platform/ListTable.h"
 #include "platform/Messages.h"
 #include "report/PreviewWindow.h"
 
@@ -99,10 +100,7 @@ TfrmDolg::TfrmDolg(QWidget *parent) : QDialog(parent)
     grid->setObjectName(QStringLiteral("grid"));
     m_model = new DebtsModel(this);
     grid->setModel(m_model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
+    makeRowList(grid);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     // the counterparty takes the room the figures leave: «СВЫШЕ 90» stays in sight on a laptop
     const int widths[] = {0, 92, 150, 72, 88, 88, 88, 42, 80, 80, 80, 80};

@@ -3,6 +3,7 @@
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
 #include "platform/Buttons.h"
+#include "platform/ListTable.h"
 #include "platform/Messages.h"
 
 #include <QDir>
@@ -28,18 +29,11 @@ TfrmFirms::TfrmFirms(const firms::Firm &current, QWidget *parent) : QDialog(pare
                             this);
     text->setWordWrap(true);
     root->addWidget(text);
-    grid = new QTableWidget(0, 6, this);
-    grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("НАИМЕНОВАНИЕ"), QStringLiteral("БИН/ИИН"), QStringLiteral("ПАПКА / БАЗА"),
-                                     QStringLiteral("ОТКРЫТА"), QStringLiteral("СЕРВЕР"), QStringLiteral("СОСТОЯНИЕ")});
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid = makeListTable(this, "grid",
+                         {QStringLiteral("НАИМЕНОВАНИЕ"), QStringLiteral("БИН/ИИН"), QStringLiteral("ПАПКА / БАЗА"), QStringLiteral("ОТКРЫТА"),
+                          QStringLiteral("СЕРВЕР"), QStringLiteral("СОСТОЯНИЕ")},
+                         {190, 95, 230, 110, 60});
     grid->setWordWrap(false);
-    for (const auto &[column, width] : {std::pair{0, 190}, {1, 95}, {2, 230}, {3, 110}, {4, 60}})
-        grid->setColumnWidth(column, width);
     root->addWidget(grid, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/Format.h"
 #include "platform/Buttons.h"
+#include "platform/ListTable.h"
 #include "platform/Messages.h"
 
 #include <QHBoxLayout>
@@ -17,15 +18,9 @@ TfrmPlatezhi::TfrmPlatezhi(int deal, QWidget *parent) : QDialog(parent), m_deal(
     setObjectName(QStringLiteral("TfrmPlatezhi"));
     setWindowTitle(QStringLiteral("ПЛАТЕЖИ ПО СДЕЛКЕ"));
     auto *root = new QVBoxLayout(this);
-    grid = new QTableWidget(0, 5, this);
-    grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("ДАТА"), QStringLiteral("№"), QStringLiteral("ПЛАТЕЛЬЩИК"),
-                                     QStringLiteral("СУММА"), QStringLiteral("НАЗНАЧЕНИЕ")});
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid = makeListTable(this, "grid",
+                         {QStringLiteral("ДАТА"), QStringLiteral("№"), QStringLiteral("ПЛАТЕЛЬЩИК"), QStringLiteral("СУММА"),
+                          QStringLiteral("НАЗНАЧЕНИЕ")});
     root->addWidget(grid, 1);
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));

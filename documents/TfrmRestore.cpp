@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/fb/fb.h"
 #include "platform/Buttons.h"
+#include "platform/ListTable.h"
 #include "platform/Messages.h"
 #include "platform/Restart.h"
 
@@ -40,18 +41,9 @@ TfrmRestore::TfrmRestore(QWidget *parent) : QDialog(parent)
                             this);
     text->setWordWrap(true);
     root->addWidget(text);
-    grid = new QTableWidget(0, 4, this);
-    grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("ДАТА И ВРЕМЯ"), QStringLiteral("РАЗМЕР"), QStringLiteral("ПРОВЕРКА"),
-                                     QStringLiteral("ФАЙЛ")});
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setColumnWidth(0, 130);
-    grid->setColumnWidth(1, 80);
-    grid->setColumnWidth(2, 110);
+    grid = makeListTable(this, "grid",
+                         {QStringLiteral("ДАТА И ВРЕМЯ"), QStringLiteral("РАЗМЕР"), QStringLiteral("ПРОВЕРКА"), QStringLiteral("ФАЙЛ")},
+                         {130, 80, 110});
     root->addWidget(grid, 1);
 
     auto *buttons = new QHBoxLayout;
