@@ -34,12 +34,12 @@ const Numbered Documents[] = {
     {DocKind::Proposal, "Коммерческое предложение", "NUMPREDL", "DATAPREDL"},
 };
 
-// The counterparty's addresses, from its card: found by БИН/ИИН, else by name.
-QStringList recipients(DataModule &dm, QString *who)
+// The counterparty's addresses, from its card: the deal's found by БИН/ИИН, else by name.
+QStringList recipients(DataModule &dm, const QString &named, QString *who)
 {
     Dataset *docs = dm.DSetDocs;
-    *who = docs->str(QStringLiteral("NAMEORG")).trimmed();
-    const QString tin = docs->str(QStringLiteral("BINIIN")).trimmed();
+    *who = named.isEmpty() ? docs->str(QStringLiteral("NAMEORG")).trimmed() : named;
+    const QString tin = named.isEmpty() ? docs->str(QStringLiteral("BINIIN")).trimmed() : QString();
     fb::Statement s(dm.transaction());
     dm.transaction().startIfInactive();
     s.prepare(tin.isEmpty() ? QStringLiteral("select first 1 EMAIL, EMAIL2 from CLIENTS where NAMEORG = :V order by TIP, KOD")
@@ -79,7 +79,7 @@ QString documentTitle(const DataModule &dm, DocKind kind)
     return {};
 }
 
-void mailDocuments(QWidget *window, DataModule &dm, const std::vector<MailedDocument> &documents)
+void mailDocuments(QWidget *window, DataModule &dm, const std::vector<MailedDocument> &documents, const QString &counterparty)
 {
     if (documents.empty())
         return;
@@ -99,7 +99,7 @@ void mailDocuments(QWidget *window, DataModule &dm, const std::vector<MailedDocu
                       .arg(titles.size() == 1 ? QStringLiteral("документ") : QStringLiteral("документы"),
                            titles.join(QStringLiteral(", ")), firm);
     QString who;
-    letter.to = recipients(dm, &who);
+    letter.to = recipients(dm, counterparty, &who);
     if (letter.to.isEmpty()) {
         offerFolder(window, QStringLiteral("В КАРТОЧКЕ КОНТРАГЕНТА «%1» НЕТ АДРЕСА ЭЛЕКТРОННОЙ ПОЧТЫ (ПОЛЯ «ПОЧТА E-MAIL» И "
                                            "«E-MAIL БУХГАЛТЕРИИ»): ПИСЬМО НЕ СОСТАВЛЕНО.")

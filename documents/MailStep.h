@@ -22,9 +22,11 @@ struct MailedDocument {
     const report::PreparedReport *report;
 };
 
-// Writes the documents and opens the letter. Without a mail program or without an address in
-// the counterparty's card, says so and offers to open the folder with the files.
-void mailDocuments(QWidget *window, DataModule &dm, const std::vector<MailedDocument> &documents);
+// Writes the documents and opens the letter to the current deal's counterparty, or to the one
+// named. Without a mail program or without an address in the counterparty's card, says so
+// and offers to open the folder with the files.
+void mailDocuments(QWidget *window, DataModule &dm, const std::vector<MailedDocument> &documents,
+                   const QString &counterparty = {});
 
 // The register's "ПО ПОЧТЕ…": the documents of the current deal the user ticks, in one letter.
 // answer runs the choice (tests); the dialog is modal by default.

@@ -101,6 +101,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     openEditor = [this](int) { return runDocumentEditor(this, &m_esfAsked); };
     openReconciliation = [this] {
         TfrmAktSverki w(this);
+        w.mail = [](QWidget *window, const report::PreparedReport &act, const QString &title, const QString &counterparty) {
+            guarded(window, [&] { mailDocuments(window, dm(), {{title, &act}}, counterparty); });
+        };
         w.exec();
     };
     openBalance = [this] {

@@ -76,7 +76,14 @@ void TfrmAktSverki::btnSformClick()
     DataModule &m = dm();
     try {
         const reconciliation::Act act = reconciliation::build(m, name, date1->date(), date2->date());
-        report::showPreview(reconciliation::prepare(m, name, date1->date(), date2->date(), act), this);
+        report::Mailer mailer;
+        if (mail) {
+            const QString title = QStringLiteral("Акт сверки с %1 за %2–%3")
+                                      .arg(name, date1->date().toString(QStringLiteral("dd.MM.yyyy")),
+                                           date2->date().toString(QStringLiteral("dd.MM.yyyy")));
+            mailer = [this, title, name](QWidget *w, const report::PreparedReport &shown) { mail(w, shown, title, name); };
+        }
+        report::showPreview(reconciliation::prepare(m, name, date1->date(), date2->date(), act), this, mailer);
     } catch (...) {
         reconciliation::clear(m);
         throw;

@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace report {
+struct PreparedReport;
+}
+
 class DateBox;
 class QLineEdit;
 class QPushButton;
@@ -22,4 +26,7 @@ public:
 
     // The counterparty list in its choose mode 4 (tests replace it).
     std::function<void()> openCounterparties;
+    // Sends the act shown by e-mail to the counterparty (its preview's "ОТПРАВИТЬ ПО ПОЧТЕ…"),
+    // under the title given; none: the preview offers no e-mail.
+    std::function<void(QWidget *window, const report::PreparedReport &act, const QString &title, const QString &counterparty)> mail;
 };

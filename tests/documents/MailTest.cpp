@@ -172,3 +172,20 @@ TEST_F(Mail, WithoutAnAddressOrAMailProgramTheFolderIsOffered)
             EXPECT_TRUE(given().isEmpty()) << "no letter without an address";
     }
 }
+
+// A reconciliation act goes to the counterparty it is made with, found by its name.
+TEST_F(Mail, AReconciliationActGoesToTheCounterpartyNamed)
+{
+    standIn(0);
+    db.exec(QStringLiteral("update CLIENTS set EMAIL='office@caspian.kz', EMAIL2=NULL where NAMEORG='ТОО «Caspian Logistics»'"));
+    m.commitAndRefresh();
+    ASSERT_TRUE(m.DSetDocs->locate(QStringLiteral("KOD"), 1)); // a deal of another counterparty is current
+    const report::PreparedReport act = print(DocKind::Invoice);
+    const QString title = QStringLiteral("Акт сверки с ТОО «Caspian Logistics» за 01.01.2026–31.12.2026");
+    mailDocuments(nullptr, m, {{title, &act}}, QStringLiteral("ТОО «Caspian Logistics»"));
+    const QStringList args = given();
+    ASSERT_FALSE(args.isEmpty()) << boxes.script.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(args.last(), QStringLiteral("office@caspian.kz"));
+    EXPECT_EQ(args.count(QStringLiteral("--attach")), 1);
+    EXPECT_TRUE(args.value(int(args.indexOf(QStringLiteral("--attach"))) + 1).endsWith(title + QStringLiteral(".pdf")));
+}
