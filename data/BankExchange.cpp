@@ -1,7 +1,6 @@
 #include "data/BankExchange.h"
 
-#include "data/Cp1251.h"
-#include "data/Cp866.h"
+#include "data/CodePage.h"
 #include "data/FileProblem.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "data/RichText.h"
 
-#include "data/Cp1251.h"
+#include "data/CodePage.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
 #include "data/fb/fb.h"
 
-#include "data/Cp1251.h"
+#include "data/CodePage.h"
 #include "data/FileProblem.h"
 
 #include <QDir>

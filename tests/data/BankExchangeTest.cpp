@@ -2,11 +2,11 @@
 // program writes for them.
 
 #include "data/BankExchange.h"
-#include "data/Cp1251.h"
-#include "data/Cp866.h"
+#include "data/CodePage.h"
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -302,4 +302,23 @@ TEST(BankExchange, ADocumentTheReaderCannotOpenIsToldByItsLine)
     }
     // the same document where it belongs reads
     EXPECT_EQ(bank::parse(cp1251::encode(head + document + tail), QStringLiteral("vypiska.txt")).documents.size(), 1u);
+}
+
+// One codec for both code pages: every byte of each is a character of its own, which writes
+// back as the same byte; the Russian alphabet stands where each page keeps it.
+TEST(CodePages, EveryByteIsACharacterThatWritesBackAsItself)
+{
+    for (const auto page : {codepage::Page::Windows1251, codepage::Page::Dos866}) {
+        QSet<QChar> seen;
+        for (int c = 0x80; c < 0x100; ++c) {
+            const QChar ch = codepage::character(page, static_cast<unsigned char>(c));
+            EXPECT_NE(ch.unicode(), 0) << c;
+            seen.insert(ch);
+            EXPECT_EQ(codepage::encode(page, QString(ch)), QByteArray(1, char(c))) << c;
+        }
+        EXPECT_EQ(seen.size(), 128);
+    }
+    EXPECT_EQ(cp1251::decode("\xC0\xFF\xA8\xB8"), QStringLiteral("АяЁё"));
+    EXPECT_EQ(cp866::decode("\x80\xAF\xE0\xEF\xF0\xF1"), QStringLiteral("АпряЁё"));
+    EXPECT_EQ(cp1251::encode(QStringLiteral("Әлем Қазақстан ☺")), QByteArray("\xC0\xEB\xE5\xEC \xCA\xE0\xE7\xE0\xEA\xF1\xF2\xE0\xED ?"));
 }

@@ -3,7 +3,7 @@
 // own, the sender's and the beneficiary's codes under their own names.
 
 #include "data/BankExchange.h"
-#include "data/Cp1251.h"
+#include "data/CodePage.h"
 #include "data/Failure.h"
 #include "documents/PaymentOrderFile.h"
 #include "documents/TfrmMain.h"

@@ -3,7 +3,7 @@
 #include "data/Backup.h"
 #include "data/BankExchange.h"
 #include "data/CreateDatabase.h"
-#include "data/Cp1251.h"
+#include "data/CodePage.h"
 #include "data/fb/fb.h"
 #include "tests/support/TestDb.h"
 
