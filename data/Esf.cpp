@@ -215,7 +215,7 @@ QHash<QString, Item> readItems(fb::Transaction &tr)
 {
     QHash<QString, Item> items;
     fb::Statement s(tr);
-    s.prepare(QStringLiteral("select NAME, EDKOD, PRIZNAK, TIP from NOMENKLOTURA order by NAME, KOD"));
+    s.prepare(QStringLiteral("select NAME, EDKOD, PRIZNAK from NOMENKLOTURA order by NAME, KOD"));
     s.execute();
     while (s.fetch()) {
         const QString name = s.value(0).toString().trimmed();

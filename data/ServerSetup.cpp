@@ -170,12 +170,9 @@ bool addUser(const QString &database, const QString &sysdbaPassword, const QStri
 
 bool hasUser(const QString &database, const QString &sysdbaPassword, const QString &name)
 {
-    fb::Connection admin;
-    attachAsAdministrator(admin, database, sysdbaPassword);
-    fb::Transaction tr(admin);
-    tr.start();
-    const bool found = userExists(tr, name.toUpper());
-    tr.commit();
+    AccountWork work(database, sysdbaPassword, name);
+    const bool found = userExists(work.tr, work.name);
+    work.tr.commit();
     return found;
 }
 

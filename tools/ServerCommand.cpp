@@ -4,7 +4,6 @@
 #include "data/ServerSetup.h"
 #include "data/fb/fb.h"
 
-#include <QFile>
 #include <QTextStream>
 
 #include <cstdio>

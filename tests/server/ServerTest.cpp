@@ -434,18 +434,33 @@ TEST(ServerStart, NoServerOnThePortIsNamedInRussian)
     EXPECT_TRUE(errors[0].contains(QStringLiteral("ПРИЧИНА: НЕТ СВЯЗИ С СЕРВЕРОМ FIREBIRD"))) << errors[0].toStdString();
 }
 
+namespace {
+
+// The sample firm on a server of the test's own, set up by its administrator with one user,
+// as whom this process is signed in.
+class ServerFirm : public ::testing::Test {
+protected:
+    TestServer server;
+    TestDir dir;
+    QString address;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+        createDatabase(dir.path(), true);
+        address = server.address(DataModule::databasePathFor(dir.path()));
+        server.letInUser(address);
+    }
+};
+
+} // namespace
+
 // On a server every user signs in with an account of her own: the program's well-known
 // SYSDBA password, a wrong password and an account of the server not let into this firm are
 // each refused in Russian and asked again; ОТМЕНА ends the start; the firm's user gets in and
 // works, and the name is offered at the next start.
-TEST(ServerStart, OnlyTheFirmsOwnAccountsGetIn)
+TEST_F(ServerFirm, OnlyTheFirmsOwnAccountsGetIn)
 {
-    TestServer server;
-    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
-    TestDir dir;
-    createDatabase(dir.path(), true);
-    const QString address = server.address(DataModule::databasePathFor(dir.path()));
-    server.letInUser(address);
     // an account of the server that another firm's administrator made
     ASSERT_TRUE(serversetup::addUser(address, server.sysdbaPassword(), QStringLiteral("OTHER"), QStringLiteral("other-pass-1")));
     {
@@ -506,14 +521,8 @@ TEST(ServerStart, OnlyTheFirmsOwnAccountsGetIn)
 // A database the administrator has not set up for this version (a column this version adds
 // is missing) stops an ordinary user's start with what to do; the administrator's set-up
 // brings it up to date and the user works.
-TEST(ServerStart, ALayoutOfAnEarlierVersionWaitsForTheAdministrator)
+TEST_F(ServerFirm, ALayoutOfAnEarlierVersionWaitsForTheAdministrator)
 {
-    TestServer server;
-    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
-    TestDir dir;
-    createDatabase(dir.path(), true);
-    const QString address = server.address(DataModule::databasePathFor(dir.path()));
-    server.letInUser(address);
     {
         fb::Connection admin;
         admin.attach(address, QStringLiteral("SYSDBA"), server.sysdbaPassword());
